@@ -1,0 +1,64 @@
+// Builds the five page files the shell embeds and serves, into build/page/ (or the folder given
+// as the first argument). The vault logic and the host bridge are ES modules bundled into classic
+// scripts; sodium.js is the pinned libsodium build wrapped as one classic script defining `sodium`.
+import { build } from 'esbuild';
+import { readFile, mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const outDir = path.resolve(process.argv[2] ?? path.join(root, 'build/page'));
+
+// The host name the recovery sheet sends its reader to. A build setting, not a runtime one.
+const siteHost = process.env.DOVRO_SITE_HOST ?? 'dovro.app';
+if (!/^[a-z0-9.-]+(:[0-9]+)?$/i.test(siteHost)) {
+  throw new Error(`DOVRO_SITE_HOST is not a host name: ${siteHost}`);
+}
+
+const common = {
+  bundle: true,
+  format: 'iife',
+  platform: 'browser',
+  target: 'es2020',
+  charset: 'utf8',
+  legalComments: 'inline',
+  logLevel: 'warning',
+};
+
+await mkdir(outDir, { recursive: true });
+
+await build({
+  ...common,
+  entryPoints: [path.join(root, 'ui/chat/main.js')],
+  outfile: path.join(outDir, 'chat.js'),
+  define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
+});
+
+await build({
+  ...common,
+  entryPoints: [path.join(root, 'ui/app/main.js')],
+  outfile: path.join(outDir, 'app.js'),
+});
+
+// libsodium's own loader probes for Node modules it never needs in the page.
+await build({
+  ...common,
+  stdin: {
+    contents: "export { default } from 'libsodium-wrappers-sumo';",
+    resolveDir: root,
+    loader: 'js',
+  },
+  globalName: 'sodium',
+  footer: { js: 'sodium=sodium.default;' },
+  external: ['node:fs', 'node:path', 'crypto', 'fs', 'path'],
+  outfile: path.join(outDir, 'sodium.js'),
+});
+
+// The document's meta copy of the policy is written from the same file the shell serves it from.
+const policy = JSON.parse(await readFile(path.join(root, 'ui/policy.json'), 'utf8'));
+const basePolicy = policy.directives.map(([name, sources]) => [name, ...sources].join(' ')).join('; ');
+const html = await readFile(path.join(root, 'ui/index.html'), 'utf8');
+if (!html.includes('__DOVRO_BASE_POLICY__')) throw new Error('index.html lacks the policy marker');
+await writeFile(path.join(outDir, 'index.html'), html.replaceAll('__DOVRO_BASE_POLICY__', basePolicy));
+await writeFile(path.join(outDir, 'styles.css'), await readFile(path.join(root, 'ui/styles.css')));
+console.log(`page built into ${path.relative(process.cwd(), outDir) || '.'}`);

@@ -1,0 +1,32 @@
+// The vault engine and phrase tools: the one module entry that the page and tools import.
+export * from './constants.js';
+export { SITE_HOST } from './config.js';
+export { utf8, fromUtf8, b64urlEncode, b64urlDecode, trimWhiteSpace, isWhiteSpace } from './text.js';
+export { canonicalJSON, fileForm, renderValue } from './json.js';
+export { buildAADV1, buildAADV2 } from './aad.js';
+export {
+  validateCommonVaultFields,
+  enforceKdfCaps,
+  validateVaultSchemaV1,
+  validateVaultSchemaV2,
+  validateVaultSchema,
+} from './validate.js';
+export { encryptVault, encryptVaultV1, encryptVaultV2 } from './seal.js';
+export { decryptVault, decryptVaultV1, decryptVaultV2 } from './open.js';
+export {
+  SHEET_BEGIN,
+  SHEET_END,
+  vaultToText,
+  computeEnvelopeId,
+  fileStamp,
+  vaultFileName,
+  recoverySheetFileName,
+  sheetFileName,
+  buildRecoverySheet,
+  parseVaultInput,
+} from './textforms.js';
+export { downloadVault, downloadRecoverySheet, copyVaultText } from './download.js';
+export { runSelfTest } from './selftest.js';
+export { passwordStrength, MIN_STRENGTH_SCORE } from '../phrase/strength.js';
+export { generatePassphrase } from '../phrase/generator.js';
+export { PASSPHRASE_WORDS } from '../phrase/words.js';

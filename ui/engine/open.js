@@ -1,0 +1,118 @@
+// Opening: a record of either version and a phrase back into the message. A wrong phrase and a
+// changed message ciphertext are told apart for version 2.
+import { buildAADV1, buildAADV2 } from './aad.js';
+import { KEY_BYTES, MAX_CIPHERTEXT_BYTES, NONCE_BYTES, SALT_BYTES, TAG_BYTES } from './constants.js';
+import { member } from './json.js';
+import { aeadDecrypt, deriveKey } from './kdf.js';
+import { wipe } from './sodium.js';
+import { b64urlDecode, fromUtf8 } from './text.js';
+import { dispatchVersion, validateVaultSchemaV1, validateVaultSchemaV2 } from './validate.js';
+
+const WRONG_PHRASE = 'Could not decrypt: wrong phrase or tampered vault';
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function vaultOf(options) {
+  return options === null || options === undefined ? undefined : options.vault;
+}
+
+function requirePhrase(options) {
+  const password = options.password;
+  if (typeof password !== 'string' || password === '') fail('Type the phrase');
+  return password;
+}
+
+function decodeText(bytes) {
+  try {
+    return fromUtf8(bytes);
+  } catch {
+    return fail('Decrypted bytes are not valid UTF-8 (vault may be corrupted)');
+  }
+}
+
+function checkCiphertextSize(ciphertext) {
+  if (ciphertext.length === 0) fail('Vault malformed: empty ciphertext');
+  if (ciphertext.length > MAX_CIPHERTEXT_BYTES) fail('Vault too large (max 1024 KiB)');
+}
+
+export function decryptVaultV2(options) {
+  const vault = vaultOf(options);
+  validateVaultSchemaV2(vault);
+  const password = requirePhrase(options);
+  const kdf = member(vault, 'kdf');
+  const wrap = member(vault, 'wrap');
+  const content = member(vault, 'content');
+
+  const salt = b64urlDecode(member(kdf, 'salt'));
+  const wrapNonce = b64urlDecode(member(wrap, 'nonce'));
+  const wrappedKey = b64urlDecode(member(wrap, 'wrapped_key'));
+  const contentNonce = b64urlDecode(member(content, 'nonce'));
+  const ciphertext = b64urlDecode(member(content, 'ciphertext'));
+
+  if (salt.length !== SALT_BYTES) fail('Vault malformed: salt length');
+  if (wrapNonce.length !== NONCE_BYTES) fail('Vault malformed: wrap nonce length');
+  if (contentNonce.length !== NONCE_BYTES) fail('Vault malformed: content nonce length');
+  if (wrappedKey.length !== KEY_BYTES + TAG_BYTES) {
+    fail(`Vault malformed: wrapped_key length (got ${wrappedKey.length})`);
+  }
+  checkCiphertextSize(ciphertext);
+
+  const wrapKey = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
+  const aad = buildAADV2(vault);
+
+  let vaultKey;
+  try {
+    vaultKey = aeadDecrypt(wrappedKey, aad, wrapNonce, wrapKey);
+  } catch {
+    fail(WRONG_PHRASE);
+  } finally {
+    wipe(wrapKey);
+  }
+
+  let message;
+  try {
+    message = aeadDecrypt(ciphertext, aad, contentNonce, vaultKey);
+  } catch {
+    fail('Could not decrypt: vault content was tampered with');
+  } finally {
+    wipe(vaultKey);
+  }
+  return decodeText(message);
+}
+
+export function decryptVaultV1(options) {
+  const vault = vaultOf(options);
+  validateVaultSchemaV1(vault);
+  const password = requirePhrase(options);
+  const kdf = member(vault, 'kdf');
+  const aead = member(vault, 'aead');
+
+  const salt = b64urlDecode(member(kdf, 'salt'));
+  const nonce = b64urlDecode(member(aead, 'nonce'));
+  const ciphertext = b64urlDecode(member(aead, 'ciphertext'));
+
+  if (salt.length !== SALT_BYTES) fail('Vault malformed: salt length');
+  if (nonce.length !== NONCE_BYTES) fail('Vault malformed: nonce length');
+  checkCiphertextSize(ciphertext);
+
+  const key = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
+  const aad = buildAADV1(vault);
+  let message;
+  try {
+    message = aeadDecrypt(ciphertext, aad, nonce, key);
+  } catch {
+    fail(WRONG_PHRASE);
+  } finally {
+    wipe(key);
+  }
+  return decodeText(message);
+}
+
+/** Opens a record of either version; the schema decides which. */
+export function decryptVault(options) {
+  return dispatchVersion(vaultOf(options)) === 2
+    ? decryptVaultV2(options)
+    : decryptVaultV1(options);
+}
