@@ -48,7 +48,7 @@ fi
 
 node tools/page/build.mjs build/page
 
-if [ -f CMakeLists.txt ]; then
+if [ -f src/main.cc ]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
   cmake --build build/release --parallel "$(nproc)"
 fi
