@@ -161,3 +161,25 @@ test('suggested file names carry the time stamp of the save; the sheet name the 
 test('copying without a page clipboard fails with its message', async () => {
   await assert.rejects(engine.copyVaultText(seal()), { message: 'Clipboard API not available' });
 });
+
+test('copying hands the single-line text to the page clipboard and returns its completion', async () => {
+  const vault = seal();
+  const written = [];
+  const saved = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
+  const use = (writeText) =>
+    Object.defineProperty(globalThis, 'navigator', { value: { clipboard: { writeText } }, configurable: true });
+  try {
+    use(async (text) => written.push(text));
+    await engine.copyVaultText(vault);
+    assert.deepEqual(written, [vaultToText(vault)]);
+    use(() => Promise.reject(new Error('denied')));
+    await assert.rejects(engine.copyVaultText(vault), { message: 'denied' });
+    use(() => {
+      throw new Error('no focus');
+    });
+    await assert.rejects(engine.copyVaultText(vault), { message: 'no focus' });
+  } finally {
+    if (saved) Object.defineProperty(globalThis, 'navigator', saved);
+    else delete globalThis.navigator;
+  }
+});

@@ -32,5 +32,10 @@ export function copyVaultText(record) {
   if (!clipboard || typeof clipboard.writeText !== 'function') {
     return Promise.reject(new Error('Clipboard API not available'));
   }
-  return clipboard.writeText(text);
+  // A write that throws instead of rejecting still ends as a failed completion for the caller.
+  try {
+    return Promise.resolve(clipboard.writeText(text));
+  } catch (err) {
+    return Promise.reject(err);
+  }
 }
