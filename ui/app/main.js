@@ -1,1 +1,38 @@
-// Host bridge script: installs the page-wide hooks before the other scripts run.
+'use strict';
+// Host bridge script: installs the page-wide hooks before the other scripts run. Everything here
+// stays inside the bundle's one function scope; the other scripts see only the changed page
+// operations and the listeners. The order matters: the registry comes first so that no object URL
+// made later escapes it, and the host is fixed before any hook can need it.
+import { installObjectUrlRegistry } from './registry.js';
+import { BROWSER, createBridge, detectHost } from './host.js';
+import {
+  installClickHook,
+  installClipboardOverride,
+  installContextMenuHook,
+  installFilePickerHook,
+  makeDownloadHandler,
+} from './hooks.js';
+import { wireTabs } from './tabs.js';
+import { wireFocus } from './focus.js';
+
+const blobs = installObjectUrlRegistry();
+
+const HOST = detectHost();
+let heldWriteText = null;
+const bridge = createBridge(HOST, () => heldWriteText);
+
+installClickHook(makeDownloadHandler({ host: HOST, bridge, blobs }));
+
+const clipboard = navigator.clipboard;
+if (HOST !== BROWSER && clipboard) heldWriteText = installClipboardOverride(clipboard, bridge);
+
+installContextMenuHook();
+
+function init() {
+  wireTabs();
+  wireFocus();
+  installFilePickerHook(HOST, bridge);
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', init);
+else init();

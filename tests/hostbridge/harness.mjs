@@ -1,0 +1,187 @@
+// Serves the built host bridge script with a small fixture page on 127.0.0.1, and opens pages in
+// one headless Chromium with a stubbed host installed before any page script runs.
+import http from 'node:http';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+export const APP_JS = path.join(root, 'build/page/app.js');
+
+const LOAD_AT_ONCE = '<script src="/app.js"></script>';
+// Loads the script only after the document is parsed, so its start routine runs at once.
+const LOAD_LATE = `<script>
+  window.__test.lateLoad = new Promise((resolve) => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const s = document.createElement('script');
+      s.src = '/app.js';
+      s.onload = resolve;
+      document.body.appendChild(s);
+    });
+  });
+</script>`;
+
+export async function startServer() {
+  const app = await readFile(APP_JS).catch(() => {
+    throw new Error(`${APP_JS} is missing: run scripts/setup.sh --test first`);
+  });
+  const fixture = await readFile(path.join(here, 'fixtures/page.html'), 'utf8');
+  const pages = {
+    '/page.html': fixture.replace('<!--APP-->', LOAD_AT_ONCE),
+    '/late.html': fixture.replace('<!--APP-->', LOAD_LATE),
+  };
+  const server = http.createServer((req, res) => {
+    const { pathname } = new URL(req.url, 'http://127.0.0.1');
+    if (pathname === '/app.js') {
+      res.writeHead(200, { 'content-type': 'text/javascript; charset=utf-8' });
+      res.end(app);
+    } else if (pages[pathname]) {
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.end(pages[pathname]);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
+
+export async function launchBrowser() {
+  const userDataDir = await mkdtemp(path.join(tmpdir(), 'dovro-hostbridge-'));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    acceptDownloads: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      await rm(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Runs in the page before any of its scripts. `cfg.shell`: answers of the command bridge by
+ * command name ({ resolve } or { reject }), or "no-invoke" for a global without its function.
+ * `cfg.webkit`: the message handlers to register, or a raw "no-handlers" / "empty-handlers" host.
+ * `cfg.clipboard`: "stub" (a recording writeText answering `cfg.clipboardAnswer`), "no-write" or
+ * "none". `cfg.brokenReader`: every file read fails without an error value.
+ */
+function installHost(cfg) {
+  const t = (window.__test = { calls: [], posts: [], writes: [], seen: [], answers: cfg.shell || {} });
+  if (cfg.shell === 'no-invoke') {
+    window.__DOVRO__ = {};
+  } else if (cfg.shell) {
+    window.__DOVRO__ = {
+      invoke(name, args) {
+        t.calls.push({ name, args, argc: arguments.length });
+        const answer = t.answers[name] || { resolve: null };
+        return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
+      },
+    };
+  }
+  if (cfg.webkit === 'no-handlers') {
+    window.webkit = {};
+  } else if (cfg.webkit === 'empty-handlers') {
+    window.webkit = { messageHandlers: {} };
+  } else if (cfg.webkit) {
+    const handlers = {};
+    for (const name of cfg.webkit) {
+      handlers[name] = { postMessage: (message) => t.posts.push({ name, message }) };
+    }
+    window.webkit = { messageHandlers: handlers };
+  }
+  if (cfg.clipboard === 'stub') {
+    const clipboard = navigator.clipboard;
+    clipboard.writeText = function writeText(text) {
+      t.writes.push({ text, bound: this === clipboard });
+      return cfg.clipboardAnswer === 'reject' ? Promise.reject(new Error('denied by page')) : Promise.resolve('page-write-done');
+    };
+  } else if (cfg.clipboard === 'no-write') {
+    Object.defineProperty(Clipboard.prototype, 'writeText', { value: undefined, configurable: true });
+  } else if (cfg.clipboard === 'none') {
+    Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => undefined, configurable: true });
+  }
+  if (cfg.brokenReader) {
+    window.FileReader = class {
+      fail() {
+        setTimeout(() => this.onerror && this.onerror(new Event('error')), 0);
+      }
+      readAsText() { this.fail(); }
+      readAsArrayBuffer() { this.fail(); }
+      get error() { return null; }
+    };
+  }
+}
+
+/** Opens the fixture with the host configured; collects console messages and downloads. */
+export async function openPage(context, base, cfg = {}, file = 'page.html') {
+  const page = await context.newPage();
+  const logs = [];
+  const downloads = [];
+  const pageErrors = [];
+  let waiters = [];
+  const notify = () => {
+    waiters = waiters.filter((w) => !w());
+  };
+  page.on('console', (msg) => {
+    logs.push({ type: msg.type(), text: msg.text() });
+    notify();
+  });
+  page.on('download', (d) => downloads.push(d));
+  page.on('pageerror', (err) => pageErrors.push(err));
+  await page.addInitScript(installHost, cfg);
+  await page.goto(`${base}/${file}`);
+  if (file === 'late.html') await page.evaluate(() => window.__test.lateLoad);
+
+  const test = (fn, arg) => page.evaluate(fn, arg);
+  return {
+    page,
+    logs,
+    downloads,
+    pageErrors,
+    test,
+    /** Resolves once a console message matching `pred` has arrived. */
+    waitForLog(pred, timeout = 10000) {
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('console message not seen')), timeout);
+        const check = () => {
+          const hit = logs.find(pred);
+          if (!hit) return false;
+          clearTimeout(timer);
+          resolve(hit);
+          return true;
+        };
+        if (!check()) waiters.push(check);
+      });
+    },
+    /**
+     * Lets the page finish the work already queued (one task turn), then waits until every console
+     * message written before that point has reached the test.
+     */
+    async settle() {
+      const id = `settled-${Math.random()}`;
+      await page.evaluate((id) => new Promise((r) => setTimeout(() => (console.log(id), r()), 0)), id);
+      await this.waitForLog((l) => l.text === id);
+    },
+    dovroLogs() {
+      return logs.filter((l) => l.text.startsWith('DOVRO: '));
+    },
+  };
+}

@@ -1,0 +1,134 @@
+// Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
+// choosing into host operations. Inside the app's web view a download link would navigate the
+// view to the raw blob and strand the user there, so every such click is caught first.
+import { BROWSER, SHELL } from './host.js';
+
+const DEFAULT_FILE_NAME = 'vault.bin';
+const PASSTHROUGH = 'data-vault-passthrough';
+
+/**
+ * Reads a Blob back as UTF-8 text. Decoded from its bytes with the byte-order mark kept: the
+ * reader's own text decoding drops a leading one, and the host writes the text back as UTF-8, so
+ * only this gives back exactly the bytes that went into the Blob.
+ */
+export function readBlobAsText(blob) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const bytes = reader.result;
+      resolve(bytes == null ? '' : new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes));
+    };
+    reader.onerror = () => reject(reader.error || new Error('FileReader error'));
+    reader.readAsArrayBuffer(blob);
+  });
+}
+
+function downloadViaBrowser(url, filename) {
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = filename;
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.setAttribute(PASSTHROUGH, '1');
+  link.click();
+  link.remove();
+}
+
+/**
+ * @param {{ host: string, bridge: object, blobs: Map<string, Blob> }} ctx
+ */
+export function makeDownloadHandler({ host, bridge, blobs }) {
+  return function handleDownloadClick(link) {
+    const url = link.href;
+    const filename = link.getAttribute('download') || DEFAULT_FILE_NAME;
+    // Looked up during the click itself: the vault logic revokes the URL soon afterwards.
+    const blob = blobs.get(url);
+    if (!blob) {
+      console.error('DOVRO: blob URL not in cache:', url);
+      return;
+    }
+    readBlobAsText(blob).then(
+      (text) => {
+        if (host !== BROWSER) {
+          bridge
+            .saveText({ filename, mime: blob.type || 'text/plain', text })
+            .catch((err) => console.error('DOVRO: saveText failed:', err));
+          return;
+        }
+        console.warn('DOVRO: no native bridge; using default download');
+        downloadViaBrowser(url, filename);
+      },
+      (err) => console.error('DOVRO: blob read failed:', err),
+    );
+  };
+}
+
+/** Capture phase, so the navigation is cancelled before the link's own default action. */
+export function installClickHook(handleDownloadClick) {
+  document.addEventListener(
+    'click',
+    (event) => {
+      for (let node = event.target; node && node !== document; node = node.parentNode) {
+        if (node.tagName === 'A' && node.hasAttribute('download') && !node.hasAttribute(PASSTHROUGH)) {
+          event.preventDefault();
+          event.stopPropagation();
+          handleDownloadClick(node);
+          return;
+        }
+      }
+    },
+    true,
+  );
+}
+
+/**
+ * Holds the clipboard's own writeText for the bridge's fallback, then routes page copies through
+ * the bridge. Returns the held function (null when the clipboard had none).
+ */
+export function installClipboardOverride(clipboard, bridge) {
+  const own = clipboard.writeText;
+  const held = typeof own === 'function' ? own.bind(clipboard) : null;
+  Object.defineProperty(clipboard, 'writeText', {
+    configurable: true,
+    enumerable: true,
+    writable: true,
+    value: function writeText(text) {
+      return bridge.copyText(text);
+    },
+  });
+  return held;
+}
+
+/** The web view's menu offers developer entries; the page has no use for any menu. */
+export function installContextMenuHook() {
+  document.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+/** In the shell the native open dialog replaces the web view's own file chooser. */
+export function installFilePickerHook(host, bridge) {
+  if (host !== SHELL) return;
+  const label = document.querySelector('label[for="vault-decrypt-file"]');
+  const input = document.getElementById('vault-decrypt-input');
+  const status = document.getElementById('vault-decrypt-status');
+  if (!label || !input) return;
+  label.addEventListener(
+    'click',
+    (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      bridge.pickFile().then(
+        (picked) => {
+          if (!picked) return;
+          input.value = picked.text;
+          input.dispatchEvent(new Event('input', { bubbles: true }));
+          if (status) {
+            status.textContent = `Loaded ${picked.filename || 'file'}. Now type the password.`;
+            status.className = 'app-status app-status-info';
+          }
+        },
+        (err) => console.error('DOVRO: pickFile failed:', err),
+      );
+    },
+    true,
+  );
+}
