@@ -1,15 +1,13 @@
 // Serves the built host bridge script with a small fixture page on 127.0.0.1, and opens pages in
 // one headless Chromium with a stubbed host installed before any page script runs.
-import http from 'node:http';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+
+import { PAGE_DIR, launchChromium, serve } from '../support/browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-export const APP_JS = path.join(root, 'build/page/app.js');
+export const APP_JS = path.join(PAGE_DIR, 'app.js');
 
 const LOAD_AT_ONCE = '<script src="/app.js"></script>';
 // Loads the script only after the document is parsed, so its start routine runs at once.
@@ -24,57 +22,19 @@ const LOAD_LATE = `<script>
   });
 </script>`;
 
+/** Serves the built app.js and the fixture pages (loading it at once, or after parsing). */
 export async function startServer() {
-  const app = await readFile(APP_JS).catch(() => {
+  await readFile(APP_JS).catch(() => {
     throw new Error(`${APP_JS} is missing: run scripts/setup.sh --test first`);
   });
   const fixture = await readFile(path.join(here, 'fixtures/page.html'), 'utf8');
-  const pages = {
+  return serve([PAGE_DIR], {
     '/page.html': fixture.replace('<!--APP-->', LOAD_AT_ONCE),
     '/late.html': fixture.replace('<!--APP-->', LOAD_LATE),
-  };
-  const server = http.createServer((req, res) => {
-    const { pathname } = new URL(req.url, 'http://127.0.0.1');
-    if (pathname === '/app.js') {
-      res.writeHead(200, { 'content-type': 'text/javascript; charset=utf-8' });
-      res.end(app);
-    } else if (pages[pathname]) {
-      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      res.end(pages[pathname]);
-    } else {
-      res.writeHead(404);
-      res.end();
-    }
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}` };
 }
 
-export async function launchBrowser() {
-  const userDataDir = await mkdtemp(path.join(tmpdir(), 'dovro-hostbridge-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    acceptDownloads: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-  return {
-    context,
-    async close() {
-      await context.close();
-      await rm(userDataDir, { recursive: true, force: true });
-    },
-  };
-}
+export { launchChromium as launchBrowser };
 
 /**
  * Runs in the page before any of its scripts. `cfg.shell`: answers of the command bridge by

@@ -46,13 +46,14 @@ let base;
 let browser;
 
 before(async () => {
-  ({ server, base } = await startServer());
+  server = await startServer();
+  base = server.url;
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  await server?.close();
 });
 
 const open = (cfg, file) => openPage(browser.context, base, cfg, file);
