@@ -14,6 +14,11 @@ const TYPES = {
 export function serveStatic(root) {
   const server = createServer(async (req, res) => {
     const { pathname } = new URL(req.url, 'http://127.0.0.1');
+    // Browsers ask for an icon the page does not have; answer without a 404 in the console.
+    if (pathname === '/favicon.ico') {
+      res.writeHead(204).end();
+      return;
+    }
     const name = pathname === '/' ? 'index.html' : decodeURIComponent(pathname.slice(1));
     const file = path.resolve(root, name);
     if (!file.startsWith(path.resolve(root) + path.sep)) {
