@@ -23,7 +23,8 @@ try {
   const page = await browser.newPage({ viewport: { width, height } });
   const shots = [];
   const shoot = async (name) => {
-    const file = path.join(outDir, `${name}.png`);
+    const suffix = width === 1100 && height === 820 ? '' : `-${width}x${height}`;
+    const file = path.join(outDir, `${name}${suffix}.png`);
     await page.screenshot({ path: file });
     shots.push(file);
   };
