@@ -25,7 +25,7 @@ try {
   const shoot = async (name) => {
     const suffix = width === 1100 && height === 820 ? '' : `-${width}x${height}`;
     const file = path.join(outDir, `${name}${suffix}.png`);
-    await page.screenshot({ path: file });
+    await page.screenshot({ path: file, animations: 'disabled' });
     shots.push(file);
   };
   await page.goto(server.url);

@@ -143,8 +143,23 @@ export function registerOpenTests(suite) {
       assert.equal(await page.textContent('#vault-decrypt-status'), '');
     });
 
-    test('a chosen file fills the box and says so; nothing opens yet', async () => {
+    test('a file chosen from the keyboard fills the box and says so; nothing opens yet', async () => {
       await page.fill('#vault-decrypt-input', 'old text');
+      await page.evaluate(() => {
+        document.getElementById('vault-decrypt-status').textContent = '';
+      });
+      // "or choose a file" is a label, so it must answer Enter like a button to be reachable:
+      // the key has to reach the hidden file input as a click, which opens the chooser.
+      await page.evaluate(() => {
+        const input = document.getElementById('vault-decrypt-file');
+        input.addEventListener('click', (event) => {
+          window.__chooserOpened = true;
+          event.preventDefault();
+        });
+      });
+      await page.focus('label[for="vault-decrypt-file"]');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => window.__chooserOpened), true);
       await page.setInputFiles('#vault-decrypt-file', {
         name: 'notes.vault.json',
         mimeType: 'application/json',
@@ -153,6 +168,7 @@ export function registerOpenTests(suite) {
       await page.locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' }).waitFor();
       assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-info');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['vault file']);
+      assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
     });
 
     test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {
@@ -175,6 +191,19 @@ export function registerOpenTests(suite) {
       await drag(page, 'drop', { files: [...file, ['second.txt', 'ignored']] });
       await page.locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' }).waitFor();
       assert.equal(await zoneClass(), 'app-dropzone');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
+
+      // A file dropped beside the zone is refused rather than navigated to.
+      const beside = await page.evaluate(() => {
+        const data = new DataTransfer();
+        data.items.add(new File(['x'], 'stray.txt'));
+        const over = new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data });
+        const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
+        document.querySelector('.app-footer').dispatchEvent(over);
+        document.querySelector('.app-footer').dispatchEvent(drop);
+        return [over.defaultPrevented, data.dropEffect, drop.defaultPrevented];
+      });
+      assert.deepEqual(beside, [true, 'none', true]);
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
 
       // The loaded sheet opens with the phrase typed afterwards.
