@@ -5,7 +5,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { PAGE_DIR, ROOT, launchChromium, serve } from '../support/browser.mjs';
+import { ROOT, launchChromium, serve } from '../support/browser.mjs';
 
 let server;
 let browser;
@@ -17,7 +17,7 @@ before(async () => {
 <meta http-equiv="Content-Security-Policy" content="${csp}"><title>engine</title></head>
 <body><div id="vault-load-status">Starting up...</div>
 <script src="./sodium.js"></script><script src="./chat.js"></script></body></html>`;
-  server = await serve([PAGE_DIR], { '/engine.html': page });
+  server = await serve({ '/engine.html': page });
   browser = await launchChromium();
 });
 

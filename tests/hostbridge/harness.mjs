@@ -28,7 +28,7 @@ export async function startServer() {
     throw new Error(`${APP_JS} is missing: run scripts/setup.sh --test first`);
   });
   const fixture = await readFile(path.join(here, 'fixtures/page.html'), 'utf8');
-  return serve([PAGE_DIR], {
+  return serve({
     '/page.html': fixture.replace('<!--APP-->', LOAD_AT_ONCE),
     '/late.html': fixture.replace('<!--APP-->', LOAD_LATE),
   });

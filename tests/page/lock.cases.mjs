@@ -1,0 +1,295 @@
+// The Lock panel: strength meter and gate, generator and reveal, sealing and the result actions.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, test } from 'node:test';
+import { recordStatuses, statusLog } from './harness.mjs';
+
+const WEAK_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
+const RED = 'rgb(220, 38, 38)';
+const AMBER = 'rgb(217, 119, 6)';
+const GREEN = 'rgb(13, 122, 79)';
+const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+
+// phrase, score-driven width, colour, label, hint class, Lock submit enabled
+const METER = [
+  ['', '0%', RED, '(empty)', 'vault-pw-hint-weak', false],
+  ['password', '0%', RED, 'too weak', 'vault-pw-hint-weak', false],
+  ['a', '14%', RED, 'too weak', 'vault-pw-hint-weak', false],
+  ['abcdefgh', '29%', RED, 'weak', 'vault-pw-hint-weak', false],
+  ['abcdefghijkl', '43%', AMBER, 'okay', 'vault-pw-hint-ok', true],
+  ['abcdefgh12345', '57%', AMBER, 'okay', 'vault-pw-hint-ok', true],
+  ['tiger-lamp-river', '71%', GREEN, 'strong', 'vault-pw-hint-ok', true],
+  ['tiger-lamp-river-cloud', '86%', GREEN, 'strong', 'vault-pw-hint-ok', true],
+  ['Tiger-lamp-river-cloud-9x', '100%', GREEN, 'very strong', 'vault-pw-hint-ok', true],
+];
+
+function readMeter(page) {
+  return page.evaluate(() => {
+    const fill = document.querySelector('.vault-pw-strength-fill');
+    const hint = document.getElementById('vault-pw-hint');
+    const submit = document.getElementById('vault-encrypt-submit');
+    return {
+      width: fill.style.width,
+      colour: getComputedStyle(fill).backgroundColor,
+      label: document.querySelector('.vault-pw-strength-label').textContent,
+      hintClass: hint.className,
+      hint: hint.textContent,
+      enabled: !submit.disabled,
+      title: submit.title,
+    };
+  });
+}
+
+function b64urlToText(text) {
+  return Buffer.from(text.replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8');
+}
+
+async function seal(page, { message, phrase }) {
+  await page.fill('#vault-encrypt-message', message);
+  await page.fill('#vault-encrypt-password', phrase);
+  await page.click('#vault-encrypt-submit');
+  await page.waitForFunction(
+    (locked) => document.getElementById('vault-encrypt-status').textContent === locked,
+    LOCKED,
+  );
+  return JSON.parse(await page.textContent('#vault-encrypt-result-json'));
+}
+
+export function registerLockTests(suite) {
+  describe('Lock panel', () => {
+    test('the strength meter and gate follow the score', async () => {
+      const page = await suite.harness.openPage();
+      for (const [phrase, width, colour, label, hintClass, enabled] of METER) {
+        await page.fill('#vault-encrypt-password', phrase);
+        await page.waitForFunction(
+          (w) => document.querySelector('.vault-pw-strength-fill').style.width === w,
+          width,
+        );
+        const meter = await readMeter(page);
+        const seen = [meter.width, meter.label, meter.hintClass, meter.enabled];
+        assert.deepEqual(seen, [width, label, `app-pw-hint ${hintClass}`, enabled], JSON.stringify(phrase));
+        assert.equal(meter.title, enabled ? '' : WEAK_TITLE, JSON.stringify(phrase));
+        // An empty field shows no hint at all; any other phrase shows its hint.
+        assert.equal(meter.hint === '', phrase === '', JSON.stringify(phrase));
+      }
+      // The colour eases in, so read it once the transition has had its way.
+      for (const [phrase, width, colour] of [METER[3], METER[5], METER[8]]) {
+        await page.fill('#vault-encrypt-password', phrase);
+        await page.waitForFunction(
+          ([w, c]) => {
+            const fill = document.querySelector('.vault-pw-strength-fill');
+            return fill.style.width === w && getComputedStyle(fill).backgroundColor === c;
+          },
+          [width, colour],
+        );
+      }
+    });
+
+    test('the generator fills a readable passing phrase; the toggles mask and reveal', async () => {
+      const page = await suite.harness.openPage();
+      await page.fill('#vault-encrypt-password', 'typed first');
+      await page.click('#vault-pw-generate');
+      const generated = await page.inputValue('#vault-encrypt-password');
+      assert.notEqual(generated, 'typed first');
+      assert.match(generated, /^\S+(?:[\s-]\S+){3,}$/, 'four words or more');
+      const toggle = '[data-vault-reveal-target="vault-encrypt-password"]';
+      assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'text');
+      assert.equal(await page.textContent(toggle), 'Hide');
+      const meter = await readMeter(page);
+      assert.equal(meter.enabled, true);
+      assert.equal(meter.title, '');
+
+      await page.click(toggle);
+      assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password');
+      assert.equal(await page.textContent(toggle), 'Show');
+
+      // The Open panel's toggle works the same way, and from the keyboard.
+      await page.click('[data-app-tab="open"]');
+      const openToggle = '[data-vault-reveal-target="vault-decrypt-password"]';
+      await page.focus(openToggle);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.getAttribute('#vault-decrypt-password', 'type'), 'text');
+      assert.equal(await page.textContent(openToggle), 'Hide');
+      await page.keyboard.press('Space');
+      assert.equal(await page.getAttribute('#vault-decrypt-password', 'type'), 'password');
+      assert.equal(await page.textContent(openToggle), 'Show');
+    });
+
+    test('a phrase below the gate is refused at seal time even if the form is submitted', async () => {
+      const page = await suite.harness.openPage();
+      await page.fill('#vault-encrypt-message', 'note');
+      await page.fill('#vault-encrypt-password', 'abc');
+      await page.evaluate(() => document.getElementById('vault-encrypt-form').requestSubmit());
+      await page.locator('#vault-encrypt-status.app-status-err').waitFor();
+      assert.equal(
+        await page.textContent('#vault-encrypt-status'),
+        'Phrase is too weak to lock. Use 4+ random words or click the generator button.',
+      );
+      assert.equal(await page.inputValue('#vault-encrypt-message'), 'note');
+      assert.equal(await page.inputValue('#vault-encrypt-password'), 'abc');
+      assert.equal(await page.isVisible('#vault-encrypt-result'), false);
+    });
+
+    describe('a session of seals and result actions', () => {
+      const phrase = 'tiger-lamp-river-cloud';
+      const message = 'Meet at the north gate.\n<b>nine</b> & bring the folder';
+      let page;
+      let first;
+      let second;
+      before(async () => {
+        page = await suite.harness.openPage({ clipboard: true });
+        await page.click('#vault-lock-preset-quick');
+      });
+      after(() => page?.context().close());
+
+      test('a seal shows the vault, clears the fields and draws new salt and nonce', async () => {
+        const drawn = await page.evaluate(() => ({
+          salt: document.getElementById('vault-knob-salt-value').textContent,
+          nonce: document.getElementById('vault-knob-nonce-value').textContent,
+        }));
+        await page.click('#vault-mode-share');
+        await recordStatuses(page, 'vault-encrypt-status', 'vault-encrypt-submit');
+        first = await seal(page, { message, phrase });
+
+        assert.deepEqual(await statusLog(page), [
+          { text: 'Encrypting...', className: 'app-status app-status-info', submitDisabled: true },
+          { text: LOCKED, className: 'app-status app-status-ok', submitDisabled: true },
+        ]);
+        assert.equal(first.schema, 'VASKEL-VAULT-V2');
+        assert.equal(first.mode, 'share');
+        assert.deepEqual([first.kdf.opslimit, first.kdf.memlimit], [1, 33554432]);
+        assert.equal(first.kdf.salt, drawn.salt, 'sealed with the salt drawn ahead');
+        assert.equal(first.wrap.nonce, drawn.nonce, 'sealed with the wrap nonce drawn ahead');
+        const redrawn = await page.evaluate(() => ({
+          salt: document.getElementById('vault-knob-salt-value').textContent,
+          nonce: document.getElementById('vault-knob-nonce-value').textContent,
+        }));
+        assert.notEqual(redrawn.salt, drawn.salt);
+        assert.notEqual(redrawn.nonce, drawn.nonce);
+
+        assert.equal(await page.inputValue('#vault-encrypt-message'), '');
+        assert.equal(await page.inputValue('#vault-encrypt-password'), '');
+        const meter = await readMeter(page);
+        assert.deepEqual([meter.label, meter.enabled, meter.title], ['(empty)', false, WEAK_TITLE]);
+        assert.equal(await page.isVisible('#vault-encrypt-result'), true);
+        assert.equal(
+          await page.textContent('#vault-encrypt-result-json'),
+          JSON.stringify(first, null, 2),
+          'the file form',
+        );
+        assert.match(await page.textContent('#vault-encrypt-result-envelope-id'), /^[0-9a-f]{64}$/);
+      });
+
+      test('Enter seals again: same message and phrase give a different vault', async () => {
+        const firstId = await page.textContent('#vault-encrypt-result-envelope-id');
+        await page.click('#vault-mode-self');
+        await page.fill('#vault-encrypt-message', message);
+        await page.fill('#vault-encrypt-password', phrase);
+        await page.press('#vault-encrypt-password', 'Enter');
+        await page.waitForFunction(
+          (id) => document.getElementById('vault-encrypt-result-envelope-id').textContent !== id,
+          firstId,
+        );
+        second = JSON.parse(await page.textContent('#vault-encrypt-result-json'));
+        assert.equal(second.mode, 'self');
+        assert.notEqual(second.kdf.salt, first.kdf.salt);
+        assert.notEqual(second.wrap.nonce, first.wrap.nonce);
+        assert.notEqual(second.content.nonce, first.content.nonce);
+        assert.notEqual(second.content.ciphertext, first.content.ciphertext);
+      });
+
+      test('changing mode or preset after a seal leaves the shown vault alone', async () => {
+        const shown = await page.textContent('#vault-encrypt-result-json');
+        await page.click('#vault-mode-share');
+        await page.click('#vault-lock-preset-vault');
+        assert.equal(await page.textContent('#vault-encrypt-result-json'), shown);
+        assert.deepEqual(
+          await page.evaluate(() =>
+            [...document.querySelectorAll('.vault-preset-active, .vault-mode-active')].map((e) => [
+              e.id,
+              e.getAttribute('aria-pressed'),
+            ]),
+          ),
+          [['vault-mode-share', 'true'], ['vault-lock-preset-vault', 'true']],
+        );
+        await page.click('#vault-lock-preset-quick');
+      });
+
+      test('"Save vault file" downloads the latest vault byte for byte', async () => {
+        const [download] = await Promise.all([
+          page.waitForEvent('download'),
+          page.click('#vault-download-btn'),
+        ]);
+        assert.match(download.suggestedFilename(), /^vault-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.vault\.json$/);
+        const bytes = await readFile(await download.path());
+        assert.deepEqual(bytes, Buffer.from(JSON.stringify(second, null, 2), 'utf8'));
+      });
+
+      test('"Save recovery sheet" downloads a sheet carrying the latest vault', async () => {
+        const [download] = await Promise.all([
+          page.waitForEvent('download'),
+          page.click('#vault-recovery-btn'),
+        ]);
+        assert.match(download.suggestedFilename(), /^vault-recovery-.+\.txt$/);
+        const sheet = await readFile(await download.path(), 'utf8');
+        const envelopeId = await page.textContent('#vault-encrypt-result-envelope-id');
+        const sealedOn = second.created_at.slice(0, 10);
+        assert.ok(sheet.includes(`File name:  vault-${sealedOn}.vault.json`), 'sheet names the dated file');
+        assert.ok(sheet.includes(`      ${envelopeId}\n`), 'sheet carries the envelope ID');
+        assert.ok(
+          sheet.includes(
+            `----- BEGIN VASKEL VAULT -----\n${JSON.stringify(second, null, 2)}\n----- END VASKEL VAULT -----`,
+          ),
+          'sheet carries the vault',
+        );
+      });
+
+      test('"Copy as text" puts the latest vault on the clipboard', async () => {
+        await page.click('#vault-copy-btn');
+        await page.locator('#vault-encrypt-status', { hasText: 'Copied vault text to clipboard' }).waitFor();
+        assert.equal(await page.getAttribute('#vault-encrypt-status', 'class'), 'app-status app-status-ok');
+        const copied = await page.evaluate(() => navigator.clipboard.readText());
+        assert.ok(copied.startsWith('ZMT-VAULT-V2.'));
+        assert.deepEqual(JSON.parse(b64urlToText(copied.slice('ZMT-VAULT-V2.'.length))), second);
+      });
+
+      const copyFailures = [
+        [
+          'a refused write',
+          () => {
+            navigator.clipboard.writeText = () => Promise.reject(new Error('Write permission denied.'));
+          },
+          'Could not copy: Write permission denied.',
+        ],
+        [
+          'no clipboard at all',
+          () => Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true }),
+          'Could not copy: Clipboard API not available',
+        ],
+      ];
+      for (const [name, breakClipboard, text] of copyFailures) {
+        test(`copy failure is reported: ${name}`, async () => {
+          await page.evaluate(breakClipboard);
+          await page.click('#vault-copy-btn');
+          await page.locator('#vault-encrypt-status', { hasText: text }).waitFor();
+          assert.equal(await page.getAttribute('#vault-encrypt-status', 'class'), 'app-status app-status-err');
+        });
+      }
+
+      test('a too large message fails and keeps fields and the previous result', async () => {
+        const shown = await page.textContent('#vault-encrypt-result-json');
+        const big = 'é'.repeat(131073); // 262146 UTF-8 bytes
+        await page.fill('#vault-encrypt-message', big);
+        await page.fill('#vault-encrypt-password', phrase);
+        await page.click('#vault-encrypt-submit');
+        await page.locator('#vault-encrypt-status.app-status-err').waitFor();
+        assert.equal(await page.textContent('#vault-encrypt-status'), 'Message too large (max 256 KiB)');
+        assert.equal((await page.inputValue('#vault-encrypt-message')).length, big.length);
+        assert.equal(await page.inputValue('#vault-encrypt-password'), phrase);
+        assert.equal(await page.isEnabled('#vault-encrypt-submit'), true);
+        assert.equal(await page.textContent('#vault-encrypt-result-json'), shown);
+        assert.deepEqual(page.problems, []);
+      });
+    });
+  });
+}

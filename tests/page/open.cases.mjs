@@ -1,0 +1,217 @@
+// The Open panel: the three text forms, the ways text reaches the box, and the failure statuses.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import sodium from 'libsodium-wrappers-sumo';
+import { recordStatuses, statusLog } from './harness.mjs';
+
+const PHRASE = 'otter-maple-quartz-lantern';
+const SECRET = 'Line one <b>not bold</b> & "quoted"\nline two';
+
+// Vaults sealed in Node with the page's own engine, at the smallest cost the format allows.
+async function makeFixtures() {
+  await sodium.ready;
+  globalThis.sodium = sodium;
+  const engine = await import('../../ui/engine/index.js');
+  const cheap = { password: PHRASE, opslimit: 1, memlimit: 8 * 1024 * 1024 };
+  const self = engine.encryptVault({ ...cheap, plaintext: SECRET, mode: 'self' });
+  const share = engine.encryptVault({ ...cheap, plaintext: 'for you', mode: 'share' });
+  const v1 = engine.encryptVaultV1({ ...cheap, plaintext: 'an old one', mode: 'self' });
+  const id = engine.computeEnvelopeId(self);
+  return {
+    self,
+    share,
+    v1,
+    forms: {
+      'vault file': engine.fileForm(self),
+      'single line': engine.vaultToText(self),
+      'recovery sheet': engine.buildRecoverySheet(self, engine.sheetFileName(), id),
+    },
+  };
+}
+
+function meta(vault, mode) {
+  return `Mode: ${mode}  |  Created: ${vault.created_at}  |  Schema: ${vault.schema} v${vault.version}`;
+}
+
+async function openVault(page, text, phrase) {
+  await page.fill('#vault-decrypt-input', text);
+  await page.fill('#vault-decrypt-password', phrase);
+  await page.click('#vault-decrypt-submit');
+  await page.waitForFunction(() => {
+    const status = document.getElementById('vault-decrypt-status');
+    return status.className !== 'app-status app-status-info' && status.textContent !== '';
+  });
+  return {
+    status: await page.textContent('#vault-decrypt-status'),
+    kind: await page.getAttribute('#vault-decrypt-status', 'class'),
+  };
+}
+
+/** Dispatches drag events carrying the given files (name, text) or plain text on the drop zone. */
+function drag(page, type, { files = [], text } = {}) {
+  return page.evaluate(
+    ([type, files, text]) => {
+      const data = new DataTransfer();
+      for (const [name, content] of files) data.items.add(new File([content], name, { type: 'application/json' }));
+      if (text !== undefined) data.setData('text/plain', text);
+      const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data });
+      document.getElementById('vault-decrypt-dropzone').dispatchEvent(event);
+      return event.defaultPrevented;
+    },
+    [type, files, text],
+  );
+}
+
+export function registerOpenTests(suite) {
+  describe('Open panel', () => {
+    let fixtures;
+    let page;
+    before(async () => {
+      fixtures = await makeFixtures();
+      page = await suite.harness.openPage();
+      await page.click('[data-app-tab="open"]');
+    });
+    after(() => page?.context().close());
+
+    test('each of the three forms opens the vault', async () => {
+      await recordStatuses(page, 'vault-decrypt-status', 'vault-decrypt-submit');
+      for (const [form, text] of Object.entries(fixtures.forms)) {
+        const result = await openVault(page, text, PHRASE);
+        assert.deepEqual(result, { status: 'Decrypted successfully', kind: 'app-status app-status-ok' }, form);
+        // Shown literally: markup characters stay text.
+        assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET, form);
+        assert.equal(await page.locator('#vault-decrypt-result-text b').count(), 0, form);
+        assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.self, 'your own note'), form);
+        assert.equal(await page.inputValue('#vault-decrypt-password'), '', `${form}: phrase emptied`);
+        assert.equal(await page.inputValue('#vault-decrypt-input'), text, `${form}: vault text kept`);
+        assert.equal(await page.isEnabled('#vault-decrypt-submit'), true, form);
+      }
+      const log = await statusLog(page);
+      assert.deepEqual(log.slice(0, 2), [
+        { text: 'Decrypting...', className: 'app-status app-status-info', submitDisabled: true },
+        { text: 'Decrypted successfully', className: 'app-status app-status-ok', submitDisabled: false },
+      ]);
+    });
+
+    test('the meta line names a shared vault and a version 1 vault', async () => {
+      const engineForm = (v) => JSON.stringify(v, null, 2);
+      await openVault(page, engineForm(fixtures.share), PHRASE);
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), 'for you');
+      assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.share, 'shared with you'));
+      await openVault(page, engineForm(fixtures.v1), PHRASE);
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), 'an old one');
+      assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.v1, 'your own note'));
+      assert.match(await page.textContent('#vault-decrypt-result-meta'), /Schema: VASKEL-VAULT-V1 v/);
+    });
+
+    const failures = [
+      ['a wrong phrase', () => fixtures.forms['vault file'], 'not the phrase', 'Could not decrypt: wrong phrase or tampered vault'],
+      ['a box of white space', () => '  \n\t \n', PHRASE, 'Paste a vault first'],
+      ['garbage', () => 'hello there', PHRASE, 'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.'],
+      [
+        'a broken recovery sheet',
+        () => '----- BEGIN VASKEL VAULT -----\n{"schema":\n----- END VASKEL VAULT -----',
+        PHRASE,
+        'Recovery sheet found but the embedded vault JSON is malformed',
+      ],
+      ['a phrase of spaces', () => fixtures.forms['single line'], '   ', 'Could not decrypt: wrong phrase or tampered vault'],
+    ];
+    for (const [name, text, phrase, message] of failures) {
+      test(`a failed open reports and changes nothing else: ${name}`, async () => {
+        // An earlier success stays shown through a failure.
+        await openVault(page, fixtures.forms['vault file'], PHRASE);
+        const result = await openVault(page, text(), phrase);
+        assert.deepEqual(result, { status: message, kind: 'app-status app-status-err' });
+        assert.equal(await page.inputValue('#vault-decrypt-password'), phrase, 'phrase kept');
+        assert.equal(await page.inputValue('#vault-decrypt-input'), text(), 'vault text kept');
+        assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET);
+        assert.equal(await page.isEnabled('#vault-decrypt-submit'), true);
+      });
+    }
+
+    test('an empty box or phrase is stopped by the form before any open', async () => {
+      await page.evaluate(() => {
+        document.getElementById('vault-decrypt-status').textContent = '';
+      });
+      await page.fill('#vault-decrypt-input', '');
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.click('#vault-decrypt-submit');
+      assert.equal(await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing), true);
+      await page.fill('#vault-decrypt-input', fixtures.forms['single line']);
+      await page.fill('#vault-decrypt-password', '');
+      await page.click('#vault-decrypt-submit');
+      assert.equal(await page.textContent('#vault-decrypt-status'), '');
+    });
+
+    test('a file chosen from the keyboard fills the box and says so; nothing opens yet', async () => {
+      await page.fill('#vault-decrypt-input', 'old text');
+      await page.evaluate(() => {
+        document.getElementById('vault-decrypt-status').textContent = '';
+      });
+      // "or choose a file" is a label, so it must answer Enter like a button to be reachable:
+      // the key has to reach the hidden file input as a click, which opens the chooser.
+      await page.evaluate(() => {
+        const input = document.getElementById('vault-decrypt-file');
+        input.addEventListener('click', (event) => {
+          window.__chooserOpened = true;
+          event.preventDefault();
+        });
+      });
+      await page.focus('label[for="vault-decrypt-file"]');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => window.__chooserOpened), true);
+      await page.setInputFiles('#vault-decrypt-file', {
+        name: 'notes.vault.json',
+        mimeType: 'application/json',
+        buffer: Buffer.from(fixtures.forms['vault file'], 'utf8'),
+      });
+      await page.locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' }).waitFor();
+      assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-info');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['vault file']);
+      assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
+    });
+
+    test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {
+      await page.fill('#vault-decrypt-input', 'before the drop');
+      const zoneClass = () => page.getAttribute('#vault-decrypt-dropzone', 'class');
+      const file = [['sheet.txt', fixtures.forms['recovery sheet']]];
+
+      assert.equal(await drag(page, 'dragenter', { files: file }), true, 'dragenter cancelled');
+      assert.equal(await zoneClass(), 'app-dropzone vault-dropzone-hover');
+      assert.equal(await drag(page, 'dragleave'), true);
+      assert.equal(await zoneClass(), 'app-dropzone');
+
+      // Text without a file loads nothing and still removes the highlight.
+      await drag(page, 'dragover', { text: 'dragged words' });
+      assert.equal(await drag(page, 'drop', { text: 'dragged words' }), true, 'drop cancelled');
+      assert.equal(await zoneClass(), 'app-dropzone');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), 'before the drop');
+
+      await drag(page, 'dragover', { files: file });
+      await drag(page, 'drop', { files: [...file, ['second.txt', 'ignored']] });
+      await page.locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' }).waitFor();
+      assert.equal(await zoneClass(), 'app-dropzone');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
+
+      // A file dropped beside the zone is refused rather than navigated to.
+      const beside = await page.evaluate(() => {
+        const data = new DataTransfer();
+        data.items.add(new File(['x'], 'stray.txt'));
+        const over = new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data });
+        const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
+        document.querySelector('.app-footer').dispatchEvent(over);
+        document.querySelector('.app-footer').dispatchEvent(drop);
+        return [over.defaultPrevented, data.dropEffect, drop.defaultPrevented];
+      });
+      assert.deepEqual(beside, [true, 'none', true]);
+      assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
+
+      // The loaded sheet opens with the phrase typed afterwards.
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.press('#vault-decrypt-password', 'Enter');
+      await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET);
+      assert.deepEqual(page.problems, []);
+    });
+  });
+}

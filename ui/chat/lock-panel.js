@@ -1,0 +1,115 @@
+// Sealing: the deferred submit of the Lock form, the result panel and its three actions.
+import {
+  MIN_STRENGTH_SCORE,
+  computeEnvelopeId,
+  copyVaultText,
+  downloadRecoverySheet,
+  downloadVault,
+  encryptVault,
+  fileForm,
+  passwordStrength,
+  sheetFileName,
+} from '../engine/index.js';
+import { byId, messageOf } from './dom.js';
+import { getCurrentLockStrength, regenerateNonce, regenerateSalt } from './knobs.js';
+import { state } from './state.js';
+import { setStatus } from './status.js';
+import { refreshPasswordStrength } from './strength-meter.js';
+
+const STATUS_ID = 'vault-encrypt-status';
+const TOO_WEAK_TO_LOCK =
+  'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
+
+// The latest successful seal; the result buttons always act on this one.
+let latest = null;
+
+function bindResultActions(vault, envelopeId, sheetName) {
+  latest = { vault, envelopeId, sheetName };
+}
+
+function wireResultActions() {
+  byId('vault-download-btn')?.addEventListener('click', () => {
+    if (latest) downloadVault(latest.vault);
+  });
+  byId('vault-recovery-btn')?.addEventListener('click', () => {
+    if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
+  });
+  byId('vault-copy-btn')?.addEventListener('click', () => {
+    if (!latest) return;
+    let write;
+    try {
+      write = Promise.resolve(copyVaultText(latest.vault));
+    } catch (failure) {
+      write = Promise.reject(failure);
+    }
+    write.then(
+      () => setStatus(STATUS_ID, 'Copied vault text to clipboard', 'ok'),
+      (failure) => setStatus(STATUS_ID, `Could not copy: ${messageOf(failure)}`, 'err'),
+    );
+  });
+}
+
+function showResult(vault, envelopeId) {
+  const json = byId('vault-encrypt-result-json');
+  const id = byId('vault-encrypt-result-envelope-id');
+  if (json) json.textContent = fileForm(vault);
+  if (id) id.textContent = envelopeId;
+  const panel = byId('vault-encrypt-result');
+  if (panel) {
+    panel.classList.remove('vault-hidden');
+    // The result is what the user came for; bring it into view under the status line.
+    panel.scrollIntoView?.({ block: 'nearest' });
+  }
+}
+
+function seal() {
+  const messageBox = byId('vault-encrypt-message');
+  const phraseField = byId('vault-encrypt-password');
+  try {
+    const plaintext = messageBox ? messageBox.value : '';
+    const password = phraseField ? phraseField.value : '';
+    const preset = getCurrentLockStrength();
+    if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
+
+    const vault = encryptVault({
+      plaintext,
+      password,
+      mode: state.currentMode,
+      salt: state.currentSalt,
+      wrapNonce: state.currentNonce,
+      opslimit: preset.opslimit,
+      memlimit: preset.memlimit,
+    });
+
+    if (messageBox) messageBox.value = '';
+    if (phraseField) phraseField.value = '';
+    const envelopeId = computeEnvelopeId(vault);
+    const sheetName = sheetFileName(new Date());
+    // A salt or nonce that sealed a vault is never offered to the next one.
+    regenerateNonce();
+    regenerateSalt();
+    refreshPasswordStrength();
+    showResult(vault, envelopeId);
+    bindResultActions(vault, envelopeId, sheetName);
+    setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
+  } catch (failure) {
+    setStatus(STATUS_ID, messageOf(failure), 'err');
+  } finally {
+    refreshPasswordStrength();
+  }
+}
+
+export function wireEncryptForm() {
+  const form = byId('vault-encrypt-form');
+  if (!form) return;
+  const submit = byId('vault-encrypt-submit');
+  wireResultActions();
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    setStatus(STATUS_ID, 'Encrypting...', 'info');
+    if (submit) submit.disabled = true;
+    // A timer rather than an animation frame: frames stop while the window is hidden, which
+    // would leave the form stuck. The status paints before the derivation blocks the page.
+    setTimeout(seal, 0);
+  });
+}

@@ -1,0 +1,124 @@
+// Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
+import { decryptVault, parseVaultInput } from '../engine/index.js';
+import { byId, messageOf } from './dom.js';
+import { setStatus } from './status.js';
+
+const STATUS_ID = 'vault-decrypt-status';
+const HOVER_CLASS = 'vault-dropzone-hover';
+const META_SEPARATOR = '  |  ';
+
+export function describeVault(vault) {
+  const mode = vault.mode === 'share' ? 'shared with you' : 'your own note';
+  return [
+    `Mode: ${mode}`,
+    `Created: ${vault.created_at}`,
+    `Schema: ${vault.schema} v${vault.version}`,
+  ].join(META_SEPARATOR);
+}
+
+function carriesFiles(event) {
+  const types = event.dataTransfer ? Array.from(event.dataTransfer.types || []) : [];
+  return types.includes('Files');
+}
+
+export function wireDecryptForm() {
+  const form = byId('vault-decrypt-form');
+  if (!form) return;
+  const dropzone = byId('vault-decrypt-dropzone');
+  const fileInput = byId('vault-decrypt-file');
+  const input = byId('vault-decrypt-input');
+  const phraseField = byId('vault-decrypt-password');
+  const submit = byId('vault-decrypt-submit');
+
+  function loadFileIntoTextarea(file) {
+    const reader = new FileReader();
+    reader.addEventListener('load', () => {
+      if (input) input.value = typeof reader.result === 'string' ? reader.result : '';
+      setStatus(STATUS_ID, `Loaded ${file.name}. Now type the password.`, 'info');
+    });
+    reader.addEventListener('error', () => setStatus(STATUS_ID, 'Could not read file', 'err'));
+    try {
+      reader.readAsText(file);
+    } catch {
+      setStatus(STATUS_ID, 'Could not read file', 'err');
+    }
+  }
+
+  if (dropzone) {
+    const highlight = (event) => {
+      event.preventDefault();
+      dropzone.classList.add(HOVER_CLASS);
+    };
+    const unhighlight = (event) => {
+      event.preventDefault();
+      dropzone.classList.remove(HOVER_CLASS);
+    };
+    dropzone.addEventListener('dragenter', highlight);
+    dropzone.addEventListener('dragover', highlight);
+    dropzone.addEventListener('dragleave', unhighlight);
+    dropzone.addEventListener('drop', (event) => {
+      unhighlight(event);
+      const files = event.dataTransfer ? event.dataTransfer.files : null;
+      if (files && files.length > 0) loadFileIntoTextarea(files[0]);
+    });
+  }
+
+  // A file dropped beside the drop zone would otherwise make the web view navigate to it,
+  // replacing the whole app (and anything typed) with the file's raw text.
+  for (const type of ['dragover', 'drop']) {
+    document.addEventListener(type, (event) => {
+      if (event.defaultPrevented || !carriesFiles(event)) return;
+      event.preventDefault();
+      if (type === 'dragover') event.dataTransfer.dropEffect = 'none';
+    });
+  }
+
+  if (fileInput) {
+    fileInput.addEventListener('change', () => {
+      if (fileInput.files && fileInput.files.length > 0) loadFileIntoTextarea(fileInput.files[0]);
+      // Choosing the same file again must still fire a change.
+      fileInput.value = '';
+    });
+  }
+
+  // The "or choose a file" label stands in for the hidden file input, so it answers the keys a
+  // button does. Its click is what the host's own picker listens for, so forward a click.
+  const chooser = document.querySelector('label[for="vault-decrypt-file"]');
+  if (chooser) {
+    chooser.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      chooser.click();
+    });
+  }
+
+  function open() {
+    try {
+      const text = input ? input.value : '';
+      const password = phraseField ? phraseField.value : '';
+      const vault = parseVaultInput(text);
+      const message = decryptVault({ vault, password });
+      if (phraseField) phraseField.value = '';
+      const resultText = byId('vault-decrypt-result-text');
+      if (resultText) resultText.textContent = message;
+      const panel = byId('vault-decrypt-result');
+      panel?.classList.remove('vault-hidden');
+      const meta = byId('vault-decrypt-result-meta');
+      if (meta) meta.textContent = describeVault(vault);
+      setStatus(STATUS_ID, 'Decrypted successfully', 'ok');
+      panel?.scrollIntoView?.({ block: 'nearest' });
+    } catch (failure) {
+      setStatus(STATUS_ID, messageOf(failure), 'err');
+    } finally {
+      if (submit) submit.disabled = false;
+    }
+  }
+
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    setStatus(STATUS_ID, 'Decrypting...', 'info');
+    if (submit) submit.disabled = true;
+    // Same reason as sealing: let "Decrypting..." paint before the derivation blocks the page.
+    setTimeout(open, 0);
+  });
+}

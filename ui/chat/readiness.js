@@ -1,0 +1,55 @@
+// Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
+// and only then enable and wire the two forms. A failure leaves both forms disabled.
+import { runSelfTest } from '../engine/index.js';
+import { byId, messageOf } from './dom.js';
+import {
+  regenerateNonce,
+  regenerateSalt,
+  wireKnobControls,
+  wireModeChooser,
+} from './knobs.js';
+import { wireEncryptForm } from './lock-panel.js';
+import { wireDecryptForm } from './open-panel.js';
+import { wirePasswordRevealToggles } from './reveal.js';
+import { state } from './state.js';
+import { LOAD_BADGE_ID, setStatus } from './status.js';
+import { refreshPasswordStrength } from './strength-meter.js';
+
+function becomeReady() {
+  try {
+    runSelfTest();
+  } catch (failure) {
+    setStatus(LOAD_BADGE_ID, `Self-test failed: ${messageOf(failure)}. Encryption disabled.`, 'err');
+    return;
+  }
+  // Everything from here to the end runs before the next event, so no click finds a half-wired
+  // form; the Lock submit is put back under the strength gate before anyone can see it enabled.
+  const openSubmit = byId('vault-decrypt-submit');
+  const lockSubmit = byId('vault-encrypt-submit');
+  if (openSubmit) openSubmit.disabled = false;
+  if (lockSubmit) lockSubmit.disabled = false;
+  state.formsEnabledAfterSelfTest = true;
+  setStatus(LOAD_BADGE_ID, 'Ready', 'ok');
+  regenerateNonce();
+  regenerateSalt();
+  wireModeChooser();
+  wireKnobControls();
+  wireEncryptForm();
+  wireDecryptForm();
+  wirePasswordRevealToggles();
+  refreshPasswordStrength();
+}
+
+export function init() {
+  const sodium = globalThis.sodium;
+  if (!sodium) {
+    setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');
+    return;
+  }
+  setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
+  Promise.resolve(sodium.ready)
+    .then(becomeReady)
+    .catch((failure) => {
+      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+    });
+}
