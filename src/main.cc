@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
   static SystemNonceSource nonces;
 
   gtk::AppConfig config;
-  config.extensions.push_back(gtk::MakeAssetScheme(
-      std::string(policy.asset_scheme),
-      std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
+  config.extensions.push_back(
+      gtk::MakeAssetScheme(std::string(policy.asset_scheme),
+                           std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());

@@ -36,8 +36,8 @@ AssetResponse AssetServer::Serve(std::string_view url_path) const {
                           {"Access-Control-Allow-Origin", origin}},
                          std::move(raw.value())};
   if (resolved.path.ends_with(".html")) {
-    const PolicyExtension extension{policy_.style_nonce_marker, policy_.script_nonce_marker,
-                                    table_.script_hashes, {}};
+    const PolicyExtension extension{
+        policy_.style_nonce_marker, policy_.script_nonce_marker, table_.script_hashes, {}};
     ExtendedDocument extended =
         ExtendPolicy(policy_.base_policy, response.body, extension, nonces_);
     response.body = std::move(extended.document);

@@ -69,7 +69,8 @@ std::vector<PolicyDirective> ParsePolicy(std::string_view policy) {
   while (!policy.empty()) {
     const std::size_t semicolon = policy.find(';');
     const std::string_view part = Trim(policy.substr(0, semicolon));
-    policy = semicolon == std::string_view::npos ? std::string_view{} : policy.substr(semicolon + 1);
+    policy =
+        semicolon == std::string_view::npos ? std::string_view{} : policy.substr(semicolon + 1);
     std::vector<std::string> words = Words(part);
     if (words.empty()) continue;
     PolicyDirective directive{std::move(words.front()), {}};

@@ -28,9 +28,9 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
   std::unique_ptr<App> app(new App(std::move(config)));
   if (const IconImage* icon = app->config_.icon) {
     // The pixels are a constant of the executable: the pixbuf borrows them.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
-        reinterpret_cast<const guchar*>(icon->rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8,
-        icon->width, icon->height, icon->width * 4, nullptr, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon->rgba.data()),
+                                                 GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
+                                                 icon->height, icon->width * 4, nullptr, nullptr);
     gtk_window_set_default_icon(pixbuf);
     g_object_unref(pixbuf);
   }

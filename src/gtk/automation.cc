@@ -18,9 +18,9 @@ class Automation final : public WebViewExtension {
 
   void ConfigureWebView(App& app, Window& window, WebKitUserContentManager*) override {
     // The driver ends a session by closing the view; the app has nothing else to show then.
-    g_signal_connect(window.web_view(), "close",
-                     G_CALLBACK(+[](WebKitWebView*, gpointer data) { static_cast<App*>(data)->Quit(); }),
-                     &app);
+    g_signal_connect(
+        window.web_view(), "close",
+        G_CALLBACK(+[](WebKitWebView*, gpointer data) { static_cast<App*>(data)->Quit(); }), &app);
   }
 
  private:

@@ -101,8 +101,9 @@ GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus
         }
       }
       g_signal_connect_data(
-          entry, "activate",
-          G_CALLBACK(+[](GtkMenuItem*, gpointer data) { Activate(*static_cast<ItemTarget*>(data)); }),
+          entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+            Activate(*static_cast<ItemTarget*>(data));
+          }),
           new ItemTarget{&app, &window, item.action},
           [](gpointer data, GClosure*) { delete static_cast<ItemTarget*>(data); },
           GConnectFlags(0));

@@ -27,8 +27,8 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitURIRequest* request =
-      webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(navigation));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(
+      webkit_navigation_policy_decision_get_navigation_action(navigation));
   const std::string& origin = *static_cast<const std::string*>(data);
   const char* uri = webkit_uri_request_get_uri(request);
   const std::string_view target = uri ? uri : "";
@@ -65,34 +65,33 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* web_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(web_settings, FALSE);
-  self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", app.context(), "user-content-manager", content,
-      "settings", web_settings, "is-controlled-by-automation", app.config().automation ? TRUE : FALSE,
-      nullptr));
+  self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.context(),
+                                                 "user-content-manager", content, "settings",
+                                                 web_settings, "is-controlled-by-automation",
+                                                 app.config().automation ? TRUE : FALSE, nullptr));
   g_object_unref(web_settings);
   g_object_unref(content);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   if (!app.config().menu.empty()) {
-    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.config().menu), FALSE, FALSE,
-                       0);
+    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.config().menu), FALSE, FALSE, 0);
   }
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(self->web_view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(self->window_), box);
 
   // Freed with the signal handler, when the web view goes.
   auto* origin = new std::string(OriginOf(s.url));
-  g_signal_connect_data(self->web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy), origin,
-                        [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
-                        GConnectFlags(0));
-  self->destroy_handler_ = g_signal_connect(
-      self->window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-        auto* window = static_cast<Window*>(data);
-        window->window_ = nullptr;
-        window->web_view_ = nullptr;
-        window->app_.OnWindowDestroyed(window);
-      }),
-      self.get());
+  g_signal_connect_data(
+      self->web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy), origin,
+      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+  self->destroy_handler_ =
+      g_signal_connect(self->window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* window = static_cast<Window*>(data);
+                         window->window_ = nullptr;
+                         window->web_view_ = nullptr;
+                         window->app_.OnWindowDestroyed(window);
+                       }),
+                       self.get());
 
   for (auto& extension : app.config().extensions) {
     extension->ConfigureWebView(app, *self, content);

@@ -71,8 +71,7 @@ std::vector<std::uint8_t> DrawIcon(int size) {
 
       // Body: the rounded square, lit from above, with a thin brighter rim.
       const double body = RoundedSquare(p, centre, 0.41, 0.09);
-      out.Over(Mix(body_top, body_bottom, std::clamp((p.y - 0.09) / 0.82, 0.0, 1.0)),
-               cover(body));
+      out.Over(Mix(body_top, body_bottom, std::clamp((p.y - 0.09) / 0.82, 0.0, 1.0)), cover(body));
       out.Over(Hex(0x3d6f99), cover(std::abs(body + 0.006) - 0.004) * cover(body));
 
       // Hinges on the left, behind the door's edge.

@@ -25,8 +25,8 @@ constexpr int kSize = 1024;
 
 std::string Png(int size) {
   std::vector<std::uint8_t> rgba = dovro_tools::DrawIcon(size);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size,
-                                               size, size * 4, nullptr, nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size,
+                                               size * 4, nullptr, nullptr);
   gchar* buffer = nullptr;
   gsize length = 0;
   GError* error = nullptr;
@@ -48,7 +48,8 @@ void Put32(std::string& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 void Put32Be(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((v >> shift) & 0xff));
 }
 
 // Windows icon: a directory of PNG images, which every Windows since Vista reads.

@@ -47,8 +47,7 @@ std::string Compress(const std::string& raw) {
 std::string HashSource(const std::string& raw) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
-  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES,
-                                     sodium_base64_VARIANT_ORIGINAL)];
+  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
   sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
   return "'sha256-" + std::string(b64) + "'";
 }
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
   out << "};\n\n}  // namespace\n\n";
 
   out << "const AssetTable& EmbeddedPageAssets() {\n"
-      << "  static const AssetTable table{kAssets, std::span(kScriptHashes, "
-      << hashes.size() << ")};\n  return table;\n}\n\n";
+      << "  static const AssetTable table{kAssets, std::span(kScriptHashes, " << hashes.size()
+      << ")};\n  return table;\n}\n\n";
 
   auto field = [&](const char* key) { return Literal(policy.at(key).get<std::string>()); };
   try {
