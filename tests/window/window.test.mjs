@@ -140,3 +140,27 @@ test('the web view does not leave the page for another location', async () => {
   assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
   assert.equal(await session.execute('return window.__dovroStayed === true'), true);
 });
+
+test('the Edit shortcuts act on the focused field of the page', async () => {
+  const x = (...args) =>
+    execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } })
+      .toString()
+      .trim();
+  await session.execute(`
+    const field = document.createElement('textarea');
+    field.id = 'dovro-edit-probe';
+    field.value = 'sealed text';
+    document.body.appendChild(field);
+    field.focus();`);
+  const value = () => session.execute(`return document.getElementById('dovro-edit-probe').value`);
+  const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').split('\n')[0];
+  // No window manager: keys go to the window under the pointer.
+  x('xdotool', 'mousemove', '--window', id, '5', '5');
+
+  x('xdotool', 'key', 'ctrl+a', 'ctrl+x');
+  await waitFor(async () => (await value()) === '', 5000, 'Cut to empty the field');
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'sealed text');
+
+  x('xdotool', 'key', 'ctrl+v');
+  await waitFor(async () => (await value()) === 'sealed text', 5000, 'Paste to refill the field');
+});
