@@ -55,17 +55,32 @@ test('the nonce-bearing style applies and a style without the nonce does not', a
   const result = await session.execute(`
     const style = document.querySelector('style[nonce]');
     const out = { nonce: style.nonce, rules: style.sheet ? style.sheet.cssRules.length : -1 };
-    // Apply one simple class rule of the element to a fresh element and see it take effect.
-    for (const rule of style.sheet ? style.sheet.cssRules : []) {
-      if (!/^\\.[\\w-]+$/.test(rule.selectorText || '') || rule.style.length === 0) continue;
+    // Find a class rule of the element that changes some property from its default, then see
+    // that an element with that class gets the same computed value as a reference element given
+    // the value directly (scripts may set element.style under the policy; var() resolves alike).
+    const probeValue = (setup) => {
       const el = document.createElement('div');
-      el.className = rule.selectorText.slice(1);
+      setup(el);
       document.body.appendChild(el);
-      const property = rule.style[0];
-      out.applied = getComputedStyle(el).getPropertyValue(property) ===
-                    rule.style.getPropertyValue(property);
-      el.remove();
-      break;
+      return { el, style: getComputedStyle(el) };
+    };
+    outer: for (const rule of style.sheet ? style.sheet.cssRules : []) {
+      if (!/^\\.[\\w-]+$/.test(rule.selectorText || '')) continue;
+      for (let i = 0; i < rule.style.length; i++) {
+        const property = rule.style[i];
+        const value = rule.style.getPropertyValue(property);
+        const plain = probeValue(() => {});
+        const ref = probeValue((el) => el.style.setProperty(property, value));
+        const styled = probeValue((el) => (el.className = rule.selectorText.slice(1)));
+        const wanted = ref.style.getPropertyValue(property);
+        const differs = wanted !== plain.style.getPropertyValue(property);
+        const got = styled.style.getPropertyValue(property);
+        for (const p of [plain, ref, styled]) p.el.remove();
+        if (!differs) continue;
+        out.applied = got === wanted;
+        out.checked = rule.selectorText + ' ' + property;
+        break outer;
+      }
     }
     // The served header carries a nonce, so its 'unsafe-inline' no longer covers this one.
     const probe = document.createElement('div');
@@ -81,7 +96,7 @@ test('the nonce-bearing style applies and a style without the nonce does not', a
 
   assert.match(result.nonce, /^[0-9]{1,20}$/, 'the marker was replaced by a decimal nonce');
   assert.ok(result.rules > 0, 'the style element was parsed');
-  assert.notEqual(result.applied, false, 'its rules take effect');
+  assert.equal(result.applied, true, `its rules take effect (${result.checked})`);
   assert.equal(result.bareApplied, false, 'an inline style without the nonce is refused');
 });
 
