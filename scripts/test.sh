@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs every test suite.
 #   scripts/test.sh            all suites
-#   scripts/test.sh engine     one suite: engine | browser
+#   scripts/test.sh engine     one suite: engine | browser | native | commands | window
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -10,13 +10,39 @@ scripts/setup.sh --test
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 
 suites=("$@")
-[ "${#suites[@]}" -eq 0 ] && suites=(engine browser)
+[ "${#suites[@]}" -eq 0 ] && suites=(engine browser native commands window)
+jobs=2  # the CI machine has two cores
 
 for suite in "${suites[@]}"; do
   echo "=== suite: $suite"
   case "$suite" in
     engine)  node --test tests/engine/ ;;
     browser) node --test tests/browser/ ;;
+    native)
+      # Unit tests under ASan+UBSan with warnings as errors.
+      cmake -S . -B build/test -DDOVRO_TESTS=ON -DDOVRO_SANITIZE=ON -DDOVRO_WERROR=ON >/dev/null
+      cmake --build build/test --parallel "$jobs"
+      ctest --test-dir build/test --output-on-failure --parallel "$jobs" ;;
+    commands)
+      # The worker pool, the one-shot channel and the commands that cross threads, under TSan.
+      CC=clang CXX=clang++ cmake -S . -B build/tsan -DDOVRO_TESTS=ON -DDOVRO_TSAN=ON \
+        -DDOVRO_WERROR=ON >/dev/null
+      cmake --build build/tsan --parallel "$jobs" --target dovro_core_tests
+      TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/native/dovro_core_tests \
+        --gtest_filter='Oneshot.*:WorkerPool.*:CommandsTest.*:BridgeTest.*'
+      # Bounded fuzzing of the bridge's body parsing and of the UTF-8 decoder.
+      CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build build/fuzz --parallel "$jobs" --target fuzz_args fuzz_utf8
+      for target in args utf8; do
+        corpus=$(mktemp -d)
+        build/fuzz/tests/fuzz/fuzz_$target -max_total_time=20 -max_len=4096 -print_final_stats=0 \
+          "$corpus" tests/fuzz/seeds/$target 2>&1 | tail -n 2
+        rm -rf "$corpus"
+      done ;;
+    window)
+      # The real window under Xvfb, driven through WebKitWebDriver and xdotool.
+      node --test tests/window/ ;;
     *) echo "unknown suite: $suite" >&2; exit 2 ;;
   esac
 done

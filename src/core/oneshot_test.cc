@@ -38,7 +38,9 @@ TEST(Oneshot, DeliversTheValueWhicheverSideComesFirst) {
 
 TEST(Oneshot, DroppedSenderClosesTheChannel) {
   for (bool attach_first : {true, false}) {
-    auto [tx, rx] = oneshot<std::string>();
+    auto channel = oneshot<std::string>();
+    Sender<std::string>& tx = channel.first;
+    Receiver<std::string>& rx = channel.second;
     std::string got;
     int calls = 0;
     auto attach = [&] {
