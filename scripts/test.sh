@@ -19,10 +19,12 @@ for suite in "${suites[@]}"; do
     engine)  node --test tests/engine/ ;;
     browser) node --test tests/browser/ ;;
     native)
-      # Unit tests under ASan+UBSan with warnings as errors.
-      cmake -S . -B build/test -DDOVRO_TESTS=ON -DDOVRO_SANITIZE=ON -DDOVRO_WERROR=ON >/dev/null
-      cmake --build build/test --parallel "$jobs"
-      ctest --test-dir build/test --output-on-failure --parallel "$jobs" ;;
+      # Unit tests of the native shell, built apart from the release build: sanitizers on,
+      # warnings as errors.
+      cmake -S . -B build/native-tests -DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON \
+        -DDOVRO_SANITIZE=ON -DDOVRO_WERROR=ON -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
+      cmake --build build/native-tests --parallel 2
+      ctest --test-dir build/native-tests --output-on-failure --parallel 2 ;;
     commands)
       # The worker pool, the one-shot channel and the commands that cross threads, under TSan.
       CC=clang CXX=clang++ cmake -S . -B build/tsan -DDOVRO_TESTS=ON -DDOVRO_TSAN=ON \
@@ -41,8 +43,9 @@ for suite in "${suites[@]}"; do
         rm -rf "$corpus"
       done ;;
     window)
-      # The real window under Xvfb, driven through WebKitWebDriver and xdotool.
-      node --test tests/window/ ;;
+      # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
+      cmake --build build/release --parallel 2 --target dovro_automation
+      DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" node --test tests/window/ ;;
     *) echo "unknown suite: $suite" >&2; exit 2 ;;
   esac
 done
