@@ -13,7 +13,7 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> r
     return respond({403, "Command bridge call refused", true});
   }
   const bool answers = CommandHandler::answers(request.command);
-  if (auto refused = refusal(request.command, caller_, answers)) {
+  if (auto refused = refusal(request.command, request.caller, answers)) {
     return respond({400, std::move(*refused), true});
   }
   if (!answers) {

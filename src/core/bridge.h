@@ -24,6 +24,7 @@ struct BridgeRequest {
   std::optional<std::string> key;
   std::string command;
   std::string body;
+  Caller caller;
 };
 
 struct BridgeResponse {
@@ -37,8 +38,8 @@ struct BridgeResponse {
 // the pool as a task. `respond` may be called from any thread, exactly once.
 class Bridge {
  public:
-  Bridge(BridgeKey key, const CommandHandler& handler, WorkerPool& pool, Caller caller)
-      : key_(std::move(key)), handler_(handler), pool_(pool), caller_(std::move(caller)) {}
+  Bridge(BridgeKey key, const CommandHandler& handler, WorkerPool& pool)
+      : key_(std::move(key)), handler_(handler), pool_(pool) {}
 
   void handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const;
 
@@ -48,7 +49,6 @@ class Bridge {
   BridgeKey key_;
   const CommandHandler& handler_;
   WorkerPool& pool_;
-  Caller caller_;
 };
 
 }  // namespace dovro

@@ -32,7 +32,12 @@ class BridgeTest : public testing::Test {
   }
 
   BridgeRequest good(std::string command, std::string body) {
-    return {"POST", kPageOrigin, bridge_.key().hex(), std::move(command), std::move(body)};
+    return {"POST",
+            kPageOrigin,
+            bridge_.key().hex(),
+            std::move(command),
+            std::move(body),
+            Caller{"main", "main", kPageOrigin}};
   }
 
   WorkerPool pool_{2};
@@ -40,7 +45,7 @@ class BridgeTest : public testing::Test {
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
   CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_, process_env()}};
-  Bridge bridge_{BridgeKey::generate(), handler_, pool_, Caller{"main", "main", kPageOrigin}};
+  Bridge bridge_{BridgeKey::generate(), handler_, pool_};
 };
 
 TEST_F(BridgeTest, KeysAreFreshHexAndComparedWhole) {
@@ -57,12 +62,12 @@ TEST_F(BridgeTest, CallsFromElsewhereOrWithoutTheKeyRunNothing) {
   const std::string copy = R"({"text":"secret-free"})";
   const std::string wrong = BridgeKey::generate().hex();
   const BridgeRequest cases[] = {
-      {"POST", "http://evil.example", bridge_.key().hex(), "copy_to_clipboard", copy},
-      {"POST", std::nullopt, bridge_.key().hex(), "copy_to_clipboard", copy},
-      {"POST", "null", bridge_.key().hex(), "copy_to_clipboard", copy},
-      {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy},
-      {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy},
-      {"GET", kPageOrigin, bridge_.key().hex(), "copy_to_clipboard", copy},
+      {"POST", "http://evil.example", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", std::nullopt, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", "null", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy, {}},
+      {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy, {}},
+      {"GET", kPageOrigin, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
   };
   for (const auto& c : cases) {
     const BridgeResponse r = send(c);
