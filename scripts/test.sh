@@ -8,6 +8,8 @@ scripts/setup.sh --test
 
 # Nothing here needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
+# Without a bus, GTK's file chooser cannot reach dconf for its settings; keep them in memory.
+export GSETTINGS_BACKEND=memory
 
 suites=("$@")
 [ "${#suites[@]}" -eq 0 ] && suites=(engine browser native commands window)
