@@ -29,8 +29,10 @@ for suite in "${suites[@]}"; do
       ctest --test-dir build/native-tests --output-on-failure --parallel 2 ;;
     commands)
       # The worker pool, the one-shot channel and the commands that cross threads, under TSan.
+      # (Warnings are errors in the native suite; clang's extra length warning on the generated
+      # page tables would only stop this build.)
       CC=clang CXX=clang++ cmake -S . -B build/tsan -DDOVRO_TESTS=ON -DDOVRO_TSAN=ON \
-        -DDOVRO_WERROR=ON >/dev/null
+        -DDOVRO_WERROR=OFF >/dev/null
       cmake --build build/tsan --parallel "$jobs" --target dovro_core_tests
       TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/native/dovro_core_tests \
         --gtest_filter='Oneshot.*:WorkerPool.*:CommandsTest.*:BridgeTest.*'
