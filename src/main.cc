@@ -12,6 +12,7 @@
 #include "core/window_settings.h"
 #include "gtk/app.h"
 #include "gtk/asset_scheme.h"
+#include "gtk/command_bridge.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   config.extensions.push_back(
       gtk::MakeAssetScheme(std::string(policy.asset_scheme),
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
+  config.extensions.push_back(gtk::MakeCommandBridge());
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());

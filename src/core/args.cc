@@ -1,0 +1,137 @@
+#include "core/args.h"
+
+#include <algorithm>
+#include <set>
+
+namespace dovro {
+namespace {
+
+using json = nlohmann::json;
+
+// Records the key path of every member that appears twice in the same object. Paths through an
+// array get a marker that no argument name can equal, since arguments are never inside arrays.
+class DuplicateFinder : public nlohmann::json_sax<json> {
+ public:
+  std::vector<std::vector<std::string>> duplicates;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    frames_.push_back(Frame{true, {}, {}});
+    return true;
+  }
+  bool key(string_t& k) override {
+    Frame& f = frames_.back();
+    if (!f.keys.insert(k).second) {
+      std::vector<std::string> path = enclosing_path();
+      path.push_back(k);
+      duplicates.push_back(std::move(path));
+    }
+    f.key = k;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    frames_.push_back(Frame{false, {}, {}});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error = e.what();
+    return false;
+  }
+
+  std::string error;
+
+ private:
+  struct Frame {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;
+  };
+
+  std::vector<std::string> enclosing_path() const {
+    std::vector<std::string> path;
+    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+      path.push_back(frames_[i].object ? frames_[i].key : std::string("\0[]", 3));
+    }
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::variant<ArgsDoc, std::string> parse_args(std::string_view body) {
+  DuplicateFinder finder;
+  if (!json::sax_parse(body, &finder)) return finder.error;
+  ArgsDoc doc;
+  doc.value = json::parse(body);
+  doc.duplicates = std::move(finder.duplicates);
+  return doc;
+}
+
+ArgError ArgReader::fail(const std::string& arg, const std::string& detail) const {
+  return ArgError{"invalid args `" + arg + "` for command `" + command_ + "`: " + detail};
+}
+
+bool ArgReader::duplicated(const std::vector<std::string>& path) const {
+  return std::find(doc_.duplicates.begin(), doc_.duplicates.end(), path) != doc_.duplicates.end();
+}
+
+OrArgError<const json*> ArgReader::top(const std::string& arg) const {
+  // A body that is not an object carries no arguments at all.
+  if (!doc_.value.is_object() || !doc_.value.contains(arg)) {
+    return fail(arg, "missing required key `" + arg + "`");
+  }
+  if (duplicated({arg})) return fail(arg, "duplicate key `" + arg + "`");
+  return &doc_.value.at(arg);
+}
+
+OrArgError<std::string> ArgReader::string_arg(const std::string& arg) const {
+  auto v = top(arg);
+  if (auto* e = std::get_if<ArgError>(&v)) return *e;
+  const json& j = *std::get<const json*>(v);
+  if (!j.is_string()) {
+    return fail(arg, std::string("invalid type: ") + j.type_name() +
+                         ", expected a string for key `" + arg + "`");
+  }
+  return j.get<std::string>();
+}
+
+OrArgError<const json*> ArgReader::object_arg(const std::string& arg) const {
+  auto v = top(arg);
+  if (auto* e = std::get_if<ArgError>(&v)) return *e;
+  const json& j = *std::get<const json*>(v);
+  if (!j.is_object()) {
+    return fail(arg, std::string("invalid type: ") + j.type_name() +
+                         ", expected an object for key `" + arg + "`");
+  }
+  return &j;
+}
+
+OrArgError<std::string> ArgReader::string_member(const std::string& arg, const json& record,
+                                                 const std::string& member) const {
+  if (!record.contains(member)) return fail(arg, "missing field `" + member + "`");
+  if (duplicated({arg, member})) return fail(arg, "duplicate field `" + member + "`");
+  const json& j = record.at(member);
+  if (!j.is_string()) {
+    return fail(arg, std::string("invalid type: ") + j.type_name() +
+                         ", expected a string for field `" + member + "`");
+  }
+  return j.get<std::string>();
+}
+
+}  // namespace dovro

@@ -1,0 +1,104 @@
+#include "core/bridge.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <future>
+
+#include "core/fakes_for_test.h"
+
+namespace dovro {
+
+void PrintTo(const BridgeResponse& r, std::ostream* os) {
+  *os << r.status << " " << r.body << (r.allow_origin ? " (readable)" : " (opaque)");
+}
+
+namespace {
+
+class BridgeTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_GE(sodium_init(), 0); }
+
+  BridgeResponse send(BridgeRequest request) {
+    auto done = std::make_shared<std::promise<BridgeResponse>>();
+    bridge_.handle(std::move(request), [done](BridgeResponse r) { done->set_value(std::move(r)); });
+    auto f = done->get_future();
+    if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "no response";
+      return {};
+    }
+    return f.get();
+  }
+
+  BridgeRequest good(std::string command, std::string body) {
+    return {"POST",
+            kPageOrigin,
+            bridge_.key().hex(),
+            std::move(command),
+            std::move(body),
+            Caller{"main", "main", kPageOrigin}};
+  }
+
+  WorkerPool pool_{2};
+  FakeFileDialogs dialogs_;
+  FakeClipboard* clip_ = new FakeClipboard();
+  ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
+  CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_, process_env()}};
+  Bridge bridge_{BridgeKey::generate(), handler_, pool_};
+};
+
+TEST_F(BridgeTest, KeysAreFreshHexAndComparedWhole) {
+  const BridgeKey a = BridgeKey::generate(), b = BridgeKey::generate();
+  EXPECT_EQ(a.hex().size(), 64u);
+  EXPECT_NE(a.hex(), b.hex());
+  EXPECT_TRUE(a.matches(a.hex()));
+  EXPECT_FALSE(a.matches(b.hex()));
+  EXPECT_FALSE(a.matches(a.hex().substr(0, 63)));
+  EXPECT_FALSE(a.matches(""));
+}
+
+TEST_F(BridgeTest, CallsFromElsewhereOrWithoutTheKeyRunNothing) {
+  const std::string copy = R"({"text":"secret-free"})";
+  const std::string wrong = BridgeKey::generate().hex();
+  const BridgeRequest cases[] = {
+      {"POST", "http://evil.example", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", std::nullopt, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", "null", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy, {}},
+      {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy, {}},
+      {"GET", kPageOrigin, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+  };
+  for (const auto& c : cases) {
+    const BridgeResponse r = send(c);
+    EXPECT_EQ(r.status, 403);
+    EXPECT_EQ(r.body, "Command bridge call refused");
+    // Only the page's own origin may read even the refusal.
+    EXPECT_EQ(r.allow_origin, c.origin == kPageOrigin);
+  }
+  EXPECT_EQ(clip_->content(), std::nullopt);
+}
+
+TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
+  EXPECT_EQ(send(good("copy_to_clipboard", R"({"text":"ZMT"})")),
+            (BridgeResponse{200, "null", true}));
+  EXPECT_EQ(clip_->content(), "ZMT");
+
+  EXPECT_EQ(send(good("clipboard:write_text", R"({"text":"x"})")),
+            (BridgeResponse{400, "Command clipboard:write_text not allowed by ACL", true}));
+  EXPECT_EQ(send(good("copy_To_clipboard", R"({"text":"x"})")),
+            (BridgeResponse{400, "Command copy_To_clipboard not found", true}));
+  EXPECT_EQ(send(good("copy_to_clipboard", "{}")),
+            (BridgeResponse{400,
+                            "invalid args `text` for command `copy_to_clipboard`: missing "
+                            "required key `text`",
+                            true}));
+  EXPECT_EQ(clip_->content(), "ZMT");
+
+  dialogs_.answer_with(DialogAnswer());
+  EXPECT_EQ(send(good("pick_vault_file", "{}")),
+            (BridgeResponse{200, R"({"loaded":false,"text":null,"filename":null})", true}));
+}
+
+}  // namespace
+}  // namespace dovro

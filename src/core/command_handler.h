@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/commands.h"
+
+namespace dovro {
+
+// The application's one handler: answers exactly `save_vault_file`, `pick_vault_file` and
+// `copy_to_clipboard`, case-sensitively.
+class CommandHandler {
+ public:
+  explicit CommandHandler(CommandHost host) : host_(std::move(host)) {}
+
+  static bool answers(std::string_view name);
+
+  // Reads the command's arguments from `body` and runs it. Argument errors reply at once and
+  // nothing else happens: no dialog, no file, no clipboard.
+  void call(std::string_view name, std::string_view body, Reply reply) const;
+
+ private:
+  CommandHost host_;
+};
+
+}  // namespace dovro

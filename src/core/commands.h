@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/clipboard.h"
+#include "core/file_dialogs.h"
+#include "core/paths.h"
+#include "core/worker_pool.h"
+
+namespace dovro {
+
+// What a call gives back to the page: the result record as JSON text, or one error string.
+struct Outcome {
+  bool ok = false;
+  std::string body;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+using Reply = std::function<void(Outcome)>;
+
+// The platform pieces the commands use; all live as long as the application.
+struct CommandHost {
+  FileDialogs* dialogs = nullptr;
+  ClipboardFacility* clipboard = nullptr;
+  WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
+  GetEnv env;
+};
+
+struct SavePayload {
+  std::string filename;
+  std::string text;
+};
+
+// Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
+// another task. The dialog commands return while their dialog is open.
+void save_vault_file(const CommandHost& host, SavePayload payload, Reply reply);
+void pick_vault_file(const CommandHost& host, Reply reply);
+void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply);
+
+// "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
+FileFilter save_filter_for(const std::string& filename);
+
+}  // namespace dovro

@@ -1,0 +1,290 @@
+#include "core/commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "core/command_handler.h"
+#include "core/fakes_for_test.h"
+
+namespace dovro {
+
+void PrintTo(const Outcome& o, std::ostream* os) { *os << (o.ok ? "ok " : "error ") << o.body; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Real files in a fresh folder, fake dialogs and clipboard, and a real pool.
+class CommandsTest : public testing::Test {
+ protected:
+  CommandsTest() {
+    std::string tmpl = (fs::temp_directory_path() / "dovro-cmd-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+  }
+  ~CommandsTest() override { fs::remove_all(dir_); }
+
+  Outcome call(std::string_view name, std::string_view body) {
+    auto done = std::make_shared<std::promise<Outcome>>();
+    auto reply = [done](Outcome o) { done->set_value(std::move(o)); };
+    handler_.call(name, body, reply);
+    auto f = done->get_future();
+    if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "no reply";
+      return {};
+    }
+    return f.get();
+  }
+
+  Outcome save(const std::string& filename, const std::string& text) {
+    return call("save_vault_file",
+                nlohmann::json{{"payload", {{"filename", filename}, {"text", text}}}}.dump());
+  }
+
+  fs::path dir_;
+  std::map<std::string, std::string> env_;
+  WorkerPool pool_{2};
+  FakeFileDialogs dialogs_;  // after the pool: its answers continue on the pool
+  FakeClipboard* clip_ = new FakeClipboard();
+  ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
+  CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_,
+                                      [this](const char* n) -> std::optional<std::string> {
+                                        auto it = env_.find(n);
+                                        if (it == env_.end()) return std::nullopt;
+                                        return it->second;
+                                      }}};
+};
+
+TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"dovro-recovery-sheet-2024.txt", "Recovery sheet"},
+      {"SHEET.TXT", "Recovery sheet"},
+      {"\xC3\x84RGER.T\xC3\x97T", "Vault"},  // a multiplication sign is not an x
+      {"box.vault.json", "Vault"},
+      {"notes.text", "Vault"},
+      {"", "Vault"},
+  };
+  for (const auto& [name, filter] : cases) {
+    dialogs_.answer_with(DialogAnswer());
+    EXPECT_EQ(save(name, "x"), (Outcome{true, R"({"saved":false,"path":null})"}));
+    const auto shown = dialogs_.shown().back();
+    EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kSave);
+    EXPECT_EQ(shown.options.title, "Save vault file");
+    EXPECT_EQ(shown.options.default_name, name);
+    const FileFilter expected =
+        filter == "Vault" ? FileFilter{"Vault", {"json"}} : FileFilter{"Recovery sheet", {"txt"}};
+    EXPECT_THAT(shown.options.filters, testing::ElementsAre(expected)) << name;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));  // cancelling writes nothing
+}
+
+TEST_F(CommandsTest, SaveStartsInDownloadsThenHomeThenNowhere) {
+  const fs::path with = dir_ / "with", without = dir_ / "without", linked = dir_ / "linked",
+                 file = dir_ / "file";
+  fs::create_directories(with / "Downloads");
+  fs::create_directories(without);
+  fs::create_directories(linked);
+  fs::create_directory_symlink(with / "Downloads", linked / "Downloads");
+  fs::create_directories(file);
+  put(file / "Downloads", "not a folder");
+
+  struct Case {
+    std::optional<std::string> home, profile, start;
+  };
+  const Case cases[] = {
+      {with.string(), {}, (with / "Downloads").string()},
+      {with.string() + "/", {}, with.string() + "/Downloads"},
+      {linked.string(), {}, (linked / "Downloads").string()},
+      {without.string(), {}, without.string()},
+      {file.string(), {}, file.string()},
+      {{}, with.string(), (with / "Downloads").string()},
+      {without.string(), with.string(), without.string()},  // HOME wins
+      {{}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    env_.clear();
+    if (c.home) env_["HOME"] = *c.home;
+    if (c.profile) env_["USERPROFILE"] = *c.profile;
+    save("a.vault.json", "x");
+    EXPECT_EQ(dialogs_.shown().back().options.start_dir, c.start)
+        << c.home.value_or("-") << " " << c.profile.value_or("-");
+  }
+}
+
+TEST_F(CommandsTest, SaveWritesExactlyTheTextOverALongerFile) {
+  const fs::path target = dir_ / "box.vault.json";
+  put(target, std::string(5000, 'z'));
+  dialogs_.answer_path(target.string());
+  const std::string text = "{\n  \"schema\": \"VASKEL-VAULT-V2\"\r\n}\xE2\x9C\x93";
+  EXPECT_EQ(
+      save("box.vault.json", text),
+      (Outcome{true, nlohmann::ordered_json{{"saved", true}, {"path", target.string()}}.dump()}));
+  EXPECT_EQ(slurp(target), text);
+
+  dialogs_.answer_path((dir_ / "empty.txt").string());
+  EXPECT_TRUE(save("empty.txt", "").ok);
+  EXPECT_TRUE(fs::exists(dir_ / "empty.txt"));
+  EXPECT_EQ(fs::file_size(dir_ / "empty.txt"), 0u);
+}
+
+TEST_F(CommandsTest, SavedPathShowsBytesThatAreNotUtf8AsReplacementCharacters) {
+  const fs::path odd = dir_ / "odd\xFF";
+  fs::create_directories(odd);
+  dialogs_.answer_path((odd / "v.json").string());
+  const Outcome out = save("v.json", "x");
+  ASSERT_TRUE(out.ok) << out.body;
+  EXPECT_EQ(nlohmann::json::parse(out.body)["path"],
+            (dir_ / "odd\xEF\xBF\xBD" / "v.json").string());
+  EXPECT_EQ(slurp(odd / "v.json"), "x");
+}
+
+TEST_F(CommandsTest, SaveFailuresCarryTheirPrefixes) {
+  dialogs_.answer_path((dir_ / "missing" / "v.json").string());
+  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "write failed: No such file or directory"}));
+
+  dialogs_.answer_with(DialogAnswer(Location{std::nullopt, "https://example.invalid/v.json"}));
+  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "invalid path: URL is not a valid path"}));
+
+  dialogs_.answer_with(FakeFileDialogs::Drop{});
+  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "save dialog channel closed: channel closed"}));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(CommandsTest, PickReturnsTextKeepingTheByteOrderMarkAndTheBaseName) {
+  fs::create_directories(dir_ / "deep");
+  const std::string text = "\xEF\xBB\xBFZMT-VAULT-V2.abc\r\n";
+  put(dir_ / "deep" / "box.vault.json", text);
+  dialogs_.answer_path((dir_ / "deep" / "box.vault.json").string());
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{true,
+                     nlohmann::ordered_json{
+                         {"loaded", true}, {"text", text}, {"filename", "box.vault.json"}}
+                         .dump()}));
+  const auto shown = dialogs_.shown().back();
+  EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kPick);
+  EXPECT_EQ(shown.options, (DialogOptions{"Open a vault",
+                                          {FileFilter{"Vault", {"json", "vault", "txt"}}},
+                                          std::nullopt,
+                                          std::nullopt}));
+}
+
+TEST_F(CommandsTest, PickGivesNoNameWhenTheNameIsNotUtf8) {
+  put(dir_ / "v\xFE.json", "{}");
+  dialogs_.answer_path((dir_ / "v\xFE.json").string());
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{true, R"({"loaded":true,"text":"{}","filename":null})"}));
+}
+
+TEST_F(CommandsTest, PickRefusesFilesThatAreNotUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xFF{}", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"{\"a\":\"\xFF\"}", "invalid utf-8 sequence of 1 bytes from index 6"},
+      {"abc\xE2\x82", "incomplete utf-8 byte sequence from index 3"},
+      {"ok \xF0\x9F\x94z", "invalid utf-8 sequence of 3 bytes from index 3"},
+  };
+  for (const auto& [bytes, description] : cases) {
+    put(dir_ / "v.txt", bytes);
+    dialogs_.answer_path((dir_ / "v.txt").string());
+    EXPECT_EQ(call("pick_vault_file", "{}"),
+              (Outcome{false, "file is not valid UTF-8: " + description}));
+  }
+}
+
+TEST_F(CommandsTest, PickCancelAndFailures) {
+  dialogs_.answer_with(DialogAnswer());
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
+  dialogs_.answer_path((dir_ / "absent.json").string());
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{false, "read failed: No such file or directory"}));
+  dialogs_.answer_path(dir_.string());
+  EXPECT_EQ(call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
+  dialogs_.answer_with(FakeFileDialogs::Drop{});
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{false, "open dialog channel closed: channel closed"}));
+}
+
+TEST_F(CommandsTest, CopyReplacesTheClipboardOrReportsTheFacility) {
+  EXPECT_EQ(call("copy_to_clipboard", R"({"text":"ZMT-VAULT-V2.abc"})"), (Outcome{true, "null"}));
+  EXPECT_EQ(clip_->content(), "ZMT-VAULT-V2.abc");
+
+  ClipboardFacility broken_at_write{std::make_unique<FakeClipboard>("owner went away")};
+  ClipboardFacility broken_at_setup{std::string("no display")};
+  for (auto [facility, expected] : {std::pair{&broken_at_write, "owner went away"},
+                                    std::pair{&broken_at_setup, "no display"}}) {
+    CommandHandler h{CommandHost{&dialogs_, facility, &pool_, process_env()}};
+    std::promise<Outcome> done;
+    h.call("copy_to_clipboard", R"({"text":"t"})", [&](Outcome o) { done.set_value(o); });
+    EXPECT_EQ(done.get_future().get(),
+              (Outcome{false, std::string("clipboard write failed: ") + expected}));
+  }
+}
+
+TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"save_vault_file {}",
+       "invalid args `payload` for command `save_vault_file`: missing required key `payload`"},
+      {R"(save_vault_file {"payload":"x"})",
+       "invalid args `payload` for command `save_vault_file`: invalid type: string, expected an "
+       "object for key `payload`"},
+      {R"(save_vault_file {"payload":null})",
+       "invalid args `payload` for command `save_vault_file`: invalid type: null, expected an "
+       "object for key `payload`"},
+      {R"(save_vault_file {"payload":{"filename":"a.txt"}})",
+       "invalid args `payload` for command `save_vault_file`: missing field `text`"},
+      {R"(save_vault_file {"payload":{"text":"t"}})",
+       "invalid args `payload` for command `save_vault_file`: missing field `filename`"},
+      {R"(save_vault_file {"payload":{"filename":1,"text":"t"}})",
+       "invalid args `payload` for command `save_vault_file`: invalid type: number, expected a "
+       "string for field `filename`"},
+      {R"(save_vault_file {"payload":{"filename":"a","text":["t"]}})",
+       "invalid args `payload` for command `save_vault_file`: invalid type: array, expected a "
+       "string for field `text`"},
+      {R"(save_vault_file {"payload":{"filename":"a","text":"t","text":"u"}})",
+       "invalid args `payload` for command `save_vault_file`: duplicate field `text`"},
+      {R"(save_vault_file {"payload":{"filename":"a","text":"t"},"payload":{"filename":"a","text":"t"}})",
+       "invalid args `payload` for command `save_vault_file`: duplicate key `payload`"},
+      {"copy_to_clipboard {}",
+       "invalid args `text` for command `copy_to_clipboard`: missing required key `text`"},
+      {"copy_to_clipboard []",
+       "invalid args `text` for command `copy_to_clipboard`: missing required key `text`"},
+      {R"(copy_to_clipboard {"text":false})",
+       "invalid args `text` for command `copy_to_clipboard`: invalid type: boolean, expected a "
+       "string for key `text`"},
+      {R"(copy_to_clipboard {"text":"a","text":"b"})",
+       "invalid args `text` for command `copy_to_clipboard`: duplicate key `text`"},
+  };
+  for (const auto& [call_text, error] : cases) {
+    const auto space = call_text.find(' ');
+    EXPECT_EQ(call(call_text.substr(0, space), call_text.substr(space + 1)),
+              (Outcome{false, error}));
+  }
+  EXPECT_TRUE(dialogs_.shown().empty());
+  EXPECT_EQ(clip_->content(), std::nullopt);
+}
+
+TEST_F(CommandsTest, IgnoredMembersMayRepeatAndBodiesMustBeJson) {
+  dialogs_.answer_with(DialogAnswer());
+  EXPECT_TRUE(
+      call("save_vault_file", R"({"payload":{"filename":"a","text":"t","mime":1,"mime":2}})").ok);
+  const Outcome bad = call("pick_vault_file", "{");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_THAT(bad.body, testing::StartsWith("invalid args for command `pick_vault_file`: "));
+}
+
+}  // namespace
+}  // namespace dovro

@@ -1,0 +1,65 @@
+#include "core/permissions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace dovro {
+namespace {
+
+const Caller kMain{"main", "main", "dovro://localhost"};
+
+TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
+  struct Case {
+    std::string name;
+    bool answers;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"save_vault_file", true, {}},
+      {"pick_vault_file", true, {}},
+      {"copy_to_clipboard", true, {}},
+      {"save_vault_files", false, "Command save_vault_files not found"},
+      {"Save_Vault_File", false, "Command Save_Vault_File not found"},
+      {"", false, "Command  not found"},
+      {"nosuch:thing", false, "Command nosuch:thing not found"},
+      {"window:close", false, "Command window:close not allowed by ACL"},
+      {"window:set_size", false, "Command window:set_size not allowed by ACL"},
+      {"window:set_position", false, "Command window:set_position not allowed by ACL"},
+      {"dialog:message", false, "Command dialog:message not allowed by ACL"},
+      {"dialog:confirm", false, "Command dialog:confirm not allowed by ACL"},
+      {"clipboard:read_text", false, "Command clipboard:read_text not allowed by ACL"},
+      {"clipboard:write_text", false, "Command clipboard:write_text not allowed by ACL"},
+      {"event:listen", false, "Command event:listen not allowed by ACL"},
+      {"webview:print", false, "Command webview:print not allowed by ACL"},
+      {"window:no_such_command", false, "Command window:no_such_command not allowed by ACL"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusal(c.name, kMain, c.answers), c.refusal) << c.name;
+    // Application commands do not look at who calls.
+    if (!c.refusal) {
+      EXPECT_EQ(refusal(c.name, Caller{"other", "other", "x://y"}, true), std::nullopt);
+    }
+  }
+}
+
+TEST(Permissions, CatalogueHasTheTwelveGroups) {
+  std::set<std::string_view> names;
+  for (const auto& g : permission_catalogue()) names.insert(g.name);
+  EXPECT_EQ(names,
+            (std::set<std::string_view>{"clipboard", "dialog", "core", "app", "event", "image",
+                                        "menu", "path", "resources", "tray", "webview", "window"}));
+  EXPECT_TRUE(granted_permissions().empty());
+}
+
+TEST(Permissions, AGrantWouldBeScopedAndADenyWouldWin) {
+  const Grant allow{"window:allow-close", "main", "", ""};
+  const Grant deny{"window:deny-close", "", "", ""};
+  EXPECT_EQ(refusal("window:close", kMain, false, std::span(&allow, 1)), std::nullopt);
+  EXPECT_TRUE(refusal("window:close", Caller{"other", "other", ""}, false, std::span(&allow, 1)));
+  const Grant both[] = {allow, deny};
+  EXPECT_EQ(refusal("window:close", kMain, false, both), "Command window:close not allowed by ACL");
+}
+
+}  // namespace
+}  // namespace dovro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dovro {
+
+// Where and how a byte string stops being UTF-8. `length` is the size of the maximal invalid
+// subpart (1 to 3 bytes); it is empty when the input ends inside an otherwise valid sequence.
+struct Utf8Error {
+  std::size_t valid_up_to = 0;
+  std::optional<std::size_t> length;
+
+  std::string describe() const;
+  friend bool operator==(const Utf8Error&, const Utf8Error&) = default;
+};
+
+// Strict check: nothing is replaced, a leading byte-order mark is ordinary text.
+std::optional<Utf8Error> check_utf8(std::string_view bytes);
+
+// Text for display: every maximal invalid subpart becomes one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace dovro

@@ -1,0 +1,138 @@
+#include "gtk/command_bridge.h"
+
+#include <libsoup/soup.h>
+#include <sodium.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/bridge.h"
+#include "core/command_handler.h"
+#include "core/page_scripts.h"
+#include "core/percent_decode.h"
+#include "core/worker_pool.h"
+#include "gtk/app.h"
+#include "gtk/file_dialogs.h"
+#include "gtk/system_clipboard.h"
+#include "gtk/window.h"
+
+namespace dovro::gtk {
+namespace {
+
+// Enough threads for a save and a copy at once; a waiting dialog holds none.
+constexpr std::size_t kWorkers = 2;
+
+std::optional<std::string> Header(SoupMessageHeaders* headers, const char* name) {
+  if (!headers) return std::nullopt;
+  const char* v = soup_message_headers_get_one(headers, name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+std::string ReadBody(WebKitURISchemeRequest* request) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return {};
+  std::string body;
+  char buf[64 * 1024];
+  for (;;) {
+    const gssize n = g_input_stream_read(stream, buf, sizeof buf, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buf, static_cast<std::size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r) {
+  GBytes* bytes = g_bytes_new(r.body.data(), r.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(r.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status),
+                                        r.status == 200 ? "OK" : "Refused");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type",
+                              r.status == 200 ? "application/json" : "text/plain; charset=utf-8");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (r.allow_origin)
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", kPageOrigin);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+class CommandBridge final : public WebViewExtension {
+ public:
+  CommandBridge() : pool_(kWorkers) {
+    if (sodium_init() < 0) std::abort();
+  }
+
+  void ConfigureContext(App& app, WebKitWebContext* context) override {
+    app_ = &app;
+    clipboard_.emplace(OpenSystemClipboard(app));
+    dialogs_.emplace(app, [&app]() -> GtkWindow* {
+      Window* main = app.FindWindow("main");
+      return main ? main->gtk_window() : nullptr;
+    });
+    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, process_env()});
+    bridge_.emplace(BridgeKey::generate(), *handler_, pool_);
+    webkit_web_context_register_uri_scheme(context, kBridgeScheme, &CommandBridge::OnRequest, this,
+                                           nullptr);
+  }
+
+  void ConfigureWebView(App&, Window& window, WebKitUserContentManager* content) override {
+    labels_[window.web_view()] = window.label();
+    for (const std::string& source : {bridge_page_script(bridge_->key()), dialog_page_script()}) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+  }
+
+ private:
+  static void OnRequest(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<CommandBridge*>(data);
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::string name = PercentDecode(path && *path == '/' ? path + 1 : (path ? path : ""));
+
+    Caller caller;
+    auto it = self->labels_.find(webkit_uri_scheme_request_get_web_view(request));
+    if (it != self->labels_.end()) caller.window = caller.webview = it->second;
+    caller.origin = Header(headers, "Origin").value_or("");
+
+    BridgeRequest call{method ? method : "", Header(headers, "Origin"), Header(headers, kKeyHeader),
+                       std::move(name),      ReadBody(request),         std::move(caller)};
+    g_object_ref(request);
+    App* app = self->app_;
+    // Answers may come from a worker; the request is only ever finished on the main thread.
+    self->bridge_->handle(std::move(call), [app, request](BridgeResponse response) {
+      app->Dispatch([request, response = std::move(response)] {
+        Finish(request, response);
+        g_object_unref(request);
+      });
+    });
+  }
+
+  App* app_ = nullptr;
+  std::optional<ClipboardFacility> clipboard_;
+  std::optional<NativeFileDialogs> dialogs_;
+  std::optional<CommandHandler> handler_;
+  std::optional<Bridge> bridge_;
+  std::map<WebKitWebView*, std::string> labels_;
+  // Last, so it is joined first: its tasks use everything above.
+  WorkerPool pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebViewExtension> MakeCommandBridge() { return std::make_unique<CommandBridge>(); }
+
+}  // namespace dovro::gtk

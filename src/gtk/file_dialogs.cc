@@ -1,0 +1,73 @@
+#include "gtk/file_dialogs.h"
+
+#include <memory>
+#include <utility>
+
+namespace dovro::gtk {
+namespace {
+
+struct Pending {
+  FileDialogs::Done done;
+};
+
+void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  DialogAnswer answer;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
+    Location location;
+    if (file) {
+      if (char* path = g_file_get_path(file)) {
+        location.path = path;
+        g_free(path);
+      } else {
+        char* uri = g_file_get_uri(file);
+        location.url = uri ? uri : "";
+        g_free(uri);
+      }
+      g_object_unref(file);
+    }
+    answer = std::move(location);
+  }
+  pending->done(std::move(answer));
+  g_object_unref(dialog);
+}
+
+}  // namespace
+
+void NativeFileDialogs::pick_file(DialogOptions options, Done done) {
+  present(GTK_FILE_CHOOSER_ACTION_OPEN, std::move(options), std::move(done));
+}
+
+void NativeFileDialogs::save_file(DialogOptions options, Done done) {
+  present(GTK_FILE_CHOOSER_ACTION_SAVE, std::move(options), std::move(done));
+}
+
+void NativeFileDialogs::present(GtkFileChooserAction action, DialogOptions options, Done done) {
+  // Should the main loop be gone, the task and with it `done` are dropped uncalled, which the
+  // waiting command sees as a closed channel.
+  ui_.Dispatch([this, action, options = std::move(options), done = std::move(done)]() mutable {
+    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+        options.title.c_str(), parent_ ? parent_() : nullptr, action, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    for (const FileFilter& f : options.filters) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, f.name.c_str());
+      for (const std::string& ext : f.extensions) {
+        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+      }
+      gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+    }
+    if (options.start_dir) gtk_file_chooser_set_current_folder(chooser, options.start_dir->c_str());
+    if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+      gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+      if (options.default_name)
+        gtk_file_chooser_set_current_name(chooser, options.default_name->c_str());
+    }
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+    g_signal_connect(native, "response", G_CALLBACK(OnResponse), new Pending{std::move(done)});
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+  });
+}
+
+}  // namespace dovro::gtk

@@ -1,0 +1,164 @@
+// The three native commands and their refusals, called from the real page in the real window:
+// the save and open dialogs are GTK's own (driven with xdotool), the clipboard is the X one.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary =
+  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
+
+let display;
+let session;
+let dir;
+
+const x = (...args) =>
+  execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } }).toString();
+
+// Calls a command from the page and reports how its promise settled.
+function invoke(name, args) {
+  return session.execute(
+    `return window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
+       (value) => ({ value }), (error) => ({ error, type: typeof error }));`,
+    name,
+    args,
+  );
+}
+
+// Starts a dialog command without waiting; its outcome lands in window.__outcome.
+async function start(name, args) {
+  await session.execute(
+    `window.__outcome = undefined;
+     window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
+       (value) => { window.__outcome = { value }; }, (error) => { window.__outcome = { error }; });`,
+    name,
+    args,
+  );
+}
+
+const outcome = () =>
+  waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
+
+// Finds the dialog by its title and focuses it: there is no window manager to do that.
+async function dialog(title) {
+  const id = await waitFor(
+    async () => {
+      try {
+        return x('xdotool', 'search', '--name', `^${title}$`).trim().split('\n')[0];
+      } catch {
+        return null;
+      }
+    },
+    20000,
+    `the dialog "${title}"`,
+  );
+  await sleep(500);  // let it map and draw before keys arrive
+  x('xdotool', 'windowfocus', '--sync', id);
+  return id;
+}
+
+before(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-window-'));
+  display = await startXvfb();
+  const driver = await startDriver(display);
+  session = await Session.start(driver, binary);
+  await waitFor(
+    async () => (await session.execute('return document.readyState')) === 'complete',
+    30000,
+    'the page to load',
+  );
+});
+
+after(async () => {
+  try {
+    if (session) await session.end();
+  } finally {
+    await stopAll();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the bridge is a frozen global in place for the page and keeps its key private', async () => {
+  const seen = await session.execute(`
+    const b = window.__DOVRO__;
+    return { invoke: typeof b.invoke, frozen: Object.isFrozen(b),
+             members: Object.getOwnPropertyNames(b), replaced: (() => {
+               try { window.__DOVRO__ = null; } catch (e) {} return window.__DOVRO__ === b; })() };`);
+  assert.deepEqual(seen, { invoke: 'function', frozen: true, members: ['invoke'], replaced: true });
+});
+
+test('facility commands, unknown names and calls without the key are refused', async () => {
+  assert.deepEqual(await invoke('window:close', {}), {
+    error: 'Command window:close not allowed by ACL',
+    type: 'string',
+  });
+  assert.deepEqual(await invoke('clipboard:read_text', {}), {
+    error: 'Command clipboard:read_text not allowed by ACL',
+    type: 'string',
+  });
+  assert.deepEqual(await invoke('copy_to_clipbord', { text: 'x' }), {
+    error: 'Command copy_to_clipbord not found',
+    type: 'string',
+  });
+  assert.deepEqual(await invoke('save_vault_file', { payload: { filename: 'a.txt' } }), {
+    error: 'invalid args `payload` for command `save_vault_file`: missing field `text`',
+    type: 'string',
+  });
+  // The page's alert and confirm go to the refused dialog facility: nothing shows.
+  assert.equal(await session.execute('return [window.alert("hi"), window.confirm("sure?")]').then(
+    (r) => JSON.stringify(r)), '[null,false]');
+
+  const keyless = await session.execute(`
+    return fetch('ipc://localhost/copy_to_clipboard', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ text: 'keyless' }) })
+      .then(async (r) => ({ status: r.status, body: await r.text() }), (e) => ({ error: String(e) }));`);
+  assert.deepEqual(keyless, { status: 403, body: 'Command bridge call refused' });
+  // The window is still there after the refused close.
+  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
+});
+
+test('copy_to_clipboard puts the text on the system clipboard', async () => {
+  assert.deepEqual(await invoke('copy_to_clipboard', { text: 'ZMT-VAULT-V2.window-test' }), {
+    value: null,
+  });
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.window-test');
+});
+
+test('save_vault_file writes through the real save dialog', async () => {
+  const target = path.join(dir, 'saved.vault.json');
+  const text = '{\n  "schema": "VASKEL-VAULT-V2"\n}';
+  await start('save_vault_file', { payload: { filename: 'box.vault.json', text } });
+  await dialog('Save vault file');
+  x('xdotool', 'key', '--clearmodifiers', 'ctrl+a');
+  x('xdotool', 'type', '--delay', '20', target);
+  await sleep(500);
+  x('xdotool', 'key', 'Return');
+  assert.deepEqual(await outcome(), { value: { saved: true, path: target } });
+  assert.equal(fs.readFileSync(target, 'utf8'), text);
+});
+
+test('pick_vault_file returns the text of the file chosen in the real open dialog', async () => {
+  const source = path.join(dir, 'box.vault.json');
+  fs.writeFileSync(source, '\uFEFFZMT-VAULT-V2.picked');
+  await start('pick_vault_file');
+  await dialog('Open a vault');
+  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
+  x('xdotool', 'type', '--delay', '20', source);
+  await sleep(500);  // the location bar completes as it is typed into; let it settle
+  x('xdotool', 'key', 'Return');
+  assert.deepEqual(await outcome(), {
+    value: { loaded: true, text: '\uFEFFZMT-VAULT-V2.picked', filename: 'box.vault.json' },
+  });
+
+  await start('pick_vault_file');
+  await dialog('Open a vault');
+  x('xdotool', 'key', 'Escape');
+  assert.deepEqual(await outcome(), { value: { loaded: false, text: null, filename: null } });
+});
