@@ -1,0 +1,32 @@
+#include "core/menu_model.h"
+
+namespace dovro {
+
+std::vector<Menu> StandardMenu(std::string_view product_name) {
+  const std::string name(product_name);
+  const MenuItem separator{MenuAction::kSeparator, "", ""};
+  return {
+      {name,
+       {{MenuAction::kAbout, "About " + name, ""},
+        separator,
+        {MenuAction::kQuit, "Quit " + name, "<Primary>q"}}},
+      {"File", {{MenuAction::kCloseWindow, "Close Window", "<Primary>w"}}},
+      {"Edit",
+       {{MenuAction::kUndo, "Undo", "<Primary>z"},
+        {MenuAction::kRedo, "Redo", "<Primary><Shift>z"},
+        separator,
+        {MenuAction::kCut, "Cut", "<Primary>x"},
+        {MenuAction::kCopy, "Copy", "<Primary>c"},
+        {MenuAction::kPaste, "Paste", "<Primary>v"},
+        {MenuAction::kSelectAll, "Select All", "<Primary>a"}}},
+      {"View", {{MenuAction::kToggleFullScreen, "Toggle Full Screen", "F11"}}},
+      {"Window",
+       {{MenuAction::kMinimize, "Minimize", "<Primary>m"},
+        {MenuAction::kZoom, "Zoom", ""},
+        separator,
+        {MenuAction::kCloseWindow, "Close Window", ""}}},
+      {"Help", {}},
+  };
+}
+
+}  // namespace dovro

@@ -1,0 +1,118 @@
+#include "gtk/menu_bar.h"
+
+#include <webkit2/webkit2.h>
+
+#include "core/app_identity.h"
+#include "gtk/app.h"
+#include "gtk/window.h"
+
+namespace dovro::gtk {
+namespace {
+
+struct ItemTarget {
+  App* app;
+  Window* window;
+  MenuAction action;
+};
+
+void ShowAbout(Window& window) {
+  // The full 1024 pixel icon would fill the screen; the panel shows it at the usual logo size.
+  GdkPixbuf* logo = nullptr;
+  if (GList* icons = gtk_window_get_default_icon_list()) {
+    logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(icons->data), 128, 128,
+                                   GDK_INTERP_BILINEAR);
+    g_list_free(icons);
+  }
+  gtk_show_about_dialog(window.gtk_window(), "program-name", std::string(kProductName).c_str(),
+                        "version", std::string(kVersion).c_str(), "logo", logo, nullptr);
+  if (logo) g_object_unref(logo);
+}
+
+void Activate(const ItemTarget& target) {
+  Window& window = *target.window;
+  switch (target.action) {
+    case MenuAction::kSeparator:
+      break;
+    case MenuAction::kAbout:
+      ShowAbout(window);
+      break;
+    case MenuAction::kQuit:
+      target.app->Quit();
+      break;
+    case MenuAction::kCloseWindow:
+      window.Close();
+      break;
+    // The page suppresses its context menu, so these are the only way to the field's own
+    // editing commands besides the keys; they act on whatever the web view has focused.
+    case MenuAction::kUndo:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
+      break;
+    case MenuAction::kRedo:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_REDO);
+      break;
+    case MenuAction::kCut:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_CUT);
+      break;
+    case MenuAction::kCopy:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_COPY);
+      break;
+    case MenuAction::kPaste:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
+      break;
+    case MenuAction::kSelectAll:
+      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      break;
+    case MenuAction::kToggleFullScreen:
+      window.ToggleFullScreen();
+      break;
+    case MenuAction::kMinimize:
+      window.Minimize();
+      break;
+    case MenuAction::kZoom:
+      window.ToggleMaximized();
+      break;
+  }
+}
+
+}  // namespace
+
+GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus) {
+  GtkAccelGroup* accels = gtk_accel_group_new();
+  gtk_window_add_accel_group(window.gtk_window(), accels);
+  g_object_unref(accels);
+
+  GtkWidget* bar = gtk_menu_bar_new();
+  for (const Menu& menu : menus) {
+    GtkWidget* top = gtk_menu_item_new_with_label(menu.title.c_str());
+    GtkWidget* submenu = gtk_menu_new();
+    gtk_menu_set_accel_group(GTK_MENU(submenu), accels);
+    for (const MenuItem& item : menu.items) {
+      if (item.action == MenuAction::kSeparator) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(submenu), gtk_separator_menu_item_new());
+        continue;
+      }
+      GtkWidget* entry = gtk_menu_item_new_with_label(item.label.c_str());
+      if (!item.shortcut.empty()) {
+        guint key = 0;
+        GdkModifierType mods{};
+        gtk_accelerator_parse(item.shortcut.c_str(), &key, &mods);
+        if (key != 0) {
+          gtk_widget_add_accelerator(entry, "activate", accels, key, mods, GTK_ACCEL_VISIBLE);
+        }
+      }
+      g_signal_connect_data(
+          entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+            Activate(*static_cast<ItemTarget*>(data));
+          }),
+          new ItemTarget{&app, &window, item.action},
+          [](gpointer data, GClosure*) { delete static_cast<ItemTarget*>(data); },
+          GConnectFlags(0));
+      gtk_menu_shell_append(GTK_MENU_SHELL(submenu), entry);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+  }
+  return bar;
+}
+
+}  // namespace dovro::gtk

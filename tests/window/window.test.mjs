@@ -1,0 +1,166 @@
+// Drives the real window (WebKitGTK under Xvfb) through WebKitWebDriver: the page comes from the
+// app's own scheme and the content policy the shell sends is the one the web view enforces.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary =
+  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
+
+let display;
+let session;
+
+before(async () => {
+  display = await startXvfb();
+  const driver = await startDriver(display);
+  session = await Session.start(driver, binary);
+  await waitFor(
+    async () => (await session.execute('return document.readyState')) === 'complete',
+    30000,
+    'the page to load',
+  );
+});
+
+after(async () => {
+  try {
+    if (session) await session.end();
+  } finally {
+    await stopAll();
+  }
+});
+
+test('the window shows the page from the asset scheme, titled and sized as set', async () => {
+  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal(await session.get('/title'), 'DOVRO — Halvane Encryption Vault');
+
+  const rect = await session.get('/window/rect');
+  assert.deepEqual([rect.width, rect.height], [1100, 820]);
+  // Centred on the 1280 x 900 screen (there is no window manager to move it).
+  assert.deepEqual([rect.x, rect.y], [90, 40]);
+
+  const names = execFileSync('xdotool', ['search', '--name', '^DOVRO$', 'getwindowname', '%@'], {
+    env: { ...process.env, DISPLAY: display },
+  }).toString();
+  assert.match(names, /^DOVRO$/m);
+});
+
+test('the nonce-bearing style applies and a style without the nonce does not', async () => {
+  const result = await session.execute(`
+    const style = document.querySelector('style[nonce]');
+    const out = { nonce: style.nonce, rules: style.sheet ? style.sheet.cssRules.length : -1 };
+    // Apply one simple class rule of the element to a fresh element and see it take effect.
+    for (const rule of style.sheet ? style.sheet.cssRules : []) {
+      if (!/^\\.[\\w-]+$/.test(rule.selectorText || '') || rule.style.length === 0) continue;
+      const el = document.createElement('div');
+      el.className = rule.selectorText.slice(1);
+      document.body.appendChild(el);
+      const property = rule.style[0];
+      out.applied = getComputedStyle(el).getPropertyValue(property) ===
+                    rule.style.getPropertyValue(property);
+      el.remove();
+      break;
+    }
+    // The served header carries a nonce, so its 'unsafe-inline' no longer covers this one.
+    const probe = document.createElement('div');
+    probe.className = 'dovro-window-probe';
+    document.body.appendChild(probe);
+    const bare = document.createElement('style');
+    bare.textContent = '.dovro-window-probe { visibility: hidden; }';
+    document.head.appendChild(bare);
+    out.bareApplied = getComputedStyle(probe).visibility === 'hidden';
+    probe.remove();
+    bare.remove();
+    return out;`);
+
+  assert.match(result.nonce, /^[0-9]{1,20}$/, 'the marker was replaced by a decimal nonce');
+  assert.ok(result.rules > 0, 'the style element was parsed');
+  assert.notEqual(result.applied, false, 'its rules take effect');
+  assert.equal(result.bareApplied, false, 'an inline style without the nonce is refused');
+});
+
+test('an inline script added to the document does not run', async () => {
+  const result = await session.post('/execute/async', {
+    script: `
+      const done = arguments[arguments.length - 1];
+      window.__dovroInlineRan = false;
+      document.addEventListener('securitypolicyviolation', (e) => {
+        done({ ran: window.__dovroInlineRan, directive: e.violatedDirective });
+      }, { once: true });
+      const script = document.createElement('script');
+      script.textContent = 'window.__dovroInlineRan = true;';
+      document.body.appendChild(script);
+      setTimeout(() => done({ ran: window.__dovroInlineRan, directive: null }), 3000);`,
+    args: [],
+  });
+  assert.equal(result.ran, false);
+  assert.match(result.directive ?? '', /^script-src/);
+});
+
+test('the scheme answers with types, a fresh nonce per document and the document for strays', async () => {
+  const result = await session.post('/execute/async', {
+    script: `
+      const done = arguments[arguments.length - 1];
+      const head = async (path) => {
+        const r = await fetch(path);
+        const text = await r.text();
+        return { status: r.status, type: r.headers.get('content-type'),
+                 policy: r.headers.get('content-security-policy'),
+                 nonce: (text.match(/<style nonce="([0-9]+)"/) || [])[1] };
+      };
+      Promise.all(['./app.js', './styles.css', './', './no-such-file'].map(head))
+        .then((list) => done({ list, current: document.querySelector('style[nonce]').nonce }),
+              (e) => done({ error: String(e) }));`,
+    args: [],
+  });
+  assert.equal(result.error, undefined);
+  const [script, css, root, stray] = result.list;
+  assert.deepEqual([script.status, script.type, script.policy], [200, 'text/javascript', null]);
+  assert.deepEqual([css.status, css.type], [200, 'text/css']);
+  for (const doc of [root, stray]) {
+    assert.equal(doc.status, 200);
+    assert.equal(doc.type, 'text/html');
+    assert.ok(doc.policy.includes(`'nonce-${doc.nonce}'`), 'header and document share the nonce');
+    assert.equal((doc.policy.match(/'sha256-[A-Za-z0-9+/]{43}='/g) || []).length, 3);
+  }
+  assert.notEqual(root.nonce, stray.nonce);
+  assert.notEqual(root.nonce, result.current);
+});
+
+test('the web view does not leave the page for another location', async () => {
+  // about:blank is a location the engine itself would allow; the shell must refuse it (as it
+  // refuses a dropped file's location or any web address).
+  await session.execute(`window.__dovroStayed = true; location.href = 'about:blank';`);
+  // A refused navigation leaves no trace to wait for; give an accepted one time to happen.
+  await sleep(1000);
+  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal(await session.execute('return window.__dovroStayed === true'), true);
+});
+
+test('the Edit shortcuts act on the focused field of the page', async () => {
+  const x = (...args) =>
+    execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } })
+      .toString()
+      .trim();
+  await session.execute(`
+    const field = document.createElement('textarea');
+    field.id = 'dovro-edit-probe';
+    field.value = 'sealed text';
+    document.body.appendChild(field);
+    field.focus();`);
+  const value = () => session.execute(`return document.getElementById('dovro-edit-probe').value`);
+  const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').split('\n')[0];
+  // No window manager: keys go to the window under the pointer.
+  x('xdotool', 'mousemove', '--window', id, '5', '5');
+
+  x('xdotool', 'key', 'ctrl+a', 'ctrl+x');
+  await waitFor(async () => (await value()) === '', 5000, 'Cut to empty the field');
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'sealed text');
+
+  x('xdotool', 'key', 'ctrl+v');
+  await waitFor(async () => (await value()) === 'sealed text', 5000, 'Paste to refill the field');
+});
