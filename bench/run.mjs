@@ -80,6 +80,9 @@ async function inWindow(display) {
     env: { ...process.env, DISPLAY: display },
     stdio: 'ignore',
   });
+  figures.startup.navigation = await view.execute(`
+    const n = performance.getEntriesByType('navigation')[0];
+    return { dcl: n.domContentLoadedEventStart, load: n.loadEventEnd };`);
   await sleep(1500);
   figures.memory.automationIdle = treeMemory(appPid);
 
@@ -175,6 +178,10 @@ function report() {
         ['start to Ready', ms(median(ready)),
           `median of ${ready.length}; min ${ms(min(ready))}, max ${ms(Math.max(...ready))}`],
         [`target <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
+        ['page: navigation to DOMContentLoaded', ms(figures.startup.navigation.dcl),
+          'one load in the automation window'],
+        ['page: navigation to load event', ms(figures.startup.navigation.load),
+          'one load in the automation window'],
         ['self-test Argon2id (6 x quick)', ms(selfTest),
           `warm page, median of ${figures.startup.selfTest.length}; ` +
             `${((100 * selfTest) / median(ready)).toFixed(0)}% of start to Ready`],
@@ -195,8 +202,6 @@ function report() {
     ),
   );
 
-  const idle = figures.startup.launches.map((l) => l.idle);
-  const mem = figures.memory;
   const row = (state, m, note) =>
     [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
   const medianOf = (list, key) => median(list.map((i) => i[key]));
