@@ -19,7 +19,7 @@ packages=(
 if [ "$want_tests" = 1 ]; then
   packages+=(
     googletest libgtest-dev
-    chromium webkit2gtk-driver xdotool xclip imagemagick
+    chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
     clang libclang-rt-14-dev
     libbenchmark-dev
   )

@@ -9,6 +9,28 @@
 
 namespace dovro::gtk {
 
+namespace {
+
+// The icon the executable carries, after smaller copies of it. GDK writes the list into one X11
+// window property, smallest first, and stops at the first image that no longer fits in a request
+// (a 256 pixel image already does not): the full size alone would leave every window without an
+// icon. Other consumers (the About panel) take the last, full-size image.
+void SetDefaultIcon(const IconImage& icon) {
+  // The pixels are a constant of the executable: the pixbuf borrows them.
+  GdkPixbuf* full = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon.rgba.data()),
+                                             GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                             icon.width * 4, nullptr, nullptr);
+  GList* list = nullptr;
+  for (int size : {16, 24, 32, 48, 64, 128}) {
+    list = g_list_append(list, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_HYPER));
+  }
+  list = g_list_append(list, full);
+  gtk_window_set_default_icon_list(list);
+  g_list_free_full(list, g_object_unref);
+}
+
+}  // namespace
+
 App::App(AppConfig config) : config_(std::move(config)) {}
 
 App::~App() {
@@ -26,14 +48,7 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
   }
 
   std::unique_ptr<App> app(new App(std::move(config)));
-  if (const IconImage* icon = app->config_.icon) {
-    // The pixels are a constant of the executable: the pixbuf borrows them.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon->rgba.data()),
-                                                 GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
-                                                 icon->height, icon->width * 4, nullptr, nullptr);
-    gtk_window_set_default_icon(pixbuf);
-    g_object_unref(pixbuf);
-  }
+  if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
 
   app->context_ = webkit_web_context_get_default();
   for (auto& extension : app->config_.extensions) extension->ConfigureContext(*app, app->context_);

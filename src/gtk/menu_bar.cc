@@ -19,7 +19,7 @@ void ShowAbout(Window& window) {
   // The full 1024 pixel icon would fill the screen; the panel shows it at the usual logo size.
   GdkPixbuf* logo = nullptr;
   if (GList* icons = gtk_window_get_default_icon_list()) {
-    logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(icons->data), 128, 128,
+    logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,
                                    GDK_INTERP_BILINEAR);
     g_list_free(icons);
   }

@@ -43,10 +43,12 @@ test('the window shows the page from the asset scheme, titled and sized as set',
   // Centred on the 1280 x 900 screen (there is no window manager to move it).
   assert.deepEqual([rect.x, rect.y], [90, 40]);
 
-  const names = execFileSync('xdotool', ['search', '--name', '^DOVRO$', 'getwindowname', '%@'], {
-    env: { ...process.env, DISPLAY: display },
-  }).toString();
-  assert.match(names, /^DOVRO$/m);
+  const x = (...args) =>
+    execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } }).toString();
+  const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+  assert.ok(id, 'a visible window titled DOVRO');
+  // The window system got the app's icon (GDK silently drops icons too big for one request).
+  assert.match(x('xprop', '-id', id, '_NET_WM_ICON'), /Icon \(128 x 128\)/);
 });
 
 test('the nonce-bearing style applies and a style without the nonce does not', async () => {
