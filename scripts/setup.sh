@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything DOVRO needs on Debian 12 (as root, or with sudo available), then builds it.
 #   scripts/setup.sh          packages for building and running
-#   scripts/setup.sh --test   also the packages the test suites drive (browser, WebDriver, X tools)
+#   scripts/setup.sh --test   also the packages the test suites and the benchmark command drive
+#                             (browser, WebDriver, X tools, Google Benchmark)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ if [ "$want_tests" = 1 ]; then
     googletest libgtest-dev
     chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
     clang libclang-rt-14-dev
+    libbenchmark-dev
   )
 fi
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

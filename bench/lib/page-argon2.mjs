@@ -1,0 +1,53 @@
+// Argon2id as the page runs it: the page's own libsodium, 32-byte output, timed inside the page
+// so that the WebDriver round trip stays out of the figure. One derivation per call keeps each
+// call well inside the script timeout.
+
+// `key` is native libsodium's answer for the phrase and all-zero salt below: a page that came
+// back fast with another key would not have done the work being timed.
+export const COSTS = [
+  { name: 'quick', opslimit: 1, memlimitMiB: 32,
+    key: '5c0ecb89464ced297df019fd50fa31d489e4ef7a6f371489fb7f30042a434325' },
+  { name: 'strong', opslimit: 4, memlimitMiB: 96,
+    key: '238418f165098b4dc9e2211d5f6b3710b025b82b52b32003f5897377b099d2cd' },
+  { name: 'vault', opslimit: 6, memlimitMiB: 128,
+    key: 'aaa6976acf0647fd7bb16f80e9459b06106a95bd3d875f1f5c70886e1518b987' },
+  { name: 'hostile', opslimit: 10, memlimitMiB: 256,
+    key: '8fe6ad74b24a9cb7eb4ba7e0b7660be367324e957a1f48d5c1ccd9ce45a501a6' },
+];
+
+const DERIVE = `
+  const [opslimit, memlimit, count] = arguments;
+  const salt = new Uint8Array(sodium.crypto_pwhash_SALTBYTES);
+  let key;
+  const started = performance.now();
+  for (let i = 0; i < count; i++) {
+    key = sodium.crypto_pwhash(32, 'benchmark phrase of no value', salt, opslimit, memlimit,
+                               sodium.crypto_pwhash_ALG_ARGON2ID13);
+  }
+  return { ms: performance.now() - started, key: sodium.to_hex(key) };`;
+
+async function derive(view, cost, count) {
+  const { ms, key } = await view.execute(DERIVE, cost.opslimit, cost.memlimitMiB * 1024 * 1024,
+                                         count);
+  if (key !== cost.key) throw new Error(`the page derived a different ${cost.name} key`);
+  return ms;
+}
+
+export async function pageDerivations(view, cost, runs) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    times.push(await derive(view, cost, 1));
+  }
+  return times;
+}
+
+// The self-test derives six keys at the quick cost (two seals and four opens); the same six in a
+// row, in a page that has already run them once, are its Argon2id share of start-up.
+export async function selfTestEquivalent(view, runs) {
+  const quick = COSTS[0];
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    times.push(await derive(view, quick, 6));
+  }
+  return times;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Measures DOVRO on this machine and prints a table of figures beside their targets.
+# Not a test: it never fails on a missed target, and neither scripts/test.sh nor CI runs it.
+#   scripts/bench.sh                   defaults take a few minutes
+#   scripts/bench.sh --help            run counts and other options
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test >&2
+
+# Everything that is timed, built at release optimisation: the app, its automation build, the
+# native benchmarks and the X watcher for start-up.
+cmake --build build/release --parallel 2 \
+  --target dovro dovro_automation dovro_bench dovro_bench_ready_watch >&2
+
+# Nothing here needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
+exec node bench/run.mjs "$@"
