@@ -2,13 +2,13 @@
 // the save and open dialogs are GTK's own (driven with xdotool), the clipboard is the X one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { dialog as findDialog, xTools } from './desktop.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary =
@@ -17,9 +17,8 @@ const binary =
 let display;
 let session;
 let dir;
-
-const x = (...args) =>
-  execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } }).toString();
+let x;
+const dialog = (title) => findDialog(x, title);
 
 // Calls a command from the page and reports how its promise settled.
 function invoke(name, args) {
@@ -45,27 +44,10 @@ async function start(name, args) {
 const outcome = () =>
   waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
 
-// Finds the dialog by its title and focuses it: there is no window manager to do that.
-async function dialog(title) {
-  const id = await waitFor(
-    async () => {
-      try {
-        return x('xdotool', 'search', '--name', `^${title}$`).trim().split('\n')[0];
-      } catch {
-        return null;
-      }
-    },
-    20000,
-    `the dialog "${title}"`,
-  );
-  await sleep(500);  // let it map and draw before keys arrive
-  x('xdotool', 'windowfocus', '--sync', id);
-  return id;
-}
-
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-window-'));
   display = await startXvfb();
+  x = xTools(display);
   const driver = await startDriver(display);
   session = await Session.start(driver, binary);
   await waitFor(

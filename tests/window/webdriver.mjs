@@ -11,6 +11,8 @@ export const quietEnv = {
   // Nothing of the app needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
   DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent',
   NO_AT_BRIDGE: '1',
+  // Without a bus GTK's file chooser cannot reach dconf for its settings; keep them in memory.
+  GSETTINGS_BACKEND: 'memory',
 };
 
 function track(child) {
@@ -55,11 +57,12 @@ export async function freePort() {
   return port;
 }
 
-export async function startDriver(display) {
+// The driver starts the app with its own environment, so `env` (HOME, say) reaches the app too.
+export async function startDriver(display, env = {}) {
   const port = await freePort();
   const driver = track(
     spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: { ...quietEnv, DISPLAY: display },
+      env: { ...quietEnv, ...env, DISPLAY: display },
       stdio: ['ignore', 'ignore', 'inherit'],
     }),
   );
@@ -113,6 +116,35 @@ export class Session {
 
   end() {
     return call(this.base, 'DELETE', `/session/${this.id}`);
+  }
+
+  async element(css) {
+    const found = await this.post('/element', { using: 'css selector', value: css });
+    return Object.values(found)[0];
+  }
+
+  // A real click and real key events, as a user makes them (not synthetic DOM events).
+  async click(css) {
+    await this.post(`/element/${await this.element(css)}/click`);
+  }
+
+  // The driver drops a plain line feed; a line break is typed as the Enter key.
+  async type(css, text) {
+    const keys = text.replaceAll('\n', '\uE007');
+    await this.post(`/element/${await this.element(css)}/value`, { text: keys });
+  }
+
+  text(css) {
+    return this.execute('return document.querySelector(arguments[0]).textContent', css);
+  }
+
+  // Waits until the element's text is `wanted` and returns it; times out with what it holds.
+  async waitForText(css, wanted, timeoutMs = 20000) {
+    let seen;
+    await waitFor(async () => (seen = await this.text(css)) === wanted, timeoutMs, css).catch(() => {
+      throw new Error(`timed out waiting for ${css} to read "${wanted}"; it reads "${seen}"`);
+    });
+    return seen;
   }
 }
 

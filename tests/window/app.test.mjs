@@ -1,0 +1,249 @@
+// The whole app as a user meets it, in the real window: seal, open, save through the native save
+// dialog, copy to the X clipboard, load through the native open dialog. One launch for the file;
+// the cases run in order and build on the vault sealed by the first of them.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import sodium from 'libsodium-wrappers-sumo';
+import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { dialog, dialogGone, xTools } from './desktop.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary =
+  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
+
+// Non-ASCII from three scripts plus markup that must stay text, and a line break.
+const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
+const PHRASE = 'correct horse battery staple';
+const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+
+let engine;
+let x;
+let session;
+let home;
+let downloads;
+let sealed;  // { record, fileText, envelopeId } of the vault sealed in the window
+const saved = {};  // the files the save dialog wrote, by kind
+
+before(async () => {
+  await sodium.ready;
+  globalThis.sodium = sodium;  // the engine calls libsodium through this global
+  engine = await import('../../ui/engine/index.js');
+
+  home = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-app-'));
+  downloads = path.join(home, 'Downloads');
+  fs.mkdirSync(downloads);
+  const display = await startXvfb();
+  x = xTools(display);
+  // The save dialog starts in HOME/Downloads, so everything saved lands in this folder.
+  const driver = await startDriver(display, { HOME: home });
+  session = await Session.start(driver, binary);
+  await waitFor(
+    async () => (await session.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready',
+    60000,
+    'the page to become ready',
+  );
+});
+
+after(async () => {
+  try {
+    if (session) await session.end();
+  } finally {
+    await stopAll();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  }
+});
+
+const value = (css) => session.execute('return document.querySelector(arguments[0]).value', css);
+const setValue = (css, text) =>
+  session.execute(
+    `const el = document.querySelector(arguments[0]);
+     el.value = arguments[1];
+     el.dispatchEvent(new Event('input', { bubbles: true }));`,
+    css,
+    text,
+  );
+const hidden = (css) =>
+  session.execute('return document.querySelector(arguments[0]).classList.contains("vault-hidden")', css);
+
+// Opens whatever the vault text box holds with the phrase, as a user does.
+async function openWithPhrase() {
+  await session.type('#vault-decrypt-password', PHRASE);
+  await session.click('#vault-decrypt-submit');
+  await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+}
+
+// Loads a file through "or choose a file" and the native open dialog.
+async function pickFile(file) {
+  await session.click('label[for="vault-decrypt-file"]');
+  await dialog(x, 'Open a vault');
+  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
+  x('xdotool', 'type', '--delay', '20', file);
+  await sleep(500);  // the location bar completes as it is typed into; let it settle
+  x('xdotool', 'key', 'Return');
+  await dialogGone(x, 'Open a vault');
+}
+
+// Saves through a result button: accepts the dialog's suggested name in HOME/Downloads and
+// returns the one new file once it holds `expected` (or whatever it holds after the wait).
+async function saveWith(button, expected) {
+  const before = new Set(fs.readdirSync(downloads));
+  const clicked = Date.now();
+  await session.click(button);
+  await dialog(x, 'Save vault file');
+  x('xdotool', 'key', 'Return');
+  await dialogGone(x, 'Save vault file');
+  let file;
+  await waitFor(
+    async () => {
+      const fresh = fs.readdirSync(downloads).filter((name) => !before.has(name));
+      if (fresh.length !== 1) return false;
+      file = path.join(downloads, fresh[0]);
+      return fs.readFileSync(file, 'utf8') === expected;
+    },
+    10000,
+    `${button} to write its file`,
+  ).catch(() => {});
+  assert.ok(file, `${button} saved no file into ${downloads}`);
+  return { file, name: path.basename(file), bytes: fs.readFileSync(file), clicked, done: Date.now() };
+}
+
+// The time a suggested name carries (UTC, to the millisecond), as a Date.
+function stampOf(name, pattern) {
+  const match = pattern.exec(name);
+  assert.ok(match, `${name} matches ${pattern}`);
+  const [, date, h, m, s, ms] = match;
+  return new Date(`${date}T${h}:${m}:${s}.${ms}Z`);
+}
+
+test('the page finds the shell as its host: the frozen bridge and the native open dialog', async () => {
+  const bridge = await session.execute(`
+    const b = window.__DOVRO__;
+    return { present: typeof b?.invoke === 'function', frozen: Object.isFrozen(b) };`);
+  assert.deepEqual(bridge, { present: true, frozen: true });
+
+  // "or choose a file" opens the native dialog; the web view's own file input is never clicked.
+  await session.click('#app-tab-open');
+  await session.execute(`
+    window.__inputClicks = 0;
+    document.getElementById('vault-decrypt-file')
+      .addEventListener('click', () => window.__inputClicks++, true);`);
+  await session.click('label[for="vault-decrypt-file"]');
+  await dialog(x, 'Open a vault');
+  x('xdotool', 'key', 'Escape');
+  await dialogGone(x, 'Open a vault');
+  assert.equal(await session.execute('return window.__inputClicks'), 0);
+  assert.equal(await value('#vault-decrypt-input'), '');
+  await session.click('#app-tab-lock');
+});
+
+test('a message sealed with the quick preset opens again with its phrase, exactly', async () => {
+  await session.type('#vault-encrypt-message', MESSAGE);
+  assert.equal(await value('#vault-encrypt-message'), MESSAGE, 'WebDriver typed the message as is');
+  await session.type('#vault-encrypt-password', PHRASE);
+  await session.click('#vault-lock-preset-quick');
+  await session.click('#vault-encrypt-submit');
+  await session.waitForText('#vault-encrypt-status', LOCKED);
+
+  assert.equal(await hidden('#vault-encrypt-result'), false);
+  const fileText = await session.text('#vault-encrypt-result-json');
+  const record = JSON.parse(fileText);
+  assert.equal(fileText, engine.fileForm(record), 'the panel shows the file form');
+  assert.equal(record.schema, 'VASKEL-VAULT-V2');
+  assert.equal(record.mode, 'self');
+  const quick = engine.LOCK_PRESETS.quick;
+  assert.deepEqual([record.kdf.opslimit, record.kdf.memlimit], [quick.opslimit, quick.memlimit]);
+  const envelopeId = await session.text('#vault-encrypt-result-envelope-id');
+  assert.match(envelopeId, /^[0-9a-f]{64}$/);
+  assert.equal(envelopeId, engine.computeEnvelopeId(record));
+  assert.deepEqual(
+    [await value('#vault-encrypt-message'), await value('#vault-encrypt-password')],
+    ['', ''],
+    'message and phrase are emptied after a seal',
+  );
+  sealed = { record, fileText, envelopeId };
+
+  await session.click('#app-tab-open');
+  await setValue('#vault-decrypt-input', fileText);  // as a paste would put it there
+  await openWithPhrase();
+  assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
+  assert.equal(await hidden('#vault-decrypt-result'), false);
+  assert.match(await session.text('#vault-decrypt-result-meta'), /^Mode: your own note {2}\| {2}Created: /);
+  assert.equal(await value('#vault-decrypt-password'), '', 'the phrase is emptied after an open');
+  await session.click('#app-tab-lock');
+});
+
+test('"Save vault file" and "Save recovery sheet" write through the native save dialog', async () => {
+  assert.ok(sealed, 'needs the vault sealed above');
+  const vaultName = /^vault-(\d{4}-\d\d-\d\d)_(\d\d)-(\d\d)-(\d\d)-(\d{3})\.vault\.json$/;
+  const sheetName = /^vault-recovery-(\d{4}-\d\d-\d\d)_(\d\d)-(\d\d)-(\d\d)-(\d{3})\.txt$/;
+  // The sheet names the vault file by the date of sealing alone.
+  const sheetText = engine.buildRecoverySheet(
+    sealed.record,
+    `vault-${sealed.record.created_at.slice(0, 10)}.vault.json`,
+    sealed.envelopeId,
+  );
+  // The page is built with the default SITE_HOST, the one a plain import of the engine gets.
+  assert.ok(sheetText.includes(`https://${engine.SITE_HOST}/`));
+
+  for (const [kind, button, pattern, expected] of [
+    ['vault', '#vault-download-btn', vaultName, sealed.fileText],
+    ['sheet', '#vault-recovery-btn', sheetName, sheetText],
+  ]) {
+    const result = await saveWith(button, expected);
+    const stamp = stampOf(result.name, pattern).getTime();
+    assert.ok(
+      stamp >= result.clicked - 1000 && stamp <= result.done + 1000,
+      `${result.name} carries the UTC time of the click`,
+    );
+    assert.deepEqual(result.bytes, Buffer.from(expected, 'utf8'), `${kind}: byte for byte`);
+    saved[kind] = result.file;
+  }
+});
+
+test('"Copy as text" puts the single-line form on the X clipboard', async () => {
+  assert.ok(sealed, 'needs the vault sealed above');
+  await session.execute("document.getElementById('vault-encrypt-status').textContent = ''");
+  await session.click('#vault-copy-btn');
+  await session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  const expected = engine.vaultToText(sealed.record);
+  assert.match(expected, /^ZMT-VAULT-V2\.[A-Za-z0-9_-]+$/);
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), expected);
+});
+
+test('"or choose a file" loads a saved vault or sheet through the native open dialog', async () => {
+  assert.ok(saved.vault && saved.sheet, 'needs the files saved above');
+  await session.click('#app-tab-open');
+  for (const file of [saved.vault, saved.sheet]) {
+    await setValue('#vault-decrypt-input', 'stale text');
+    await session.execute("document.getElementById('vault-decrypt-result-text').textContent = ''");
+    await pickFile(file);
+    await session.waitForText(
+      '#vault-decrypt-status',
+      `Loaded ${path.basename(file)}. Now type the password.`,
+    );
+    assert.equal(await value('#vault-decrypt-input'), fs.readFileSync(file, 'utf8'));
+    await openWithPhrase();
+    assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
+  }
+
+  // Cancelling the dialog leaves the text box and the status line as they were.
+  const textBefore = await value('#vault-decrypt-input');
+  await session.click('label[for="vault-decrypt-file"]');
+  await dialog(x, 'Open a vault');
+  x('xdotool', 'key', 'Escape');
+  await dialogGone(x, 'Open a vault');
+  await sleep(300);  // the cancel's answer reaches the page just after the dialog goes
+  assert.equal(await value('#vault-decrypt-input'), textBefore);
+  assert.equal(await session.text('#vault-decrypt-status'), 'Decrypted successfully');
+});
+
+test('after all of it the web view is still on the page, ready', async () => {
+  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal((await session.get('/window/handles')).length, 1);
+  assert.equal(await session.text('#vault-load-status'), 'Ready');
+});
