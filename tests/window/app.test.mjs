@@ -6,15 +6,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import sodium from 'libsodium-wrappers-sumo';
-import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { closeApp, openApp, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone, xTools } from './desktop.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const binary =
-  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
 
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
 const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
@@ -37,23 +33,20 @@ before(async () => {
   home = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-app-'));
   downloads = path.join(home, 'Downloads');
   fs.mkdirSync(downloads);
-  const display = await startXvfb();
-  x = xTools(display);
   // The save dialog starts in HOME/Downloads, so everything saved lands in this folder.
-  const driver = await startDriver(display, { HOME: home });
-  session = await Session.start(driver, binary);
-  await waitFor(
-    async () => (await session.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready',
-    60000,
-    'the page to become ready',
-  );
+  let display;
+  ({ display, session } = await openApp({
+    env: { HOME: home },
+    ready: async (s) =>
+      (await s.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready',
+  }));
+  x = xTools(display);
 });
 
 after(async () => {
   try {
-    if (session) await session.end();
+    await closeApp(session);
   } finally {
-    await stopAll();
     if (home) fs.rmSync(home, { recursive: true, force: true });
   }
 });

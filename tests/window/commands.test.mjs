@@ -5,14 +5,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { closeApp, openApp, waitFor } from './webdriver.mjs';
 import { dialog as findDialog, xTools } from './desktop.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const binary =
-  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
 
 let display;
 let session;
@@ -46,22 +42,14 @@ const outcome = () =>
 
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-window-'));
-  display = await startXvfb();
+  ({ display, session } = await openApp());
   x = xTools(display);
-  const driver = await startDriver(display);
-  session = await Session.start(driver, binary);
-  await waitFor(
-    async () => (await session.execute('return document.readyState')) === 'complete',
-    30000,
-    'the page to load',
-  );
 });
 
 after(async () => {
   try {
-    if (session) await session.end();
+    await closeApp(session);
   } finally {
-    await stopAll();
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   }
 });

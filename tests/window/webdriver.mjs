@@ -160,3 +160,32 @@ async function call(base, method, path, body) {
   }
   return json.value;
 }
+
+/** The automation build of the app: the shipped binary plus WebDriver support, never shipped. */
+export const AUTOMATION_BINARY =
+  process.env.DOVRO_AUTOMATION_BINARY ??
+  new URL('../../build/release/src/dovro_automation', import.meta.url).pathname;
+
+const pageLoaded = async (session) =>
+  (await session.execute('return document.readyState')) === 'complete';
+
+/**
+ * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
+ * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say).
+ */
+export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = 60000 } = {}) {
+  const display = await startXvfb();
+  const driver = await startDriver(display, env);
+  const session = await Session.start(driver, AUTOMATION_BINARY);
+  await waitFor(() => ready(session), timeoutMs, 'the page to be ready');
+  return { display, session };
+}
+
+/** Ends the session (if any) and stops every process this module started. */
+export async function closeApp(session) {
+  try {
+    if (session) await session.end();
+  } finally {
+    await stopAll();
+  }
+}

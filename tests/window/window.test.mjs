@@ -3,36 +3,18 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { closeApp, openApp, waitFor } from './webdriver.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const binary =
-  process.env.DOVRO_AUTOMATION_BINARY ?? path.join(root, 'build/release/src/dovro_automation');
 
 let display;
 let session;
 
 before(async () => {
-  display = await startXvfb();
-  const driver = await startDriver(display);
-  session = await Session.start(driver, binary);
-  await waitFor(
-    async () => (await session.execute('return document.readyState')) === 'complete',
-    30000,
-    'the page to load',
-  );
+  ({ display, session } = await openApp());
 });
 
-after(async () => {
-  try {
-    if (session) await session.end();
-  } finally {
-    await stopAll();
-  }
-});
+after(() => closeApp(session));
 
 test('the window shows the page from the asset scheme, titled and sized as set', async () => {
   assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
