@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   config.extensions.push_back(
       gtk::MakeAssetScheme(std::string(policy.asset_scheme),
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
-  config.extensions.push_back(gtk::MakeCommandBridge());
+  config.extensions.push_back(gtk::MakeCommandBridge(policy));
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());

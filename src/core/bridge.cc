@@ -8,7 +8,7 @@ namespace dovro {
 void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const {
   // The scheme handler runs even for pages that the browser will not let read the answer, so
   // the origin is checked here rather than left to CORS.
-  if (request.origin != kPageOrigin) return respond({403, "Command bridge call refused", false});
+  if (request.origin != page_origin_) return respond({403, "Command bridge call refused", false});
   if (request.method != "POST" || !request.key || !key_.matches(*request.key)) {
     return respond({403, "Command bridge call refused", true});
   }

@@ -11,10 +11,7 @@
 
 namespace dovro {
 
-// Names the page and the shell agree on for the transport.
-inline constexpr const char* kBridgeScheme = "ipc";
-inline constexpr const char* kBridgeHost = "localhost";
-inline constexpr const char* kPageOrigin = "dovro://localhost";
+// The header every call carries its key in. The scheme and origins come from the page policy.
 inline constexpr const char* kKeyHeader = "Dovro-Key";
 
 // One call as it arrived over the transport.
@@ -35,18 +32,24 @@ struct BridgeResponse {
 };
 
 // Decides every call (origin, key, permission) before anything runs, then hands the command to
-// the pool as a task. `respond` may be called from any thread, exactly once.
+// the pool as a task. `respond` may be called from any thread, exactly once. Only calls from
+// `page_origin` (the asset scheme's origin) are taken.
 class Bridge {
  public:
-  Bridge(BridgeKey key, const CommandHandler& handler, WorkerPool& pool)
-      : key_(std::move(key)), handler_(handler), pool_(pool) {}
+  Bridge(BridgeKey key, std::string page_origin, const CommandHandler& handler, WorkerPool& pool)
+      : key_(std::move(key)),
+        page_origin_(std::move(page_origin)),
+        handler_(handler),
+        pool_(pool) {}
 
   void handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const;
 
   const BridgeKey& key() const { return key_; }
+  const std::string& page_origin() const { return page_origin_; }
 
  private:
   BridgeKey key_;
+  std::string page_origin_;
   const CommandHandler& handler_;
   WorkerPool& pool_;
 };

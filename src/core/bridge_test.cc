@@ -16,6 +16,9 @@ void PrintTo(const BridgeResponse& r, std::ostream* os) {
 
 namespace {
 
+// The asset scheme's origin, as the shell hands it to the bridge.
+constexpr const char* kPageOrigin = "dovro://localhost";
+
 class BridgeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(sodium_init(), 0); }
@@ -45,7 +48,7 @@ class BridgeTest : public testing::Test {
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
   CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_, process_env()}};
-  Bridge bridge_{BridgeKey::generate(), handler_, pool_};
+  Bridge bridge_{BridgeKey::generate(), kPageOrigin, handler_, pool_};
 };
 
 TEST_F(BridgeTest, KeysAreFreshHexAndComparedWhole) {

@@ -4,14 +4,14 @@
 
 namespace dovro {
 
-std::string bridge_page_script(const BridgeKey& key) {
+std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) {
   // Everything the call path uses is captured before any page script can replace it.
   return std::string(R"JS((function () {
   'use strict';
   var key = ')JS") +
          key.hex() + R"JS(';
   var base = ')JS" +
-         kBridgeScheme + "://" + kBridgeHost + R"JS(/';
+         std::string(base_url) + R"JS(';
   var keyHeader = ')JS" +
          kKeyHeader + R"JS(';
   var fetch_ = window.fetch.bind(window);

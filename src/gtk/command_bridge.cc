@@ -45,7 +45,7 @@ std::string ReadBody(WebKitURISchemeRequest* request) {
   return body;
 }
 
-void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r) {
+void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r, const std::string& origin) {
   GBytes* bytes = g_bytes_new(r.body.data(), r.body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
@@ -57,7 +57,7 @@ void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r) {
                               r.status == 200 ? "application/json" : "text/plain; charset=utf-8");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   if (r.allow_origin)
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", kPageOrigin);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -67,7 +67,12 @@ void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r) {
 
 class CommandBridge final : public WebViewExtension {
  public:
-  CommandBridge() : pool_(kWorkers) {
+  explicit CommandBridge(const PagePolicy& policy)
+      : scheme_(policy.bridge_scheme),
+        base_url_(std::string(policy.bridge_scheme) + "://" + std::string(policy.bridge_host) +
+                  "/"),
+        page_origin_(policy.AssetOrigin()),
+        pool_(kWorkers) {
     if (sodium_init() < 0) std::abort();
   }
 
@@ -79,14 +84,15 @@ class CommandBridge final : public WebViewExtension {
       return main ? main->gtk_window() : nullptr;
     });
     handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, process_env()});
-    bridge_.emplace(BridgeKey::generate(), *handler_, pool_);
-    webkit_web_context_register_uri_scheme(context, kBridgeScheme, &CommandBridge::OnRequest, this,
-                                           nullptr);
+    bridge_.emplace(BridgeKey::generate(), page_origin_, *handler_, pool_);
+    webkit_web_context_register_uri_scheme(context, scheme_.c_str(), &CommandBridge::OnRequest,
+                                           this, nullptr);
   }
 
   void ConfigureWebView(App&, Window& window, WebKitUserContentManager* content) override {
     labels_[window.web_view()] = window.label();
-    for (const std::string& source : {bridge_page_script(bridge_->key()), dialog_page_script()}) {
+    for (const std::string& source :
+         {bridge_page_script(bridge_->key(), base_url_), dialog_page_script()}) {
       WebKitUserScript* script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -112,15 +118,19 @@ class CommandBridge final : public WebViewExtension {
                        std::move(name),      ReadBody(request),         std::move(caller)};
     g_object_ref(request);
     App* app = self->app_;
+    const std::string* origin = &self->page_origin_;
     // Answers may come from a worker; the request is only ever finished on the main thread.
-    self->bridge_->handle(std::move(call), [app, request](BridgeResponse response) {
-      app->Dispatch([request, response = std::move(response)] {
-        Finish(request, response);
+    self->bridge_->handle(std::move(call), [app, request, origin](BridgeResponse response) {
+      app->Dispatch([request, origin, response = std::move(response)] {
+        Finish(request, response, *origin);
         g_object_unref(request);
       });
     });
   }
 
+  const std::string scheme_;
+  const std::string base_url_;
+  const std::string page_origin_;
   App* app_ = nullptr;
   std::optional<ClipboardFacility> clipboard_;
   std::optional<NativeFileDialogs> dialogs_;
@@ -133,6 +143,8 @@ class CommandBridge final : public WebViewExtension {
 
 }  // namespace
 
-std::unique_ptr<WebViewExtension> MakeCommandBridge() { return std::make_unique<CommandBridge>(); }
+std::unique_ptr<WebViewExtension> MakeCommandBridge(const PagePolicy& policy) {
+  return std::make_unique<CommandBridge>(policy);
+}
 
 }  // namespace dovro::gtk
