@@ -3,12 +3,12 @@
 import { buildAADV1, buildAADV2 } from './aad.js';
 import { KEY_BYTES, MAX_CIPHERTEXT_BYTES, NONCE_BYTES, SALT_BYTES, TAG_BYTES } from './constants.js';
 import { member } from './json.js';
-import { aeadDecrypt, deriveKey } from './kdf.js';
-import { wipe } from './sodium.js';
+import { decryptThenWipe, deriveKey } from './primitives.js';
 import { b64urlDecode, fromUtf8 } from './text.js';
 import { dispatchVersion, validateVaultSchemaV1, validateVaultSchemaV2 } from './validate.js';
 
 const WRONG_PHRASE = 'Could not decrypt: wrong phrase or tampered vault';
+const TAMPERED = 'Could not decrypt: vault content was tampered with';
 
 function fail(message) {
   throw new Error(message);
@@ -62,23 +62,10 @@ export function decryptVaultV2(options) {
   const wrapKey = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
   const aad = buildAADV2(vault);
 
-  let vaultKey;
-  try {
-    vaultKey = aeadDecrypt(wrappedKey, aad, wrapNonce, wrapKey);
-  } catch {
-    fail(WRONG_PHRASE);
-  } finally {
-    wipe(wrapKey);
-  }
-
-  let message;
-  try {
-    message = aeadDecrypt(ciphertext, aad, contentNonce, vaultKey);
-  } catch {
-    fail('Could not decrypt: vault content was tampered with');
-  } finally {
-    wipe(vaultKey);
-  }
+  // A sound unwrap proves the phrase and every bound member, so a failure after it can only be a
+  // changed message ciphertext: it gets its own words.
+  const vaultKey = decryptThenWipe(wrappedKey, aad, wrapNonce, wrapKey, WRONG_PHRASE);
+  const message = decryptThenWipe(ciphertext, aad, contentNonce, vaultKey, TAMPERED);
   return decodeText(message);
 }
 
@@ -98,16 +85,7 @@ export function decryptVaultV1(options) {
   checkCiphertextSize(ciphertext);
 
   const key = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
-  const aad = buildAADV1(vault);
-  let message;
-  try {
-    message = aeadDecrypt(ciphertext, aad, nonce, key);
-  } catch {
-    fail(WRONG_PHRASE);
-  } finally {
-    wipe(key);
-  }
-  return decodeText(message);
+  return decodeText(decryptThenWipe(ciphertext, buildAADV1(vault), nonce, key, WRONG_PHRASE));
 }
 
 /** Opens a record of either version; the schema decides which. */

@@ -18,7 +18,7 @@ import {
   SCHEMA_V2,
   VERSION,
 } from './constants.js';
-import { aeadEncrypt, deriveKey } from './kdf.js';
+import { deriveKey, encryptThenWipe } from './primitives.js';
 import { lib, wipe } from './sodium.js';
 import { b64urlEncode, utf8 } from './text.js';
 
@@ -99,21 +99,8 @@ export function encryptVaultV2(options) {
     record.content = { algorithm: AEAD_ALG, nonce: b64urlEncode(contentNonce), ciphertext: '' };
     const aad = buildAADV2(record);
 
-    let wrapped;
-    try {
-      wrapped = aeadEncrypt(vaultKey, aad, wrapNonce, wrapKey);
-    } finally {
-      wipe(wrapKey);
-    }
-    record.wrap.wrapped_key = b64urlEncode(wrapped);
-
-    let ciphertext;
-    try {
-      ciphertext = aeadEncrypt(message, aad, contentNonce, vaultKey);
-    } finally {
-      wipe(vaultKey);
-    }
-    record.content.ciphertext = b64urlEncode(ciphertext);
+    record.wrap.wrapped_key = b64urlEncode(encryptThenWipe(vaultKey, aad, wrapNonce, wrapKey));
+    record.content.ciphertext = b64urlEncode(encryptThenWipe(message, aad, contentNonce, vaultKey));
     return record;
   } finally {
     wipe(vaultKey);
@@ -138,13 +125,6 @@ export function encryptVaultV1(options) {
   const key = deriveKey(o.password, salt, opslimit, memlimit);
   const record = recordHead(SCHEMA_V1, o.mode, opslimit, memlimit, salt);
   record.aead = { algorithm: AEAD_ALG, nonce: b64urlEncode(nonce), ciphertext: '' };
-  const aad = buildAADV1(record);
-  let ciphertext;
-  try {
-    ciphertext = aeadEncrypt(message, aad, nonce, key);
-  } finally {
-    wipe(key);
-  }
-  record.aead.ciphertext = b64urlEncode(ciphertext);
+  record.aead.ciphertext = b64urlEncode(encryptThenWipe(message, buildAADV1(record), nonce, key));
   return record;
 }
