@@ -4,13 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-# Nothing of the app needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
-
 app=build/release/src/dovro
+# On a desktop the app runs in the user's own session, screen reader bridge included.
 if [ -n "${DISPLAY:-}" ]; then
   exec "$app"
 fi
+
+# Headless: no session bus here, and an autolaunched one can stall WebKit for minutes; nobody
+# listens for the accessibility bridge; the file chooser keeps its settings in memory.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
 echo "No DISPLAY: starting Xvfb on :99 and running DOVRO there (screenshot: DISPLAY=:99 import -window root shot.png)"
 Xvfb :99 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
