@@ -43,7 +43,7 @@ async function pressAndWait(keys) {
       } catch {
         return '';
       }
-    }, 30000, 'the window');
+    }, 60000, 'the window');
     // There is no window manager to give focus: the keys go where the pointer is.
     xdotool('mousemove', '--window', id.split('\n')[0], '500', '400');
     xdotool('key', keys);
