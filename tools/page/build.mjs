@@ -23,26 +23,34 @@ const common = {
   charset: 'utf8',
   legalComments: 'inline',
   logLevel: 'warning',
+  write: false,
 };
 
 await mkdir(outDir, { recursive: true });
 
-await build({
-  ...common,
+// Writes a file only when its content changed, so an unchanged page does not make the native
+// build repack and relink the app on every start.
+async function keep(name, content) {
+  const file = path.join(outDir, name);
+  const bytes = Buffer.from(content);
+  const old = await readFile(file).catch(() => null);
+  if (old === null || !old.equals(bytes)) await writeFile(file, bytes);
+}
+
+async function bundle(name, options) {
+  const result = await build({ ...common, ...options, outfile: path.join(outDir, name) });
+  await keep(name, result.outputFiles[0].contents);
+}
+
+await bundle('chat.js', {
   entryPoints: [path.join(root, 'ui/chat/main.js')],
-  outfile: path.join(outDir, 'chat.js'),
   define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
 });
 
-await build({
-  ...common,
-  entryPoints: [path.join(root, 'ui/app/main.js')],
-  outfile: path.join(outDir, 'app.js'),
-});
+await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
 
 // libsodium's own loader probes for Node modules it never needs in the page.
-await build({
-  ...common,
+await bundle('sodium.js', {
   stdin: {
     contents: "export { default } from 'libsodium-wrappers-sumo';",
     resolveDir: root,
@@ -51,7 +59,6 @@ await build({
   globalName: 'sodium',
   footer: { js: 'sodium=sodium.default;' },
   external: ['node:fs', 'node:path', 'crypto', 'fs', 'path'],
-  outfile: path.join(outDir, 'sodium.js'),
 });
 
 // The document's meta copy of the policy is written from the same file the shell serves it from.
@@ -59,6 +66,6 @@ const policy = JSON.parse(await readFile(path.join(root, 'ui/policy.json'), 'utf
 const basePolicy = policy.directives.map(([name, sources]) => [name, ...sources].join(' ')).join('; ');
 const html = await readFile(path.join(root, 'ui/index.html'), 'utf8');
 if (!html.includes('__DOVRO_BASE_POLICY__')) throw new Error('index.html lacks the policy marker');
-await writeFile(path.join(outDir, 'index.html'), html.replaceAll('__DOVRO_BASE_POLICY__', basePolicy));
-await writeFile(path.join(outDir, 'styles.css'), await readFile(path.join(root, 'ui/styles.css')));
+await keep('index.html', html.replaceAll('__DOVRO_BASE_POLICY__', basePolicy));
+await keep('styles.css', await readFile(path.join(root, 'ui/styles.css')));
 console.log(`page built into ${path.relative(process.cwd(), outDir) || '.'}`);
