@@ -1,6 +1,6 @@
 #include "gtk/asset_scheme.h"
 
-#include <libsoup/soup.h>
+#include "gtk/scheme_response.h"
 
 namespace dovro::gtk {
 namespace {
@@ -20,23 +20,7 @@ class AssetScheme final : public WebViewExtension {
     const char* path = webkit_uri_scheme_request_get_path(request);
     AssetResponse response = static_cast<AssetScheme*>(data)->server_->Serve(path ? path : "/");
 
-    auto* body = new std::string(std::move(response.body));
-    GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* reply =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(reply, response.status, nullptr);
-    // Once headers are set, the response's own content type is ignored: it has to be a header.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : response.headers) {
-      soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes ownership
-    webkit_uri_scheme_request_finish_with_response(request, reply);
-    g_object_unref(reply);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    FinishSchemeRequest(request, response.status, response.headers, std::move(response.body));
   }
 
   std::string scheme_;

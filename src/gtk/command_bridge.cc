@@ -15,6 +15,7 @@
 #include "core/worker_pool.h"
 #include "gtk/app.h"
 #include "gtk/file_dialogs.h"
+#include "gtk/scheme_response.h"
 #include "gtk/system_clipboard.h"
 #include "gtk/window.h"
 
@@ -46,23 +47,11 @@ std::string ReadBody(WebKitURISchemeRequest* request) {
 }
 
 void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r, const std::string& origin) {
-  GBytes* bytes = g_bytes_new(r.body.data(), r.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(r.body.size()));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status),
-                                        r.status == 200 ? "OK" : "Refused");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type",
-                              r.status == 200 ? "application/json" : "text/plain; charset=utf-8");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (r.allow_origin)
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  HeaderList headers{
+      {"Content-Type", r.status == 200 ? "application/json" : "text/plain; charset=utf-8"},
+      {"Cache-Control", "no-store"}};
+  if (r.allow_origin) headers.emplace_back("Access-Control-Allow-Origin", origin);
+  FinishSchemeRequest(request, r.status, headers, r.body);
 }
 
 class CommandBridge final : public WebViewExtension {

@@ -28,11 +28,34 @@ void ShowAbout(Window& window) {
   if (logo) g_object_unref(logo);
 }
 
+// The page suppresses its context menu, so the Edit menu and its keys are the way to a field's
+// editing commands; they act on whatever the web view has focused.
+const char* EditingCommandFor(MenuAction action) {
+  switch (action) {
+    case MenuAction::kUndo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case MenuAction::kRedo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+    case MenuAction::kCut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case MenuAction::kCopy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case MenuAction::kPaste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case MenuAction::kSelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    default:
+      return nullptr;
+  }
+}
+
 void Activate(const ItemTarget& target) {
   Window& window = *target.window;
+  if (const char* command = EditingCommandFor(target.action)) {
+    window.ExecuteEditingCommand(command);
+    return;
+  }
   switch (target.action) {
-    case MenuAction::kSeparator:
-      break;
     case MenuAction::kAbout:
       ShowAbout(window);
       break;
@@ -42,26 +65,6 @@ void Activate(const ItemTarget& target) {
     case MenuAction::kCloseWindow:
       window.Close();
       break;
-    // The page suppresses its context menu, so these are the only way to the field's own
-    // editing commands besides the keys; they act on whatever the web view has focused.
-    case MenuAction::kUndo:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_UNDO);
-      break;
-    case MenuAction::kRedo:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_REDO);
-      break;
-    case MenuAction::kCut:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_CUT);
-      break;
-    case MenuAction::kCopy:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_COPY);
-      break;
-    case MenuAction::kPaste:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_PASTE);
-      break;
-    case MenuAction::kSelectAll:
-      window.ExecuteEditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
-      break;
     case MenuAction::kToggleFullScreen:
       window.ToggleFullScreen();
       break;
@@ -70,6 +73,8 @@ void Activate(const ItemTarget& target) {
       break;
     case MenuAction::kZoom:
       window.ToggleMaximized();
+      break;
+    default:  // separators, and the editing commands handled above
       break;
   }
 }
