@@ -1,18 +1,17 @@
 // The Lock panel's choices before a seal: who the message is for, the lock strength preset, the
 // salt and wrap nonce drawn ahead, and the phrase generator.
 import {
-  DEFAULT_PRESET_KEY,
   LOCK_PRESETS,
+  NONCE_BYTES,
+  SALT_BYTES,
   b64urlEncode,
   generatePassphrase,
+  getLockPreset,
 } from '../engine/index.js';
 import { byId } from './dom.js';
 import { revealField } from './reveal.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
-
-const SALT_BYTES = 16;
-const NONCE_BYTES = 24;
 
 const MODE_TEXTS = {
   self: {
@@ -58,9 +57,7 @@ function isPresetKey(key) {
 }
 
 export function getCurrentLockStrength() {
-  return isPresetKey(state.currentPresetKey)
-    ? LOCK_PRESETS[state.currentPresetKey]
-    : LOCK_PRESETS[DEFAULT_PRESET_KEY];
+  return getLockPreset(state.currentPresetKey);
 }
 
 export function refreshLockStrengthButtons() {

@@ -10,25 +10,21 @@ export function revealToggleFor(fieldId) {
   return null;
 }
 
+function show(field, toggle, visible) {
+  field.type = visible ? 'text' : 'password';
+  if (toggle) toggle.textContent = visible ? 'Hide' : 'Show';
+}
+
 /** Shows a phrase field in plain text and makes its toggle offer to hide it again. */
 export function revealField(field) {
-  field.type = 'text';
-  const toggle = revealToggleFor(field.id);
-  if (toggle) toggle.textContent = 'Hide';
+  show(field, revealToggleFor(field.id), true);
 }
 
 export function wirePasswordRevealToggles() {
   for (const toggle of document.querySelectorAll(`[${TARGET_ATTR}]`)) {
     toggle.addEventListener('click', () => {
       const field = byId(toggle.getAttribute(TARGET_ATTR));
-      if (!field) return;
-      if (field.type === 'password') {
-        field.type = 'text';
-        toggle.textContent = 'Hide';
-      } else {
-        field.type = 'password';
-        toggle.textContent = 'Show';
-      }
+      if (field) show(field, toggle, field.type === 'password');
     });
   }
 }
