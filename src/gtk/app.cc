@@ -31,6 +31,13 @@ void SetDefaultIcon(const IconImage& icon) {
 
 }  // namespace
 
+void TakeToolkitOptions(int* argc, char*** argv) {
+  g_set_prgname(std::string(kPackageName).c_str());
+  // Never fails in GTK 3 (it only warns about a malformed toolkit option); the display is
+  // opened, and its failure reported, by App::Build.
+  (void)gtk_parse_args(argc, argv);
+}
+
 App::App(AppConfig config) : config_(std::move(config)) {}
 
 App::~App() {

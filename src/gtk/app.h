@@ -18,6 +18,10 @@ namespace dovro::gtk {
 
 class Window;
 
+// Removes the toolkit's own options (--display and the like) from the arguments without opening
+// a display, so that what remains is the app's to read.
+void TakeToolkitOptions(int* argc, char*** argv);
+
 struct AppConfig {
   std::vector<WindowSettings> windows;  // created once the event loop is ready
   std::vector<Menu> menu;               // given to every window as its menu bar
@@ -62,6 +66,10 @@ class App final : public UiDispatcher {
   bool quitting_ = false;
 
   friend class Window;
+
+  // Removes the toolkit's own options (--display and the like) from the arguments without opening
+  // a display, so that what remains is the app's to read.
+  void TakeToolkitOptions(int* argc, char*** argv);
 };
 
 }  // namespace dovro::gtk
