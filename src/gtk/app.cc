@@ -54,11 +54,19 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
     return Error{std::string("cannot open display") + (name ? std::string(": ") + name : "")};
   }
 
+  // The file dialogs would otherwise list every vault saved or opened in GTK's recently-used
+  // file, shared with every other program of the desktop: a trail a privacy tool must not leave.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE,
+               "gtk-recent-files-max-age", 0, nullptr);
+
   std::unique_ptr<App> app(new App(std::move(config)));
   if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
 
-  app->context_ = webkit_web_context_get_default();
-  for (auto& extension : app->config_.extensions) extension->ConfigureContext(*app, app->context_);
+  // Ephemeral: the page keeps nothing between runs, and a stored context would still write its
+  // caches, salts and HSTS database under the user's home on every start.
+  app->context_.reset(webkit_web_context_new_ephemeral());
+  for (auto& extension : app->config_.extensions)
+    extension->ConfigureContext(*app, app->context_.get());
   return app;
 }
 

@@ -49,7 +49,7 @@ class App final : public UiDispatcher {
   void Quit();
 
   Window* FindWindow(std::string_view label);
-  WebKitWebContext* context() const { return context_; }
+  WebKitWebContext* context() const { return context_.get(); }
   const AppConfig& config() const { return config_; }
 
   void Dispatch(std::function<void()> task) override;
@@ -61,7 +61,10 @@ class App final : public UiDispatcher {
   void OnWindowDestroyed(Window* window);
 
   AppConfig config_;
-  WebKitWebContext* context_ = nullptr;
+  struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+  };
+  std::unique_ptr<WebKitWebContext, ObjectUnref> context_;
   std::vector<std::unique_ptr<Window>> windows_;
   bool quitting_ = false;
 
