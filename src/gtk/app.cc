@@ -29,6 +29,19 @@ void SetDefaultIcon(const IconImage& icon) {
   g_list_free_full(list, g_object_unref);
 }
 
+// The file dialogs would otherwise add every vault saved or opened to GTK's recently-used list,
+// shared with every program of the desktop: a trail a privacy tool must not leave. Turning the
+// setting off hides "Recent" in the dialogs but is not enough: GTK still records the choice and
+// then, because the setting is off, rewrites the shared file empty, wiping other programs'
+// entries. The manager writes that file only from its class "changed" handler, so this process
+// replaces that handler with one that leaves the file alone.
+void KeepOutOfRecentFiles() {
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  auto* manager_class = static_cast<GtkRecentManagerClass*>(
+      g_type_class_ref(GTK_TYPE_RECENT_MANAGER));  // kept for the life of the process
+  manager_class->changed = [](GtkRecentManager*) {};
+}
+
 }  // namespace
 
 void TakeToolkitOptions(int* argc, char*** argv) {
@@ -54,10 +67,7 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
     return Error{std::string("cannot open display") + (name ? std::string(": ") + name : "")};
   }
 
-  // The file dialogs would otherwise list every vault saved or opened in GTK's recently-used
-  // file, shared with every other program of the desktop: a trail a privacy tool must not leave.
-  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE,
-               "gtk-recent-files-max-age", 0, nullptr);
+  KeepOutOfRecentFiles();
 
   std::unique_ptr<App> app(new App(std::move(config)));
   if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
