@@ -17,6 +17,7 @@
 #include "gtk/app.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
+#include "gtk/file_drop.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
       gtk::MakeAssetScheme(std::string(policy.asset_scheme),
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
   config.extensions.push_back(gtk::MakeCommandBridge(policy));
+  config.extensions.push_back(gtk::MakeFileDrop());
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());
