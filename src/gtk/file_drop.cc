@@ -58,9 +58,11 @@ void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
   g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
   g_variant_builder_add(&args, "{sv}", "x", g_variant_new_int32(x));
   g_variant_builder_add(&args, "{sv}", "y", g_variant_new_int32(y));
+  // In a world of its own, so nothing the page's scripts define can stand in for the
+  // constructors used here; the event itself reaches the page's listeners.
   webkit_web_view_call_async_javascript_function(view, kDeliverDrop, -1,
-                                                 g_variant_builder_end(&args), nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+                                                 g_variant_builder_end(&args), "dovro-file-drop",
+                                                 nullptr, nullptr, nullptr, nullptr);
 }
 
 gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint, gpointer user) {

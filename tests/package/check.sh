@@ -17,7 +17,8 @@ cmake --build "$build" --parallel 2
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/dovro_*.deb)
-version=$(sed -n 's/^project(dovro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 [ "$(basename "$deb")" = "dovro_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "unexpected package file $deb"
 
