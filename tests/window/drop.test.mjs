@@ -145,6 +145,32 @@ test('a non-UTF-8 file meets the same checks as a file dropped inside the page',
   assert.deepEqual(seen, expected);
 });
 
+test('a file over the size limit meets the same refusal as one dropped inside the page', async () => {
+  const size = 9 * 1024 * 1024;
+  // The box's text is summed up (length and ends): megabytes do not belong in a comparison.
+  const summary = async () => {
+    const state = await session.execute(`
+      const text = document.getElementById('vault-decrypt-input').value;
+      const status = document.getElementById('vault-decrypt-status');
+      return { length: text.length, ends: text.slice(0, 8) + text.slice(-8),
+               status: status.textContent, kind: status.className };`);
+    return state.status ? state : null;
+  };
+  await resetPanel();
+  await session.execute(`
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(arguments[0]).fill(0x61)], 'big.vault.json'));
+    document.getElementById('vault-decrypt-dropzone').dispatchEvent(
+      new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));`,
+  size);
+  const expected = await waitFor(summary, 20000, 'the in-page drop');
+  assert.equal(expected.kind, 'app-status app-status-err');
+
+  await resetPanel();
+  await drag([file('big.vault.json', Buffer.alloc(size, 0x61))]);
+  assert.deepEqual(await waitFor(summary, 20000, 'the drop to be refused'), expected);
+});
+
 test('dropped links and text load nothing and never navigate the window', async () => {
   await resetPanel();
   const before = await panel();
