@@ -10,7 +10,7 @@ namespace dovro::gtk {
 namespace {
 
 // Runs in the page: a drop event carrying the file, at the drop point. The web view's own drop
-// event (without files) reaches the same element first and only ends the highlight.
+// event (without files) reaches the same element too and only ends the highlight.
 constexpr char kDeliverDrop[] = R"js(
 const target = document.elementFromPoint(x, y);
 if (!target) return false;
@@ -54,7 +54,9 @@ void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
       g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(file.name.c_str()));
+  // A name in another encoding than UTF-8 is shown with replacement characters.
+  g_autofree char* name = g_filename_display_name(file.name.c_str());
+  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
   g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
   g_variant_builder_add(&args, "{sv}", "x", g_variant_new_int32(x));
   g_variant_builder_add(&args, "{sv}", "y", g_variant_new_int32(y));
