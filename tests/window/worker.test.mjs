@@ -3,6 +3,7 @@
 // closing the window in the middle of a derivation ends the app normally.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -56,6 +57,20 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
                held: $('vault-encrypt-message').readOnly && $('vault-encrypt-password').readOnly,
                elapsed: !$('vault-encrypt-elapsed').hidden };`);
     assert.deepEqual(during, { status: 'Encrypting...', submit: true, held: true, elapsed: true });
+    // And painted: a snapshot of the web view shows the status line and the elapsed time with text.
+    const rects = await session.execute(`
+      return ['vault-encrypt-status', 'vault-encrypt-elapsed'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height].map(Math.round);
+      });`);
+    const shot = Buffer.from(await session.get('/screenshot'), 'base64');
+    for (const [x, y, w, h] of rects) {
+      assert.ok(y >= 0 && y + h <= 820, `on screen, not scrolled away (${[x, y, w, h]})`);
+      const colours = execFileSync('convert', ['png:-', '-crop', `${w}x${h}+${x}+${y}`, '-format', '%k', 'info:'],
+        { input: shot }).toString();
+      assert.ok(Number(colours) > 8, `text is painted at ${[x, y, w, h]} (${colours} colours)`);
+    }
+    assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
 
     await session.click('[data-app-tab="open"]');
     await session.type('#vault-decrypt-password', 'x');

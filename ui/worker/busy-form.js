@@ -17,6 +17,8 @@ function startElapsed(indicator) {
   };
   show();
   indicator.hidden = false;
+  // It is the sign of life while the form waits: keep it in view below the status line.
+  indicator.scrollIntoView?.({ block: 'nearest' });
   const timer = setInterval(show, TICK_MS);
   return () => {
     clearInterval(timer);
