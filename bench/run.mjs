@@ -114,6 +114,8 @@ async function inWindow(display) {
       );
     }
   }
+  // An ended worker's memory goes back within a few seconds, not at once.
+  await sleep(3000);
   figures.memory.afterSeals = treeMemory(appPid);
 
   for (const [i, cost] of COSTS.entries()) {
@@ -208,7 +210,7 @@ function report() {
     formatTable(
       'Serving the embedded page (asset server in process: resolve, decompress, answer)',
       ['asset', 'compressed B', 'raw B', 'raw/compressed', 'us per request'],
-      [...serving, { path: 'all five', ...total }].map((s) => [s.path, s.compressed, s.raw,
+      [...serving, { path: 'all files', ...total }].map((s) => [s.path, s.compressed, s.raw,
         ratio(s.raw / s.compressed), s.microseconds.toFixed(1)]),
     ),
   );

@@ -168,6 +168,8 @@ export async function workerFigures(view, appPid, { runs }) {
     figures.argon2[cost.name] = await workerSeals(view, cost, runs);
     delete figures.argon2[cost.name].vault;
   }
+  // The last worker's memory goes back within a few seconds; later figures start from there.
+  await sleep(3000);
   return figures;
 }
 
