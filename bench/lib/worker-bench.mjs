@@ -88,9 +88,10 @@ async function vaultSealGaps(view) {
 
 // One fresh worker per run, as the page uses them: first a job that fails before any
 // derivation (so the worker has loaded its crypto library), then a seal at the cost, timed from
-// post to answer. Also times the worker's start to that first answer.
+// post to answer; with `warm`, a second seal in the same worker, whose memory is then already
+// touched as the main thread's is in the Argon2id table. Also times the worker's start.
 const WORKER_SEAL = `
-  const [opslimit, memlimit] = arguments;
+  const [opslimit, memlimit, warm] = arguments;
   const worker = new Worker('./worker.js');
   const ask = (message) => new Promise((resolve, reject) => {
     worker.onmessage = (e) => resolve(e.data);
@@ -98,22 +99,27 @@ const WORKER_SEAL = `
     worker.postMessage(message);
   });
   const born = performance.now();
+  const seal = () => ask({ op: 'seal', options: { plaintext: 'benchmark', mode: 'self',
+    password: ${JSON.stringify(PHRASE)}, opslimit, memlimit } });
   return ask({ op: 'open', options: { vault: {}, password: 'x' } }).then(async () => {
     const ready = performance.now();
-    const answer = await ask({ op: 'seal', options: { plaintext: 'benchmark', mode: 'self',
-      password: ${JSON.stringify(PHRASE)}, opslimit, memlimit } });
+    const answer = await seal();
     const done = performance.now();
+    const again = warm ? await seal() : null;
+    const warmMs = performance.now() - done;
     worker.terminate();
-    if (!answer.ok) throw new Error(answer.message);
-    return { startMs: ready - born, sealMs: done - ready, vault: answer.value };
+    if (!answer.ok || (again && !again.ok)) throw new Error((again && again.message) || answer.message);
+    return { startMs: ready - born, sealMs: done - ready, warmMs: warm ? warmMs : null,
+             vault: answer.value };
   });`;
 
 async function workerSeals(view, cost, runs) {
-  const out = { startMs: [], sealMs: [], vault: null };
+  const out = { startMs: [], sealMs: [], warmMs: [], vault: null };
   for (let i = 0; i < runs; i++) {
-    const r = await view.execute(WORKER_SEAL, cost.opslimit, cost.memlimitMiB * 1024 * 1024);
+    const r = await view.execute(WORKER_SEAL, cost.opslimit, cost.memlimitMiB * 1024 * 1024, true);
     out.startMs.push(r.startMs);
     out.sealMs.push(r.sealMs);
+    out.warmMs.push(r.warmMs);
     out.vault = r.vault;
   }
   return out;
@@ -154,7 +160,8 @@ export async function workerFigures(view, appPid, { runs }) {
   const figures = { gaps: [], idleGaps: [], argon2: {}, memory: {} };
   figures.memory.idle = treeMemory(appPid);
   const hostile = COSTS.find((c) => c.name === 'hostile');
-  const { vault } = await view.execute(WORKER_SEAL, hostile.opslimit, hostile.memlimitMiB * 1024 * 1024);
+  const { vault } = await view.execute(WORKER_SEAL, hostile.opslimit, hostile.memlimitMiB * 1024 * 1024,
+                                      false);
   const opened = await hostileOpen(view, appPid, vault);
   figures.memory.hostilePeak = opened.peak;
   figures.memory.afterHostile = opened.after;
@@ -199,13 +206,14 @@ export function workerTables(figures, mainThread) {
   ));
   out.push(formatTable(
     'Argon2id in the crypto worker beside the page main thread (same window)',
-    ['cost', 'runs', 'worker seal', '(min)', 'main thread', '(min)', 'worker/main', 'worker start'],
+    ['cost', 'runs', 'worker seal', '(min)', 'warm worker', '(min)', 'main thread', '(min)',
+      'warm worker/main', 'worker start'],
     COSTS.map((cost) => {
       const w = figures.argon2[cost.name];
       const main = mainThread[cost.name] ?? [];
       return [cost.name, w.sealMs.length, ms(median(w.sealMs)), ms(min(w.sealMs)),
-        ms(median(main)), ms(min(main)), ratio(median(w.sealMs) / median(main)),
-        ms(median(w.startMs))];
+        ms(median(w.warmMs)), ms(min(w.warmMs)), ms(median(main)), ms(min(main)),
+        ratio(median(w.warmMs) / median(main)), ms(median(w.startMs))];
     }),
   ));
   const m = figures.memory;
