@@ -43,7 +43,19 @@ function startRecorder(page, statusId, elapsedId) {
   );
 }
 
-function heldState(page, fields, elapsedId) {
+// What a form holds while it works: its fields (read-only), its buttons (disabled), its indicator.
+const LOCK_FORM = {
+  fields: ['vault-encrypt-message', 'vault-encrypt-password'],
+  buttons: ['vault-encrypt-submit', ...HELD_BUTTONS],
+  elapsedId: 'vault-encrypt-elapsed',
+};
+const OPEN_FORM = {
+  fields: ['vault-decrypt-input', 'vault-decrypt-password'],
+  buttons: ['vault-decrypt-submit'],
+  elapsedId: 'vault-decrypt-elapsed',
+};
+
+function heldState(page, { fields, buttons, elapsedId }) {
   return page.evaluate(
     ([fields, buttons, elapsedId]) => {
       const $ = (id) => document.getElementById(id);
@@ -54,7 +66,7 @@ function heldState(page, fields, elapsedId) {
         elapsedRole: $(elapsedId).getAttribute('role'),
       };
     },
-    [fields, fields.includes('vault-encrypt-message') ? ['vault-encrypt-submit', ...HELD_BUTTONS] : ['vault-decrypt-submit'], elapsedId],
+    [fields, buttons, elapsedId],
   );
 }
 
@@ -66,11 +78,10 @@ export function registerWorkerTests(suite) {
       await page.fill('#vault-encrypt-password', PHRASE);
       await page.click('#vault-lock-preset-strong');
       await startRecorder(page, 'vault-encrypt-status', 'vault-encrypt-elapsed');
-      const fields = ['vault-encrypt-message', 'vault-encrypt-password'];
 
       await page.click('#vault-encrypt-submit');
       assert.equal(await page.textContent('#vault-encrypt-status'), 'Encrypting...');
-      assert.deepEqual(await heldState(page, fields, 'vault-encrypt-elapsed'), {
+      assert.deepEqual(await heldState(page, LOCK_FORM), {
         readOnly: [true, true],
         disabled: [true, true, true, true, true, true, true],
         elapsedShown: true,
@@ -93,7 +104,7 @@ export function registerWorkerTests(suite) {
       assert.ok(ticks.length >= 3, `the page timer ticked during the seal (${ticks.length} ticks)`);
       assert.ok(rec.elapsed.filter((t) => / s elapsed$/.test(t)).length >= 2, 'the elapsed time counted up');
 
-      assert.deepEqual(await heldState(page, fields, 'vault-encrypt-elapsed'), {
+      assert.deepEqual(await heldState(page, LOCK_FORM), {
         readOnly: [false, false],
         // Empty phrase after the seal: the strength gate holds "Lock it"; the rest is released.
         disabled: [true, false, false, false, false, false, false],
@@ -115,15 +126,14 @@ export function registerWorkerTests(suite) {
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', engine.fileForm(vault));
       await page.fill('#vault-decrypt-password', PHRASE);
-      const fields = ['vault-decrypt-input', 'vault-decrypt-password'];
       await page.click('#vault-decrypt-submit');
       assert.equal(await page.textContent('#vault-decrypt-status'), 'Decrypting...');
-      assert.deepEqual(await heldState(page, fields, 'vault-decrypt-elapsed'), {
+      assert.deepEqual(await heldState(page, OPEN_FORM), {
         readOnly: [true, true], disabled: [true], elapsedShown: true, elapsedRole: 'timer',
       });
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'opened off the page');
-      assert.deepEqual(await heldState(page, fields, 'vault-decrypt-elapsed'), {
+      assert.deepEqual(await heldState(page, OPEN_FORM), {
         readOnly: [false, false], disabled: [false], elapsedShown: false, elapsedRole: 'timer',
       });
     });
@@ -164,7 +174,7 @@ export function registerWorkerTests(suite) {
         await page.locator('#vault-encrypt-status.app-status-err').waitFor();
         assert.match(await page.textContent('#vault-encrypt-status'), /^Crypto worker failed: ./);
         assert.equal(await page.inputValue('#vault-encrypt-message'), 'still here');
-        assert.deepEqual(await heldState(page, ['vault-encrypt-message', 'vault-encrypt-password'], 'vault-encrypt-elapsed'), {
+        assert.deepEqual(await heldState(page, LOCK_FORM), {
           readOnly: [false, false],
           disabled: [false, false, false, false, false, false, false],
           elapsedShown: false,
