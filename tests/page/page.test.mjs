@@ -6,6 +6,7 @@ import { registerStartupTests } from './startup.cases.mjs';
 import { registerLockTests } from './lock.cases.mjs';
 import { registerOpenTests } from './open.cases.mjs';
 import { registerThemeTests } from './theme.cases.mjs';
+import { registerWorkerTests } from './worker.cases.mjs';
 
 const suite = {};
 before(async () => {
@@ -19,3 +20,4 @@ registerStartupTests(suite);
 registerLockTests(suite);
 registerOpenTests(suite);
 registerThemeTests(suite);
+registerWorkerTests(suite);
