@@ -27,7 +27,14 @@ class FakeFileDialogs : public FileDialogs {
   };
 
   ~FakeFileDialogs() override {
-    for (auto& t : threads_) t.join();
+    // Under the lock: an answer can reach the test before `present` has finished listing the
+    // thread that gave it.
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mu_);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
   }
 
   void answer_with(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
