@@ -68,6 +68,21 @@ test('keys and phrase copies are wiped after sealing and opening, on success and
   }
 });
 
+// The cipher leaves the tail of the message that did not fill a whole 64-byte block on the
+// library's own stack, out of the engine's reach; every buffer the engine hands it or gets back
+// from it must be gone, so no whole copy of the message may stay.
+test('no copy of the message or the phrase stays in the crypto library\'s memory', () => {
+  const unique = `wipe check ${Date.now()} ${Math.random()}`;
+  const message = `the message: ${unique} `.repeat(8);
+  const phrase = `the phrase: ${unique}`;
+  const vault = seal({ plaintext: message, password: phrase });
+  assert.equal(engine.decryptVault({ vault, password: phrase }), message);
+  const heap = Buffer.from(sodium.libsodium.HEAPU8.buffer);
+  for (const secret of [message, phrase]) {
+    assert.equal(heap.indexOf(Buffer.from(secret)), -1, `found in the library's memory: ${secret}`);
+  }
+});
+
 test('no key derivation runs before a cheap test fails', () => {
   const vault = seal();
   watched.derivations = 0;
