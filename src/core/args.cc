@@ -28,7 +28,7 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
   }
   bool key(string_t& k) override {
     Frame& f = frames_.back();
-    if (!f.keys.insert(k).second && readable_depth()) {
+    if (!f.keys.insert(k).second && ReadableDepth()) {
       std::vector<std::string> path;
       for (std::size_t i = 0; i + 1 < frames_.size(); ++i) path.push_back(frames_[i].key);
       path.push_back(k);
@@ -64,7 +64,7 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
   };
 
   // True when every frame down to the current one is an object, no deeper than a reader looks.
-  bool readable_depth() const {
+  bool ReadableDepth() const {
     if (frames_.size() > kReadDepth) return false;
     for (const Frame& f : frames_) {
       if (!f.object) return false;

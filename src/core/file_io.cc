@@ -9,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "core/result.h"
+
 namespace dovro {
 namespace {
 
@@ -27,15 +29,15 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 }
 
 // On Linux the descriptor is gone even when close reports EINTR, so never close twice.
-int close_once(int fd) { return ::close(fd) != 0 && errno != EINTR ? errno : 0; }
+int CloseOnce(int fd) { return ::close(fd) != 0 && errno != EINTR ? errno : 0; }
 
-std::string resolve_link(const std::string& path) {
+std::string ResolveLink(const std::string& path) {
   std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
   return real ? std::string(real.get()) : path;
 }
 
-// Writes, flushes and closes; returns 0 or the errno of the first failure. Closes `fd` always.
-int write_all_and_sync(int fd, std::string_view bytes) {
+// Writes, flushes and closes `fd`, which is closed whatever happens.
+Status WriteAllAndSync(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -43,23 +45,24 @@ int write_all_and_sync(int fd, std::string_view bytes) {
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return err;
+      return Error{errno_text(err)};
     }
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    return err;
+    return Error{errno_text(err)};
   }
-  return close_once(fd);
+  if (const int err = CloseOnce(fd); err != 0) return Error{errno_text(err)};
+  return Ok();
 }
 
 }  // namespace
 
 std::variant<std::monostate, std::string> write_whole_file(const std::string& path,
                                                            std::string_view bytes) {
-  const std::string target = resolve_link(path);
+  const std::string target = ResolveLink(path);
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -83,9 +86,9 @@ std::variant<std::monostate, std::string> write_whole_file(const std::string& pa
     ::unlink(temp.c_str());
     return errno_text(err);
   }
-  if (const int err = write_all_and_sync(fd, bytes); err != 0) {
+  if (Status written = WriteAllAndSync(fd, bytes); !written) {
     ::unlink(temp.c_str());
-    return errno_text(err);
+    return written.error().message;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
