@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/file_io.h"
 #include "core/result.h"
 
 namespace dovro {
@@ -14,9 +15,9 @@ struct DroppedFile {
   std::string bytes;  // at most `limit` + 1 bytes: enough for the page to see it is too large
 };
 
-// The most of a dropped file the shell reads: no vault in any of its text forms comes near it,
-// and a larger file is refused by the page anyway.
-inline constexpr std::size_t kDroppedFileReadLimit = 8 * 1024 * 1024;
+// The most of a dropped file the shell reads: the largest file the Open panel takes, as for a
+// pick. One byte more reaches the page, so that it refuses the file as too large.
+inline constexpr std::size_t kDroppedFileReadLimit = kMaxVaultFileBytes;
 
 // Reads a regular file (following symbolic links) without blocking on special files: a folder,
 // a pipe or a device fails. Stops after `limit` + 1 bytes.
