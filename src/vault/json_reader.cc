@@ -21,6 +21,10 @@ class Reader {
       Json value;
       const char c = text_[pos_];
       if (c == '{' || c == '[') {
+        if (stack.size() >= kMaxJsonDepth) {
+          return Error{"Invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                       " levels"};
+        }
         ++pos_;
         SkipSpace();
         const char close = c == '{' ? '}' : ']';
@@ -28,10 +32,6 @@ class Reader {
           ++pos_;
           value = c == '{' ? Json::object() : Json::array();
         } else {
-          if (stack.size() >= kMaxJsonDepth) {
-            return Error{"Invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
-                         " levels"};
-          }
           Frame frame{c == '{' ? Json::object() : Json::array(), {}, c == '{'};
           if (frame.is_object && !ReadKey(frame.key)) return error_;
           stack.push_back(std::move(frame));
