@@ -24,10 +24,31 @@ namespace {
 using vault::Json;
 using vault::SecretText;
 
-// Messages go to standard error on one line each, after the tool's name, so that scripts can
-// take the words after "dovro-cli: " as they stand.
+// Text that came from a vault (a schema, a version, an algorithm name) may hold control
+// characters; on a terminal they are shown as escapes, so a hostile vault cannot drive the
+// terminal. Files and pipes get the text exactly.
+std::string ForTerminal(int fd, const std::string& text) {
+  const std::string well_formed = vault::WellFormed(text);
+  if (!::isatty(fd)) return well_formed;
+  std::string out;
+  for (std::size_t i = 0; i < well_formed.size();) {
+    const std::size_t start = i;
+    const std::uint32_t c = vault::NextCodePoint(well_formed, i);
+    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += escape;
+    } else {
+      out.append(well_formed, start, i - start);
+    }
+  }
+  return out;
+}
+
+// Messages go to standard error after the tool's name, so that scripts can take the words after
+// "dovro-cli: " as they stand.
 int Fail(const std::string& message, int status = kExitUsage) {
-  std::fprintf(stderr, "dovro-cli: %s\n", vault::WellFormed(message).c_str());
+  std::fprintf(stderr, "dovro-cli: %s\n", ForTerminal(STDERR_FILENO, message).c_str());
   return status;
 }
 
@@ -195,7 +216,7 @@ int Inspect(const Options& o) {
   const std::size_t encoded = body["ciphertext"].get_ref<const std::string&>().size();
   out += "Ciphertext:     " + std::to_string(encoded) + " base64url characters\n";
   out += "Envelope ID:    " + vault::EnvelopeId(r) + "\n";
-  if (Status written = WriteStandardOutput(vault::WellFormed(out)); !written) {
+  if (Status written = WriteStandardOutput(ForTerminal(STDOUT_FILENO, out)); !written) {
     return Fail(written.error().message);
   }
   if (opslimit >= static_cast<double>(vault::kMaxOpslimit) ||

@@ -90,6 +90,17 @@ test('on a terminal the phrase is asked with echo off, twice when sealing', asyn
   assert.match(differ.output, /the two phrases differ/);
 });
 
+test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
+  const expected = 'Unsupported vault schema: "\u001b]0;owned\u0007\u001b[2J" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)';
+  assert.equal(cli(['inspect', hostile]).error, expected);
+  const shown = await onTerminal(['inspect', hostile], []);
+  assert.equal(shown.status, 2);
+  assert.ok(!/[\u0007\u001b]/.test(shown.output), JSON.stringify(shown.output));
+  assert.ok(shown.output.includes('"\\u001b]0;owned\\u0007\\u001b[2J"'), JSON.stringify(shown.output));
+});
+
 test('help and version on the tool and each command', () => {
   for (const args of [['--help'], ['-h'], ['seal', '--help'], ['open', '--help'], ['inspect', '--help'], ['generate', '--help']]) {
     const run = cli(args);
