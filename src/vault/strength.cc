@@ -1,5 +1,7 @@
 #include "vault/strength.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 
@@ -51,7 +53,12 @@ Strength Verdict(int score) {
 
 Strength PasswordStrength(std::string_view text) {
   if (text.empty()) return {0, "(empty)", "Type a phrase"};
-  const std::u16string phrase = ToUtf16(text);
+  std::u16string phrase = ToUtf16(text);
+  // The copy is of the phrase itself: gone before the score leaves.
+  struct Wipe {
+    std::u16string& s;
+    ~Wipe() { sodium_memzero(s.data(), s.size() * sizeof(char16_t)); }
+  } wipe{phrase};
   bool lower = false, upper = false, digit = false, other = false, triple = false;
   int runs = 0;
   bool in_run = false;
