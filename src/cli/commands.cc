@@ -101,12 +101,12 @@ int Seal(const Options& o) {
   auto bytes = ReadInput(o.input, "the message");
   if (!bytes) return Fail(bytes.error().message);
   SecretText raw(std::move(bytes.value()));
-  auto decoded = vault::FromUtf8(raw.str());
+  auto decoded = vault::FromUtf8(raw.Text());
   if (!decoded) return Fail("the message is not UTF-8 text (" + decoded.error().message + ")");
   SecretText message(std::move(decoded.value()));
   // The checks that need no phrase come before asking for one.
-  if (message.str().empty()) return Fail("Type a message before encrypting");
-  if (message.str().size() > vault::kMaxPlaintextBytes) {
+  if (message.Text().empty()) return Fail("Type a message before encrypting");
+  if (message.Text().size() > vault::kMaxPlaintextBytes) {
     return Fail("Message too large (max 256 KiB)");
   }
   if (o.output) {
@@ -116,7 +116,7 @@ int Seal(const Options& o) {
   auto phrase = GetPhrase(o, true);
   if (!phrase) return Fail(phrase.error().message);
   if (!o.allow_weak &&
-      vault::PasswordStrength(phrase.value().str()).score < vault::kMinStrengthScore) {
+      vault::PasswordStrength(phrase.value().Text()).score < vault::kMinStrengthScore) {
     Fail(std::string(vault::kTooWeakToLock));
     std::fprintf(stderr,
                  "('dovro-cli generate' makes a strong phrase; --allow-weak seals anyway.)\n");
@@ -124,8 +124,8 @@ int Seal(const Options& o) {
   }
 
   vault::SealRequest request;
-  request.plaintext = message.str();
-  request.phrase = phrase.value().str();
+  request.plaintext = message.Text();
+  request.phrase = phrase.value().Text();
   request.mode = o.mode;
   request.opslimit = opslimit;
   request.memlimit = memlimit;
@@ -165,14 +165,14 @@ int Open(const Options& o) {
   }
   auto phrase = GetPhrase(o, false);
   if (!phrase) return Fail(phrase.error().message);
-  auto message = vault::OpenVault(record.value(), phrase.value().str());
+  auto message = vault::OpenVault(record.value(), phrase.value().Text());
   if (!message) {
     const std::string& why = message.error().message;
     const bool not_opened = why == vault::kWrongPhrase || why == vault::kContentTampered ||
                             why == vault::kNotUtf8Content;
     return Fail(why, not_opened ? kExitNotOpened : kExitUsage);
   }
-  if (Status written = Emit(o, message.value().str(), true); !written) {
+  if (Status written = Emit(o, message.value().Text(), true); !written) {
     return Fail(written.error().message);
   }
   return kExitOk;

@@ -30,7 +30,7 @@ void RestoreAndReraise(int signal) {
 // by a reallocation.
 Result<SecretText> ReadLimited(int fd, bool stop_at_newline) {
   SecretText phrase;
-  phrase.str().reserve(kMaxPhraseBytes + 1);
+  phrase.Text().reserve(kMaxPhraseBytes + 1);
   char c;
   while (true) {
     const ssize_t n = ::read(fd, &c, 1);
@@ -39,10 +39,10 @@ Result<SecretText> ReadLimited(int fd, bool stop_at_newline) {
       return Error{std::string("could not read the phrase: ") + std::strerror(errno)};
     }
     if (n == 0 || (stop_at_newline && c == '\n')) break;
-    if (phrase.str().size() == kMaxPhraseBytes) {
+    if (phrase.Text().size() == kMaxPhraseBytes) {
       return Error{"the phrase is longer than 65536 bytes"};
     }
-    phrase.str().push_back(c);
+    phrase.Text().push_back(c);
   }
   sodium_memzero(&c, sizeof c);
   return phrase;
@@ -50,7 +50,7 @@ Result<SecretText> ReadLimited(int fd, bool stop_at_newline) {
 
 Result<SecretText> Finish(Result<SecretText> read) {
   if (!read) return read;
-  std::string& text = read.value().str();
+  std::string& text = read.value().Text();
   if (text.ends_with('\n')) text.pop_back();
   if (text.ends_with('\r')) text.pop_back();
   if (check_utf8(text)) return Error{"the phrase is not UTF-8 text"};
@@ -92,7 +92,7 @@ Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
     auto second = AskOnce(tty, "Phrase again: ");
     if (!second) {
       result = std::move(second);
-    } else if (second.value().str() != result.value().str()) {
+    } else if (second.value().Text() != result.value().Text()) {
       result = Error{"the two phrases differ"};
     }
   }

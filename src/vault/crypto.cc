@@ -42,7 +42,7 @@ Status DeriveKey(std::string_view phrase, std::string_view salt, double opslimit
   if (!IsUnsignedWhole(opslimit)) return Error{"opsLimit must be an unsigned integer"};
   if (!IsUnsignedWhole(memlimit)) return Error{"memLimit must be an unsigned integer"};
   if (salt.size() != crypto_pwhash_SALTBYTES) return Error{"invalid salt length"};
-  if (crypto_pwhash(key.data(), key.size(), phrase.data(), phrase.size(),
+  if (crypto_pwhash(key.Data(), key.Size(), phrase.data(), phrase.size(),
                     reinterpret_cast<const unsigned char*>(salt.data()),
                     static_cast<unsigned long long>(opslimit), static_cast<std::size_t>(memlimit),
                     crypto_pwhash_ALG_ARGON2ID13) != 0) {
@@ -60,7 +60,7 @@ std::string EncryptThenWipe(std::string_view message, std::string_view aad, std:
       reinterpret_cast<unsigned char*>(out.data()), &written,
       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
       reinterpret_cast<const unsigned char*>(aad.data()), aad.size(), nullptr,
-      reinterpret_cast<const unsigned char*>(nonce.data()), key.data());
+      reinterpret_cast<const unsigned char*>(nonce.data()), key.Data());
   key.Wipe();
   out.resize(written);
   return out;
@@ -78,7 +78,7 @@ Result<std::string> DecryptThenWipe(std::string_view ciphertext, std::string_vie
       reinterpret_cast<unsigned char*>(out.data()), &written, nullptr,
       reinterpret_cast<const unsigned char*>(ciphertext.data()), ciphertext.size(),
       reinterpret_cast<const unsigned char*>(aad.data()), aad.size(),
-      reinterpret_cast<const unsigned char*>(nonce.data()), key.data());
+      reinterpret_cast<const unsigned char*>(nonce.data()), key.Data());
   key.Wipe();
   if (rc != 0) {
     WipeString(out);

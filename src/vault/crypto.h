@@ -18,9 +18,9 @@ class SecretKey {
   SecretKey(const SecretKey&) = delete;
   SecretKey& operator=(const SecretKey&) = delete;
 
-  unsigned char* data() { return bytes_.data(); }
-  const unsigned char* data() const { return bytes_.data(); }
-  static constexpr std::size_t size() { return kKeyBytes; }
+  unsigned char* Data() { return bytes_.data(); }
+  const unsigned char* Data() const { return bytes_.data(); }
+  static constexpr std::size_t Size() { return kKeyBytes; }
   void Wipe();
 
  private:
@@ -47,8 +47,8 @@ class SecretText {
     return *this;
   }
 
-  std::string& str() { return text_; }
-  const std::string& str() const { return text_; }
+  std::string& Text() { return text_; }
+  const std::string& Text() const { return text_; }
 
  private:
   std::string text_;

@@ -69,7 +69,7 @@ Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
 Result<SecretText> DecodeMessage(Result<std::string> plain, std::string_view failure) {
   if (!plain) return Error{std::string(failure)};
   SecretText bytes(std::move(plain.value()));
-  auto text = FromUtf8(bytes.str());
+  auto text = FromUtf8(bytes.Text());
   if (!text) return Error{std::string(kNotUtf8Content)};
   return SecretText(std::move(text.value()));
 }
@@ -102,7 +102,7 @@ Result<SecretText> OpenVault(const Json& record, std::string_view phrase) {
   if (!unwrapped) return Error{std::string(kWrongPhrase)};
   SecretText vault_key_bytes(std::move(unwrapped.value()));
   SecretKey vault_key;
-  std::copy(vault_key_bytes.str().begin(), vault_key_bytes.str().end(), vault_key.data());
+  std::copy(vault_key_bytes.Text().begin(), vault_key_bytes.Text().end(), vault_key.Data());
   return DecodeMessage(DecryptThenWipe(d.ciphertext, aad, d.nonce, vault_key), kContentTampered);
 }
 

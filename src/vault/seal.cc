@@ -90,7 +90,7 @@ Result<Json> SealVault(SealRequest r) {
   if (content_nonce.size() != kNonceBytes) {
     return Error{"Invalid content nonce (must be 24 bytes)"};
   }
-  if (vault_key_bytes.str().size() != kKeyBytes) {
+  if (vault_key_bytes.Text().size() != kKeyBytes) {
     return Error{"Invalid vault_key (must be 32 bytes)"};
   }
   if (Status tail = CheckTail(opslimit, memlimit, r.plaintext); !tail) return tail.error();
@@ -105,10 +105,10 @@ Result<Json> SealVault(SealRequest r) {
   const std::string aad = BuildAadV2(record);
 
   SecretKey vault_key;
-  std::copy(vault_key_bytes.str().begin(), vault_key_bytes.str().end(), vault_key.data());
-  WipeString(vault_key_bytes.str());
+  std::copy(vault_key_bytes.Text().begin(), vault_key_bytes.Text().end(), vault_key.Data());
+  WipeString(vault_key_bytes.Text());
   record["wrap"]["wrapped_key"] = B64urlEncode(
-      EncryptThenWipe({reinterpret_cast<const char*>(vault_key.data()), vault_key.size()}, aad,
+      EncryptThenWipe({reinterpret_cast<const char*>(vault_key.Data()), vault_key.Size()}, aad,
                       wrap_nonce, wrap_key));
   record["content"]["ciphertext"] =
       B64urlEncode(EncryptThenWipe(r.plaintext, aad, content_nonce, vault_key));

@@ -81,7 +81,7 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
         << name;
     auto opened = OpenVault(record.value(), phrase);
     ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-    EXPECT_EQ(opened.value().str(), v["opens_to"]) << name;
+    EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
     if (!value) {
       got = value.error().message;
     } else if (auto message = OpenVault(value.value(), c["phrase"].get<std::string>()); message) {
-      got = message.value().str();
+      got = message.value().Text();
       opened = true;
     } else {
       got = message.error().message;
