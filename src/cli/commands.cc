@@ -48,7 +48,9 @@ std::string ForTerminal(int fd, const std::string& text) {
 // Messages go to standard error after the tool's name, so that scripts can take the words after
 // "dovro-cli: " as they stand.
 int Fail(const std::string& message, int status = kExitUsage) {
-  std::fprintf(stderr, "dovro-cli: %s\n", ForTerminal(STDERR_FILENO, message).c_str());
+  // Written by length: a message may carry a NUL taken from the vault.
+  const std::string line = "dovro-cli: " + ForTerminal(STDERR_FILENO, message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return status;
 }
 

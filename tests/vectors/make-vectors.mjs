@@ -158,6 +158,9 @@ function build() {
   add('schema as a number', edit((r) => (r.schema = 2e21)));
   add('schema as an array', edit((r) => (r.schema = ['a', null, 1.5, [true, {}]])));
   add('schema as an object', edit((r) => (r.schema = { a: 1 })));
+  add('schema holding a NUL and an escape', edit((r) => (r.schema = 'V\u0000\u001b[2J')));
+  add('version holding a lone surrogate', edit((r) => (r.version = '0.28.1\ud800')));
+  add('extra member holding a lone surrogate still opens', edit((r) => (r.note = '\udc00\ud800')));
   add('version missing', edit((r) => delete r.version));
   add('version missing and no phrase', edit((r) => delete r.version), { phrase: '' });
   add('created_at a number', edit((r) => (r.created_at = 20260314)));
