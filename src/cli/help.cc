@@ -89,7 +89,7 @@ Options:
   -h, --help       show this help (after a command: that command's help)
   --version        show the version
 
-The vault format is described in FORMAT.md beside this tool's documentation.
+The vault format is described in docs/FORMAT.md of the DOVRO sources.
 )";
 }
 
