@@ -96,9 +96,14 @@ int Seal(const Options& o) {
   }
   if (o.opslimit) opslimit = *o.opslimit;
   if (o.memlimit) memlimit = *o.memlimit;
-  // Range errors are the sealer's own; a zero would quietly mean the default there.
-  if (o.opslimit && *o.opslimit == 0) return Fail("opslimit out of range");
-  if (o.memlimit && *o.memlimit == 0) return Fail("memlimit out of range");
+  // The sealer's own range errors, before anything is read or asked (a zero would quietly mean
+  // the default there).
+  if (opslimit < vault::kMinOpslimit || opslimit > vault::kMaxOpslimit) {
+    return Fail("opslimit out of range");
+  }
+  if (memlimit < vault::kMinMemlimit || memlimit > vault::kMaxMemlimit) {
+    return Fail("memlimit out of range");
+  }
 
   auto bytes = ReadInput(o.input, "the message");
   if (!bytes) return Fail(bytes.error().message);
