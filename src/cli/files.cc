@@ -96,12 +96,24 @@ Status WriteOutputFile(const std::string& path, std::string_view bytes, bool for
     return Ok();
   }
   // A hard link fails if the name was taken meanwhile: an existing file is never replaced.
-  if (::link(temp.c_str(), path.c_str()) != 0) {
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return Ok();
+  }
+  if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
+  // Filesystems without hard links (a FAT USB drive): claim the name with an empty file that
+  // only this call can have made, then move the complete file over the claim.
+  const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) {
+    if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
+    return fail(Describe(errno));
+  }
+  ::close(claim);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
-    if (error == EEXIST) return fail("it already exists (add --force to replace it)");
+    ::unlink(path.c_str());
     return fail(Describe(error));
   }
-  ::unlink(temp.c_str());
   return Ok();
 }
 
