@@ -161,6 +161,10 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   if (!operands.empty()) o.input = operands.front();
   if (o.phrase_file && o.phrase_fd) return Usage("give either --phrase-file or --phrase-fd");
   if (o.force && !o.output) return Usage("--force only goes with --output");
+  if (o.phrase_fd == 0 && (!o.input || *o.input == "-")) {
+    return Usage("standard input cannot carry both the phrase and the " +
+                 std::string(o.command == Command::kSeal ? "message" : "vault"));
+  }
   return o;
 }
 

@@ -42,6 +42,9 @@ TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
       {{"open", "a", "b"}, "too many arguments"},
       {{"generate", "x"}, "too many arguments"},
       {{"seal", "--text=yes"}, "'--text' takes no value"},
+      {{"open", "--phrase-fd", "0"}, "standard input cannot carry both the phrase and the vault"},
+      {{"seal", "--phrase-fd=0", "-"},
+       "standard input cannot carry both the phrase and the message"},
   };
   for (const auto& [args, message] : cases) {
     const auto parsed = ParseCommandLine(args);
