@@ -1,5 +1,7 @@
 #include "vault/open.h"
 
+#include <cmath>
+
 #include "vault/base64url.h"
 #include "vault/constants.h"
 #include "vault/record.h"
@@ -63,6 +65,11 @@ Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
     return Error{"Vault malformed: nonce length"};
   }
   if (Status size = CheckCiphertextSize(d.ciphertext); !size) return size.error();
+  // The derivation takes whole numbers only: a fractional limit that passed the range tests is
+  // told in the vault's terms, before the costly step.
+  if (std::floor(d.opslimit) != d.opslimit || std::floor(d.memlimit) != d.memlimit) {
+    return Error{"Vault malformed: KDF opslimit and memlimit must be whole numbers"};
+  }
   return d;
 }
 

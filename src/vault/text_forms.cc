@@ -44,6 +44,9 @@ std::string Mebibytes(const Json* memlimit) {
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
 }
 
+const std::string kDamaged = "The vault text is damaged: ";
+const std::string kCopyAgain = "Copy the whole vault text again from where it was shared.";
+
 Result<Json> ReadOr(std::string_view text, std::string_view failure) {
   auto value = ReadJson(text);
   if (!value) return Error{std::string(failure)};
@@ -201,9 +204,15 @@ Result<Json> ParseVaultInput(std::string_view input) {
     if (!text.starts_with(prefix)) continue;
     auto bytes = B64urlDecode(text.substr(prefix.size()));
     if (!bytes) return Error{"Vault text format is invalid"};
+    // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
-    if (!decoded) return decoded.error();
-    return ReadJson(decoded.value());
+    if (!decoded) return Error{kDamaged + "its content is not UTF-8 text. " + kCopyAgain};
+    auto value = ReadJson(decoded.value());
+    if (!value) {
+      return Error{kDamaged + "its content is not a complete vault record (" +
+                   value.error().message + "). " + kCopyAgain};
+    }
+    return value;
   }
 
   return ReadOr(

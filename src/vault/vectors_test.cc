@@ -120,12 +120,13 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
       continue;
     }
     EXPECT_FALSE(opened) << name;
-    // The JSON reader's and the UTF-8 decoder's words are this code's own: only the kind counts.
-    const std::string wording = c.value("wording", "");
-    if (wording == "json") {
-      EXPECT_TRUE(got.starts_with("Invalid JSON: ")) << name << ": " << got;
-    } else if (wording == "utf8") {
-      EXPECT_NE(got.find("utf-8"), std::string::npos) << name << ": " << got;
+    // The JSON reader's words (in parentheses) are this code's own: the rest must match.
+    if (c.value("wording", "") == "json") {
+      const std::string head =
+          "The vault text is damaged: its content is not a complete vault "
+          "record (Invalid JSON: ";
+      const std::string tail = "). Copy the whole vault text again from where it was shared.";
+      EXPECT_TRUE(got.starts_with(head) && got.ends_with(tail)) << name << ": " << got;
     } else {
       EXPECT_EQ(got, c["error"]) << name;
     }

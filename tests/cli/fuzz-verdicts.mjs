@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Compares the CLI's verdict with the engine's on every input of a fuzzing corpus:
 //   node tests/cli/fuzz-verdicts.mjs CORPUS_DIR [MORE_DIRS...]
-// A verdict is the opened message, or the failure's exact text (for the words that belong to
-// each implementation's own JSON reader or UTF-8 decoder, only that kind). Exits 1 on any
+// A verdict is the opened message, or the failure's exact text (where the text carries the words
+// of each implementation's own JSON reader, only that kind). Exits 1 on any
 // difference, listing the inputs. Inputs whose record asks for more than a small derivation are
 // skipped, so the comparison stays quick.
 import { spawn } from 'node:child_process';
@@ -16,6 +16,8 @@ const PHRASE = 'correct horse battery staple'; // the phrase of the seed vectors
 const MAX_WORK = 2 * 8388608; // passes times bytes: at most two passes over 8 MiB
 const MAX_INPUTS = 3000;
 
+// A text-form payload that is not JSON carries the reader's own words in parentheses.
+const DAMAGED_JSON = /^The vault text is damaged: its content is not a complete vault record \(.*\)\. Copy the whole vault text again from where it was shared\.$/s;
 const decoder = new TextDecoder('utf-8', { fatal: true });
 const wellFormed = (text) => Buffer.from(text, 'utf8').toString('utf8');
 
@@ -30,8 +32,7 @@ function engineVerdict(bytes) {
   try {
     value = engine.parseVaultInput(text);
   } catch (err) {
-    if (err instanceof SyntaxError) return { kind: 'json' };
-    if (err.code === 'ERR_ENCODING_INVALID_ENCODED_DATA') return { kind: 'utf8' };
+    if (DAMAGED_JSON.test(err.message)) return { kind: 'json' };
     return { error: wellFormed(err.message) };
   }
   const kdf = value !== null && typeof value === 'object' ? value.kdf : undefined;
@@ -56,8 +57,7 @@ function cliVerdict({ status, stdout, stderr }) {
   if (!stderr.startsWith('dovro-cli: ')) return { crash: `status ${status}: ${stderr}` };
   const message = stderr.slice('dovro-cli: '.length).replace(/\n$/, '');
   if (message.startsWith('the vault is not UTF-8 text')) return { kind: 'not-utf8' };
-  if (message.startsWith('Invalid JSON: ')) return { kind: 'json' };
-  if (/^(invalid|incomplete) utf-8 /.test(message)) return { kind: 'utf8' };
+  if (DAMAGED_JSON.test(message)) return { kind: 'json' };
   return { error: message };
 }
 

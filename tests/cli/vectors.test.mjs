@@ -9,8 +9,10 @@ import { cli, NOT_OPENED, scratch } from './support.mjs';
 const files = scratch();
 const sealedPath = (name) => new URL(`sealed/${name}`, VECTORS_DIR).pathname;
 
-// The JSON reader's and the UTF-8 decoder's words are each implementation's own.
-const KINDS = { json: /^Invalid JSON: /, utf8: /utf-8/ };
+// The JSON reader's words (in parentheses) are each implementation's own.
+const KINDS = {
+  json: /^The vault text is damaged: its content is not a complete vault record \(Invalid JSON: .*\)\. Copy the whole vault text again from where it was shared\.$/,
+};
 
 test('every opening case gives the stored message or error, with the matching exit status', () => {
   for (const c of loadOpenCases()) {

@@ -116,8 +116,8 @@ function build() {
   const phrase = small.inputs.password;
 
   const cases = [];
-  // `wording`: the text comes from the JSON reader, the UTF-8 decoder or the crypto library,
-  // whose words are the implementation's own; another implementation matches the kind only.
+  // `wording: 'json'`: the text carries the JSON reader's own words (in parentheses), which are
+  // each implementation's own; another implementation matches the rest only.
   const add = (name, input, opts = {}) => cases.push({ name, input, phrase: opts.phrase ?? phrase, ...opts.extra });
   const edit = (fn, from = base) => {
     const r = structuredClone(from);
@@ -134,7 +134,7 @@ function build() {
   add('prefix alone', 'ZMT-VAULT-V2.', { extra: { wording: 'json' } });
   add('prefix with a line break inside', engine.vaultToText(base).slice(0, 40) + '\n' + engine.vaultToText(base).slice(40));
   add('prefix with padding', engine.vaultToText(base) + '=');
-  add('prefix over bytes that are not UTF-8', 'ZMT-VAULT-V2.' + b64(Uint8Array.of(0x7b, 0xc0, 0x80, 0x7d)), { extra: { wording: 'utf8' } });
+  add('prefix over bytes that are not UTF-8', 'ZMT-VAULT-V2.' + b64(Uint8Array.of(0x7b, 0xc0, 0x80, 0x7d)));
   add('prefix over text that is not JSON', 'ZMT-VAULT-V2.' + b64(engine.utf8('{"schema":')), { extra: { wording: 'json' } });
   add('version 2 record behind the version 1 prefix', 'ZMT-VAULT-V1.' + engine.vaultToText(base).slice(13));
   add('line form inside white space', '\n\u00a0 ' + engine.vaultToText(base) + '\u3000\r\n');
@@ -224,8 +224,8 @@ function build() {
 
   // The derivation and the two tags.
   add('wrong phrase', JSON.stringify(base), { phrase: 'correct horse battery stapler' });
-  add('fractional opslimit', edit((r) => (r.kdf.opslimit = 1.5)), { extra: { wording: 'kdf' } });
-  add('fractional memlimit', edit((r) => (r.kdf.memlimit = 8388608.5)), { extra: { wording: 'kdf' } });
+  add('fractional opslimit', edit((r) => (r.kdf.opslimit = 1.5)));
+  add('fractional memlimit', edit((r) => (r.kdf.memlimit = 8388608.5)));
   add('opslimit written 1.0 still opens', engine.fileForm(base).replace('"opslimit": 1,', '"opslimit": 1.0,'));
   add('opslimit written 10e-1 still opens', JSON.stringify(base).replace('"opslimit":1,', '"opslimit":10e-1,'));
   add('members reordered still open', JSON.stringify(Object.fromEntries(Object.entries(base).reverse())));
