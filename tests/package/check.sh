@@ -44,6 +44,9 @@ expect=(
   ./usr/share/man/man1/dovro.1
   ./usr/share/doc/dovro/LICENSE
   ./usr/share/doc/dovro/THIRD_PARTY_LICENSES.md
+  ./usr/share/doc/dovro/FORMAT.md
+  ./usr/bin/dovro-cli
+  ./usr/share/man/man1/dovro-cli.1
 )
 for size in 16 24 32 48 64 128 256 512; do
   expect+=("./usr/share/icons/hicolor/${size}x${size}/apps/app.halvane.dovro.png")
