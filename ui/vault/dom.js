@@ -12,3 +12,9 @@ export function messageOf(failure) {
   if (failure && typeof failure.message === 'string' && failure.message !== '') return failure.message;
   return String(failure);
 }
+
+/** Tells assistive technology whether a toggle button is on. */
+export function markPressed(button, on) {
+  if (!button) return;
+  button.setAttribute('aria-pressed', on ? 'true' : 'false');
+}

@@ -11,7 +11,8 @@ import {
   sheetFileName,
 } from '../engine/index.js';
 import { byId, messageOf } from './dom.js';
-import { getCurrentLockStrength, regenerateNonce, regenerateSalt } from './knobs.js';
+import { getCurrentLockStrength } from './presets.js';
+import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
 import { setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';

@@ -2,15 +2,13 @@
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
 import { runSelfTest } from '../engine/index.js';
 import { byId, messageOf } from './dom.js';
-import {
-  regenerateNonce,
-  regenerateSalt,
-  wireKnobControls,
-  wireModeChooser,
-} from './knobs.js';
 import { wireEncryptForm } from './lock-panel.js';
+import { wireModeChooser } from './mode.js';
 import { wireDecryptForm } from './open-panel.js';
+import { wirePhraseField } from './phrase-field.js';
+import { wirePresetButtons } from './presets.js';
 import { wirePasswordRevealToggles } from './reveal.js';
+import { regenerateNonce, regenerateSalt, wireRedrawButtons } from './salt-nonce.js';
 import { state } from './state.js';
 import { LOAD_BADGE_ID, setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
@@ -33,7 +31,9 @@ function becomeReady() {
   regenerateNonce();
   regenerateSalt();
   wireModeChooser();
-  wireKnobControls();
+  wireRedrawButtons();
+  wirePresetButtons();
+  wirePhraseField();
   wireEncryptForm();
   wireDecryptForm();
   wirePasswordRevealToggles();
