@@ -1,6 +1,7 @@
 // Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
+import { reportFileLoaded } from '../common/status.js';
 import { BROWSER, SHELL } from './host.js';
 
 const DEFAULT_FILE_NAME = 'vault.bin';
@@ -109,7 +110,6 @@ export function installFilePickerHook(host, bridge) {
   if (host !== SHELL) return;
   const label = document.querySelector('label[for="vault-decrypt-file"]');
   const input = document.getElementById('vault-decrypt-input');
-  const status = document.getElementById('vault-decrypt-status');
   if (!label || !input) return;
   label.addEventListener(
     'click',
@@ -121,10 +121,7 @@ export function installFilePickerHook(host, bridge) {
           if (!picked) return;
           input.value = picked.text;
           input.dispatchEvent(new Event('input', { bubbles: true }));
-          if (status) {
-            status.textContent = `Loaded ${picked.filename || 'file'}. Now type the password.`;
-            status.className = 'app-status app-status-info';
-          }
+          reportFileLoaded(picked.filename || 'file');
         },
         (err) => console.error('DOVRO: pickFile failed:', err),
       );

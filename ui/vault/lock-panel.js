@@ -1,4 +1,5 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
+import { setStatus } from '../common/status.js';
 import {
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
@@ -14,7 +15,6 @@ import { byId, messageOf } from './dom.js';
 import { getCurrentLockStrength } from './presets.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
-import { setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 const STATUS_ID = 'vault-encrypt-status';

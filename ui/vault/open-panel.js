@@ -1,18 +1,17 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
-import { decryptVault, parseVaultInput } from '../engine/index.js';
+import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
+import { decryptVault, member, parseVaultInput } from '../engine/index.js';
 import { byId, messageOf } from './dom.js';
-import { setStatus } from './status.js';
 
-const STATUS_ID = 'vault-decrypt-status';
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
 
 export function describeVault(vault) {
-  const mode = vault.mode === 'share' ? 'shared with you' : 'your own note';
+  const mode = member(vault, 'mode') === 'share' ? 'shared with you' : 'your own note';
   return [
     `Mode: ${mode}`,
-    `Created: ${vault.created_at}`,
-    `Schema: ${vault.schema} v${vault.version}`,
+    `Created: ${member(vault, 'created_at')}`,
+    `Schema: ${member(vault, 'schema')} v${member(vault, 'version')}`,
   ].join(META_SEPARATOR);
 }
 
@@ -34,7 +33,7 @@ export function wireDecryptForm() {
     const reader = new FileReader();
     reader.addEventListener('load', () => {
       if (input) input.value = typeof reader.result === 'string' ? reader.result : '';
-      setStatus(STATUS_ID, `Loaded ${file.name}. Now type the password.`, 'info');
+      reportFileLoaded(file.name);
     });
     reader.addEventListener('error', () => setStatus(STATUS_ID, 'Could not read file', 'err'));
     try {

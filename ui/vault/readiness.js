@@ -1,6 +1,7 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
-import { runSelfTest } from '../engine/index.js';
+import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
+import { libraryReady, runSelfTest } from '../engine/index.js';
 import { byId, messageOf } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
 import { wireModeChooser } from './mode.js';
@@ -10,7 +11,6 @@ import { wirePresetButtons } from './presets.js';
 import { wirePasswordRevealToggles } from './reveal.js';
 import { regenerateNonce, regenerateSalt, wireRedrawButtons } from './salt-nonce.js';
 import { state } from './state.js';
-import { LOAD_BADGE_ID, setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 function becomeReady() {
@@ -41,13 +41,13 @@ function becomeReady() {
 }
 
 export function init() {
-  const sodium = globalThis.sodium;
-  if (!sodium) {
+  const ready = libraryReady();
+  if (!ready) {
     setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  Promise.resolve(sodium.ready)
+  ready
     .then(becomeReady)
     .catch((failure) => {
       setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');

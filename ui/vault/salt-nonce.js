@@ -1,11 +1,7 @@
 // The salt and wrap nonce drawn ahead of the next seal, shown beside their "new" buttons.
-import { NONCE_BYTES, SALT_BYTES, b64urlEncode } from '../engine/index.js';
+import { NONCE_BYTES, SALT_BYTES, b64urlEncode, randomBytes } from '../engine/index.js';
 import { byId } from './dom.js';
 import { state } from './state.js';
-
-function randomBytes(length) {
-  return globalThis.sodium.randombytes_buf(length);
-}
 
 export function refreshNonceDisplay() {
   const span = byId('vault-knob-nonce-value');
