@@ -3,7 +3,7 @@ import { test } from 'node:test';
 
 import { engine, FAST, seal, sealV1, clone, flipBit, failure } from './support.mjs';
 
-const { encryptVault, encryptVaultV1, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
+const { encryptVault, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
 const PHRASE = 'correct horse battery staple';
 const WRONG = 'Could not decrypt: wrong phrase or tampered vault';
 const TAMPERED = 'Could not decrypt: vault content was tampered with';
@@ -136,7 +136,7 @@ test('opening reports the first structural, phrase, decoding or length fault', (
     [edit(good, (v) => (v.kdf.opslimit = 11)), 'KDF opslimit out of range (1-10)'],
     [edit(good, (v) => (v.kdf.opslimit = 0.5)), 'KDF opslimit out of range (1-10)'],
     [edit(good, (v) => (v.kdf.memlimit = 8388607)), 'KDF memlimit out of range (8-256 MiB)'],
-    [edit(good, (v) => (v.kdf.memlimit = 1e400)), 'KDF memlimit out of range (8-256 MiB)'],
+    [edit(good, (v) => (v.kdf.memlimit = Infinity)), 'KDF memlimit out of range (8-256 MiB)'],
     [edit(good, (v) => (v.kdf.salt = null)), 'Vault malformed: kdf.salt must be a string'],
     [edit(good, (v) => delete v.wrap), 'Unsupported wrap algorithm: undefined'],
     [edit(good, (v) => (v.wrap = 0)), 'Unsupported wrap algorithm: 0'],

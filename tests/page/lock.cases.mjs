@@ -59,7 +59,7 @@ export function registerLockTests(suite) {
   describe('Lock panel', () => {
     test('the strength meter and gate follow the score', async () => {
       const page = await suite.harness.openPage();
-      for (const [phrase, width, colour, label, hintClass, enabled] of METER) {
+      for (const [phrase, width, , label, hintClass, enabled] of METER) {
         await page.fill('#vault-encrypt-password', phrase);
         await page.waitForFunction(
           (w) => document.querySelector('.vault-pw-strength-fill').style.width === w,

@@ -1,0 +1,26 @@
+// Lint rules for the page, the build tools, the tests and the benchmark driver. Formatting is
+// prettier's job (npm run format); these rules look for faults.
+import js from '@eslint/js';
+import globals from 'globals';
+
+export default [
+  js.configs.recommended,
+  {
+    rules: {
+      eqeqeq: ['error', 'always', { null: 'ignore' }],
+      'no-throw-literal': 'error',
+      'no-var': 'error',
+      'prefer-const': 'error',
+    },
+  },
+  {
+    // The page's sources: ES modules bundled into classic scripts for the web view.
+    files: ['ui/**/*.js'],
+    languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: globals.browser },
+  },
+  {
+    // Node scripts; the tests and the benchmark also hand functions to the browser to run.
+    files: ['tools/**/*.mjs', 'tests/**/*.mjs', 'bench/**/*.mjs'],
+    languageOptions: { ecmaVersion: 2024, globals: { ...globals.node, ...globals.browser } },
+  },
+];
