@@ -7,6 +7,8 @@ export default [
   js.configs.recommended,
   {
     rules: {
+      // A body on its own line gets braces: a wrapped one-line loop reads as two statements.
+      curly: ['error', 'multi-line'],
       eqeqeq: ['error', 'always', { null: 'ignore' }],
       'no-throw-literal': 'error',
       'no-var': 'error',

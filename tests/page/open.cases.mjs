@@ -52,7 +52,9 @@ function drag(page, type, { files = [], text } = {}) {
   return page.evaluate(
     ([type, files, text]) => {
       const data = new DataTransfer();
-      for (const [name, content] of files) data.items.add(new File([content], name, { type: 'application/json' }));
+      for (const [name, content] of files) {
+        data.items.add(new File([content], name, { type: 'application/json' }));
+      }
       if (text !== undefined) data.setData('text/plain', text);
       const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data });
       document.getElementById('vault-decrypt-dropzone').dispatchEvent(event);
