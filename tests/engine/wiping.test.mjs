@@ -40,14 +40,23 @@ afterEach(() => {
 function assertAllWiped(label) {
   assert.ok(watched.keys.length > 0, label);
   for (const buf of [...watched.phrases, ...watched.keys]) {
-    assert.ok(buf.every((b) => b === 0), `${label}: a key or phrase copy was left in memory`);
+    assert.ok(
+      buf.every((b) => b === 0),
+      `${label}: a key or phrase copy was left in memory`,
+    );
   }
 }
 
 test('keys and phrase copies are wiped after sealing and opening, on success and failure', () => {
   const vault = seal();
   assertAllWiped('seal v2');
-  const v1 = engine.encryptVaultV1({ plaintext: 'x', password: PHRASE, mode: 'self', opslimit: 1, memlimit: 8388608 });
+  const v1 = engine.encryptVaultV1({
+    plaintext: 'x',
+    password: PHRASE,
+    mode: 'self',
+    opslimit: 1,
+    memlimit: 8388608,
+  });
   assertAllWiped('seal v1');
 
   const tampered = clone(vault);
@@ -62,7 +71,10 @@ test('keys and phrase copies are wiped after sealing and opening, on success and
   for (const [options, message] of opens) {
     watched.keys = [];
     watched.phrases = [];
-    assert.equal(failure(() => engine.decryptVault(options)), message);
+    assert.equal(
+      failure(() => engine.decryptVault(options)),
+      message,
+    );
     assertAllWiped(message ?? 'open');
   }
 });
@@ -75,8 +87,16 @@ test('no key derivation runs before a cheap test fails', () => {
     () => seal({ plaintext: 'x'.repeat(262145) }),
     () => engine.decryptVault({ vault: { ...vault, version: 1 }, password: PHRASE }),
     () => engine.decryptVault({ vault, password: '' }),
-    () => engine.decryptVault({ vault: { ...vault, content: { ...vault.content, ciphertext: '!' } }, password: PHRASE }),
-    () => engine.decryptVault({ vault: { ...vault, content: { ...vault.content, ciphertext: '' } }, password: PHRASE }),
+    () =>
+      engine.decryptVault({
+        vault: { ...vault, content: { ...vault.content, ciphertext: '!' } },
+        password: PHRASE,
+      }),
+    () =>
+      engine.decryptVault({
+        vault: { ...vault, content: { ...vault.content, ciphertext: '' } },
+        password: PHRASE,
+      }),
   ];
   for (const fn of cheapFailures) assert.ok(failure(fn));
   assert.equal(watched.derivations, 0);

@@ -83,7 +83,9 @@ function installHost(cfg) {
     const clipboard = navigator.clipboard;
     clipboard.writeText = function writeText(text) {
       t.writes.push({ text, bound: this === clipboard });
-      return cfg.clipboardAnswer === 'reject' ? Promise.reject(new Error('denied by page')) : Promise.resolve('page-write-done');
+      return cfg.clipboardAnswer === 'reject'
+        ? Promise.reject(new Error('denied by page'))
+        : Promise.resolve('page-write-done');
     };
   } else if (cfg.clipboard === 'no-write') {
     Object.defineProperty(Clipboard.prototype, 'writeText', { value: undefined, configurable: true });
@@ -95,9 +97,15 @@ function installHost(cfg) {
       fail() {
         setTimeout(() => this.onerror && this.onerror(new Event('error')), 0);
       }
-      readAsText() { this.fail(); }
-      readAsArrayBuffer() { this.fail(); }
-      get error() { return null; }
+      readAsText() {
+        this.fail();
+      }
+      readAsArrayBuffer() {
+        this.fail();
+      }
+      get error() {
+        return null;
+      }
     };
   }
 }

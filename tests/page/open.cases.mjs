@@ -79,11 +79,19 @@ export function registerOpenTests(suite) {
       await recordStatuses(page, 'vault-decrypt-status', 'vault-decrypt-submit');
       for (const [form, text] of Object.entries(fixtures.forms)) {
         const result = await openVault(page, text, PHRASE);
-        assert.deepEqual(result, { status: 'Decrypted successfully', kind: 'app-status app-status-ok' }, form);
+        assert.deepEqual(
+          result,
+          { status: 'Decrypted successfully', kind: 'app-status app-status-ok' },
+          form,
+        );
         // Shown literally: markup characters stay text.
         assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET, form);
         assert.equal(await page.locator('#vault-decrypt-result-text b').count(), 0, form);
-        assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.self, 'your own note'), form);
+        assert.equal(
+          await page.textContent('#vault-decrypt-result-meta'),
+          meta(fixtures.self, 'your own note'),
+          form,
+        );
         assert.equal(await page.inputValue('#vault-decrypt-password'), '', `${form}: phrase emptied`);
         assert.equal(await page.inputValue('#vault-decrypt-input'), text, `${form}: vault text kept`);
         assert.equal(await page.isEnabled('#vault-decrypt-submit'), true, form);
@@ -99,7 +107,10 @@ export function registerOpenTests(suite) {
       const engineForm = (v) => JSON.stringify(v, null, 2);
       await openVault(page, engineForm(fixtures.share), PHRASE);
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'for you');
-      assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.share, 'shared with you'));
+      assert.equal(
+        await page.textContent('#vault-decrypt-result-meta'),
+        meta(fixtures.share, 'shared with you'),
+      );
       await openVault(page, engineForm(fixtures.v1), PHRASE);
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'an old one');
       assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.v1, 'your own note'));
@@ -107,16 +118,31 @@ export function registerOpenTests(suite) {
     });
 
     const failures = [
-      ['a wrong phrase', () => fixtures.forms['vault file'], 'not the phrase', 'Could not decrypt: wrong phrase or tampered vault'],
+      [
+        'a wrong phrase',
+        () => fixtures.forms['vault file'],
+        'not the phrase',
+        'Could not decrypt: wrong phrase or tampered vault',
+      ],
       ['a box of white space', () => '  \n\t \n', PHRASE, 'Paste a vault first'],
-      ['garbage', () => 'hello there', PHRASE, 'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.'],
+      [
+        'garbage',
+        () => 'hello there',
+        PHRASE,
+        'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.',
+      ],
       [
         'a broken recovery sheet',
         () => '----- BEGIN VASKEL VAULT -----\n{"schema":\n----- END VASKEL VAULT -----',
         PHRASE,
         'Recovery sheet found but the embedded vault JSON is malformed',
       ],
-      ['a phrase of spaces', () => fixtures.forms['single line'], '   ', 'Could not decrypt: wrong phrase or tampered vault'],
+      [
+        'a phrase of spaces',
+        () => fixtures.forms['single line'],
+        '   ',
+        'Could not decrypt: wrong phrase or tampered vault',
+      ],
     ];
     for (const [name, text, phrase, message] of failures) {
       test(`a failed open reports and changes nothing else: ${name}`, async () => {
@@ -138,7 +164,10 @@ export function registerOpenTests(suite) {
       await page.fill('#vault-decrypt-input', '');
       await page.fill('#vault-decrypt-password', PHRASE);
       await page.click('#vault-decrypt-submit');
-      assert.equal(await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing), true);
+      assert.equal(
+        await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing),
+        true,
+      );
       await page.fill('#vault-decrypt-input', fixtures.forms['single line']);
       await page.fill('#vault-decrypt-password', '');
       await page.click('#vault-decrypt-submit');
@@ -167,7 +196,9 @@ export function registerOpenTests(suite) {
         mimeType: 'application/json',
         buffer: Buffer.from(fixtures.forms['vault file'], 'utf8'),
       });
-      await page.locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' }).waitFor();
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' })
+        .waitFor();
       assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-info');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['vault file']);
       assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
@@ -191,7 +222,9 @@ export function registerOpenTests(suite) {
 
       await drag(page, 'dragover', { files: file });
       await drag(page, 'drop', { files: [...file, ['second.txt', 'ignored']] });
-      await page.locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' }).waitFor();
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' })
+        .waitFor();
       assert.equal(await zoneClass(), 'app-dropzone');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
 

@@ -201,8 +201,6 @@ export function parseVaultInput(input) {
   try {
     return JSON.parse(text);
   } catch {
-    throw new Error(
-      'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.',
-    );
+    throw new Error('Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.');
   }
 }

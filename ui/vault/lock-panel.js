@@ -18,8 +18,7 @@ import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 const STATUS_ID = 'vault-encrypt-status';
-const TOO_WEAK_TO_LOCK =
-  'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
+const TOO_WEAK_TO_LOCK = 'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
 // The latest successful seal; the result buttons always act on this one.
 let latest = null;

@@ -47,9 +47,7 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  ready
-    .then(becomeReady)
-    .catch((failure) => {
-      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
-    });
+  ready.then(becomeReady).catch((failure) => {
+    setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+  });
 }
