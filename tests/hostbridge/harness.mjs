@@ -1,5 +1,6 @@
-// Serves the built host bridge script with a small fixture page on 127.0.0.1, and opens pages in
-// one headless Chromium with a stubbed host installed before any page script runs.
+// Serves the built host bridge script with a small fixture page on 127.0.0.1 (the page saves
+// through the engine's own download module), and opens pages in one headless Chromium with a
+// stubbed host installed before any page script runs.
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
