@@ -1,7 +1,8 @@
 // Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
-import { reportFileLoaded } from '../common/status.js';
+import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
+import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
 
 const DEFAULT_FILE_NAME = 'vault.bin';
@@ -119,11 +120,20 @@ export function installFilePickerHook(host, bridge) {
       bridge.pickFile().then(
         (picked) => {
           if (!picked) return;
+          // Binary content can be valid UTF-8; it still never belongs in the vault text box.
+          if (looksBinary(picked.text)) {
+            setStatus(OPEN_STATUS_ID, notTextMessage(picked.filename || 'The chosen file'), 'err');
+            return;
+          }
           input.value = picked.text;
           input.dispatchEvent(new Event('input', { bubbles: true }));
           reportFileLoaded(picked.filename || 'file');
         },
-        (err) => console.error('DOVRO: pickFile failed:', err),
+        (err) => {
+          console.error('DOVRO: pickFile failed:', err);
+          const message = pickFailureMessage(err);
+          if (message) setStatus(OPEN_STATUS_ID, message, 'err');
+        },
       );
     },
     true,

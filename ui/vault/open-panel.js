@@ -1,10 +1,14 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { decryptVault, member, parseVaultInput } from '../engine/index.js';
+import { member, parseVaultInput } from '../engine/index.js';
+import { readVaultFile } from '../files/vault-file.js';
+import { holdForm } from '../worker/busy-form.js';
+import { runInWorker } from '../worker/client.js';
 import { byId, messageOf } from './dom.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
+const ELAPSED_ID = 'vault-decrypt-elapsed';
 
 export function describeVault(vault) {
   const mode = member(vault, 'mode') === 'share' ? 'shared with you' : 'your own note';
@@ -29,18 +33,17 @@ export function wireDecryptForm() {
   const phraseField = byId('vault-decrypt-password');
   const submit = byId('vault-decrypt-submit');
 
+  // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
+  // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    const reader = new FileReader();
-    reader.addEventListener('load', () => {
-      if (input) input.value = typeof reader.result === 'string' ? reader.result : '';
+    readVaultFile(file).then((read) => {
+      if ('error' in read) {
+        setStatus(STATUS_ID, read.error, 'err');
+        return;
+      }
+      if (input) input.value = read.text;
       reportFileLoaded(file.name);
     });
-    reader.addEventListener('error', () => setStatus(STATUS_ID, 'Could not read file', 'err'));
-    try {
-      reader.readAsText(file);
-    } catch {
-      setStatus(STATUS_ID, 'Could not read file', 'err');
-    }
   }
 
   if (dropzone) {
@@ -91,12 +94,12 @@ export function wireDecryptForm() {
     });
   }
 
-  function open() {
+  async function open(release) {
     try {
       const text = input ? input.value : '';
       const password = phraseField ? phraseField.value : '';
       const vault = parseVaultInput(text);
-      const message = decryptVault({ vault, password });
+      const message = await runInWorker('open', { vault, password });
       if (phraseField) phraseField.value = '';
       const resultText = byId('vault-decrypt-result-text');
       if (resultText) resultText.textContent = message;
@@ -109,15 +112,25 @@ export function wireDecryptForm() {
     } catch (failure) {
       setStatus(STATUS_ID, messageOf(failure), 'err');
     } finally {
+      release();
       if (submit) submit.disabled = false;
     }
   }
 
+  let working = false;
   form.addEventListener('submit', (event) => {
     event.preventDefault();
+    if (working) return;
+    working = true;
     setStatus(STATUS_ID, 'Decrypting...', 'info');
     if (submit) submit.disabled = true;
-    // Same reason as sealing: let "Decrypting..." paint before the derivation blocks the page.
-    setTimeout(open, 0);
+    const hold = holdForm({ fields: [input, phraseField], elapsedId: ELAPSED_ID });
+    const release = () => {
+      hold();
+      working = false;
+    };
+    // Same as sealing: the derivation runs in the crypto worker; the box and phrase are read
+    // after one timer turn.
+    setTimeout(() => open(release), 0);
   });
 }
