@@ -21,6 +21,11 @@ export default [
     languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: globals.browser },
   },
   {
+    // The crypto worker's entry runs as a classic worker script.
+    files: ['ui/worker/entry.js'],
+    languageOptions: { globals: globals.worker },
+  },
+  {
     // Node scripts; the tests and the benchmark also hand functions to the browser to run.
     files: ['tools/**/*.mjs', 'tests/**/*.mjs', 'bench/**/*.mjs'],
     languageOptions: { ecmaVersion: 2024, globals: { ...globals.node, ...globals.browser } },

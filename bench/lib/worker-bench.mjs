@@ -13,7 +13,6 @@ export const TARGET_FRAME_GAP_MS = 100;
 // Idle memory after a hostile open, against idle after Ready.
 export const TARGET_IDLE_GROWTH = 0.1;
 const PHRASE = 'copper lantern drifts north quietly';
-const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const OPENED = 'Decrypted successfully';
 
 // Records animation frames and 10 ms timer ticks from the Lock form's submit until its status

@@ -95,7 +95,7 @@ async function quitDuringCopies(quit) {
   await sleep(100);
   const started = Date.now();
   await quit(session);
-  let status = null;
+  let status;
   try {
     await waitFor(
       () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8').trim(),

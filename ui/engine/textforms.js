@@ -187,7 +187,9 @@ function readTextFormPayload(bytes) {
     return JSON.parse(text);
   } catch (failure) {
     const detail = failure && failure.message ? ` (${failure.message})` : '';
-    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`);
+    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`, {
+      cause: failure,
+    });
   }
 }
 
