@@ -4,15 +4,6 @@ export function byId(id) {
   return document.getElementById(id);
 }
 
-/**
- * The text a failure shows to the user: its message, or the failure value itself when it carries
- * none (a rejected promise may hand over a bare string).
- */
-export function messageOf(failure) {
-  if (failure && typeof failure.message === 'string' && failure.message !== '') return failure.message;
-  return String(failure);
-}
-
 /** Tells assistive technology whether a toggle button is on. */
 export function markPressed(button, on) {
   if (!button) return;

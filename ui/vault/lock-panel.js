@@ -1,4 +1,5 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
+import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
 import {
   MIN_STRENGTH_SCORE,
@@ -12,7 +13,7 @@ import {
 } from '../engine/index.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { byId, messageOf } from './dom.js';
+import { byId } from './dom.js';
 import { getCurrentLockStrength } from './presets.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';

@@ -1,10 +1,11 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
+import { messageOf } from '../common/message.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { member, parseVaultInput } from '../engine/index.js';
 import { readVaultFile } from '../files/vault-file.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { byId, messageOf } from './dom.js';
+import { byId } from './dom.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';

@@ -1,8 +1,9 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
+import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
-import { byId, messageOf } from './dom.js';
+import { byId } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
 import { wireModeChooser } from './mode.js';
 import { wireDecryptForm } from './open-panel.js';
