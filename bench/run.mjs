@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDriver, startXvfb, stopAll } from '../tests/window/webdriver.mjs';
+import { cliOpenTimes } from './lib/cli-open.mjs';
 import { runNative } from './lib/native.mjs';
 import { COSTS, pageDerivations, selfTestEquivalent } from './lib/page-argon2.mjs';
 import { alive, sampleTreePeak, treeMemory } from './lib/proc.mjs';
@@ -60,6 +61,7 @@ const binaries = {
   automation: path.join(build, 'src/dovro_automation'),
   native: path.join(build, 'bench/dovro_bench'),
   watcher: path.join(build, 'bench/dovro_bench_ready_watch'),
+  cli: path.join(build, 'src/dovro-cli'),
 };
 for (const [name, file] of Object.entries(binaries)) {
   if (!fs.existsSync(file)) throw new Error(`missing ${name} binary ${file}: run scripts/bench.sh`);
@@ -188,6 +190,19 @@ function report() {
 
   out.push(
     formatTable(
+      'dovro-cli open (whole process, on a vault it sealed at that cost) vs native Argon2id alone',
+      ['cost', 'ops', 'MiB', 'runs', 'cli open', '(min)', 'native', '(min)', 'cli/native'],
+      COSTS.filter((cost) => figures.cli[cost.name]).map((cost) => {
+        const cli = figures.cli[cost.name];
+        const native = figures.native.argon2[cost.name] ?? [];
+        return [cost.name, cost.opslimit, cost.memlimitMiB, cli.length, ms(median(cli)),
+          ms(min(cli)), ms(median(native)), ms(min(native)), ratio(median(cli) / median(native))];
+      }),
+    ),
+  );
+
+  out.push(
+    formatTable(
       'Seal and open through the window (submit to success status, timed in the page)',
       ['preset', 'runs', 'seal', '(min)', 'open', '(min)', 'page Argon2id at this cost'],
       Object.entries(figures.sealOpen).map(([preset, runs]) => {
@@ -299,6 +314,8 @@ try {
   await shippedLaunches(display, area);
   log(`native libsodium and the asset server (runs ${argon2Runs.join(',')})`);
   figures.native = runNative(binaries.native, argon2Runs);
+  log(`dovro-cli open (runs ${argon2Runs.join(',')})`);
+  figures.cli = cliOpenTimes(binaries.cli, COSTS, argon2Runs);
 } finally {
   await stopAll();
 }
