@@ -97,6 +97,8 @@ test('text from a vault reaches a terminal with its control characters escaped, 
   assert.equal(cli(['inspect', hostile]).error, expected);
   const shown = await onTerminal(['inspect', hostile], []);
   assert.equal(shown.status, 2);
+  // The bell and escape characters must not reach the terminal raw.
+  // eslint-disable-next-line no-control-regex
   assert.ok(!/[\u0007\u001b]/.test(shown.output), JSON.stringify(shown.output));
   assert.ok(shown.output.includes('"\\u001b]0;owned\\u0007\\u001b[2J"'), JSON.stringify(shown.output));
 });

@@ -39,7 +39,9 @@ test('CLI-sealed vaults open in the engine, in every mode, form and cost', () =>
         assert.match(record.created_at, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
         assert.match(run.stderr, new RegExp(`Envelope ID: ${engine.computeEnvelopeId(record)}`));
         // The sheet names the host the CLI was built with; the engine imported here names its default.
-        if (form === 'sheet') out = out.replace(/^Made on: {3}.*$/m, `Made on:   ${engine.SITE_HOST}/chat`).replace(/https:\/\/[^/]+\//g, `https://${engine.SITE_HOST}/`);
+        if (form === 'sheet') {
+          out = out.replace(/^Made on: {3}.*$/m, `Made on:   ${engine.SITE_HOST}/chat`).replace(/https:\/\/[^/]+\//g, `https://${engine.SITE_HOST}/`);
+        }
         assert.equal(out, engineForm(form, record), `${mode} ${form}`);
       }
     }

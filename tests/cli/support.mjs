@@ -9,7 +9,9 @@ export { engine, FAST } from '../engine/support.mjs';
 
 export const CLI =
   process.env.DOVRO_CLI_BINARY ?? fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
-if (!existsSync(CLI)) throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
+if (!existsSync(CLI)) {
+  throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
+}
 
 /** A folder for one test file's scratch files, removed when the process ends. */
 export function scratch() {
