@@ -195,8 +195,17 @@ function report() {
       COSTS.filter((cost) => figures.cli[cost.name]).map((cost) => {
         const cli = figures.cli[cost.name];
         const native = figures.native.argon2[cost.name] ?? [];
-        return [cost.name, cost.opslimit, cost.memlimitMiB, cli.length, ms(median(cli)),
-          ms(min(cli)), ms(median(native)), ms(min(native)), ratio(median(cli) / median(native))];
+        return [
+          cost.name,
+          cost.opslimit,
+          cost.memlimitMiB,
+          cli.length,
+          ms(median(cli)),
+          ms(min(cli)),
+          ms(median(native)),
+          ms(min(native)),
+          ratio(median(cli) / median(native)),
+        ];
       }),
     ),
   );

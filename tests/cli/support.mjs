@@ -8,7 +8,8 @@ import { fileURLToPath } from 'node:url';
 export { engine, FAST } from '../engine/support.mjs';
 
 export const CLI =
-  process.env.DOVRO_CLI_BINARY ?? fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
+  process.env.DOVRO_CLI_BINARY ??
+  fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
 if (!existsSync(CLI)) {
   throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
 }
@@ -42,7 +43,12 @@ export function cli(args, { phrase, input, files } = {}) {
   const run = spawnSync(CLI, all, { input: input ?? '', maxBuffer: 64 * 1024 * 1024 });
   const stderr = run.stderr.toString('utf8');
   const first = stderr.split('\n').find((line) => line.startsWith('dovro-cli: '));
-  return { status: run.status, stdout: run.stdout, stderr, error: first?.slice('dovro-cli: '.length) ?? null };
+  return {
+    status: run.status,
+    stdout: run.stdout,
+    stderr,
+    error: first?.slice('dovro-cli: '.length) ?? null,
+  };
 }
 
 /** The texts after which opening reports a vault that would not open (exit status 1). */
