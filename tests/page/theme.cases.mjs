@@ -35,7 +35,10 @@ function measure() {
   const parse = (c) => {
     const m = c.match(/rgba?\(([^)]+)\)/);
     if (!m) return [0, 0, 0, 0];
-    const p = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    const p = m[1]
+      .split(/[ ,/]+/)
+      .filter(Boolean)
+      .map(Number);
     return [p[0], p[1], p[2], p.length > 3 ? p[3] : 1];
   };
   const over = (top, under) => {
@@ -55,8 +58,7 @@ function measure() {
     const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p);
     return Math.round(((x + 0.05) / (y + 0.05)) * 100) / 100;
   };
-  const name = (el) =>
-    el.id ? `#${el.id}` : `${el.tagName.toLowerCase()}.${[...el.classList].join('.')}`;
+  const name = (el) => (el.id ? `#${el.id}` : `${el.tagName.toLowerCase()}.${[...el.classList].join('.')}`);
 
   const texts = [];
   for (const el of document.querySelectorAll('body *')) {
@@ -74,7 +76,9 @@ function measure() {
     }
   }
   const edges = [];
-  for (const el of document.querySelectorAll('input, textarea, .app-btn-small, .app-mode-btn, .app-preset, .app-dropzone-btn')) {
+  for (const el of document.querySelectorAll(
+    'input, textarea, .app-btn-small, .app-mode-btn, .app-preset, .app-dropzone-btn',
+  )) {
     if (!el.getClientRects().length) continue;
     const around = backdrop(el.parentElement);
     const edge = over(parse(getComputedStyle(el).borderTopColor), around);
@@ -95,8 +99,14 @@ export function registerThemeTests(suite) {
       await showEveryState(page);
       const { texts, edges } = await page.evaluate(measure);
       assert.ok(texts.length > 40 && edges.length > 10, 'the page shows its texts and controls');
-      assert.deepEqual(texts.filter((t) => t.ratio < 4.5), []);
-      assert.deepEqual(edges.filter((t) => t.ratio < 3), []);
+      assert.deepEqual(
+        texts.filter((t) => t.ratio < 4.5),
+        [],
+      );
+      assert.deepEqual(
+        edges.filter((t) => t.ratio < 3),
+        [],
+      );
       await mkdir(SHOTS, { recursive: true });
       await page.screenshot({ path: path.join(SHOTS, 'theme-dark.png'), fullPage: true });
       assert.deepEqual(page.problems, []);

@@ -22,11 +22,20 @@ test('at scale 2 the window opens within the screen, keeping its width', async (
   // 2560 x 1600 pixels are 1280 x 800 logical pixels at scale 2: 820 would not fit.
   const { display, session } = await openApp({ env: { GDK_SCALE: '2' }, screen: '2560x1600x24' });
   try {
-    const geometry = xTools(display)('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$', 'getwindowgeometry');
-    const [width, height] = geometry.match(/Geometry: (\d+)x(\d+)/).slice(1).map(Number);
+    const geometry = xTools(display)(
+      'xdotool',
+      'search',
+      '--onlyvisible',
+      '--name',
+      '^DOVRO$',
+      'getwindowgeometry',
+    );
+    const [width, height] = geometry
+      .match(/Geometry: (\d+)x(\d+)/)
+      .slice(1)
+      .map(Number);
     assert.deepEqual([width, height], [2200, 1600]);
-    assert.deepEqual(await session.execute('return [window.outerWidth, window.outerHeight]'),
-      [1100, 800]);
+    assert.deepEqual(await session.execute('return [window.outerWidth, window.outerHeight]'), [1100, 800]);
   } finally {
     await closeApp(session);
   }

@@ -21,8 +21,12 @@ before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-drop-'));
   dragSource = path.join(dir, 'drag_source');
   const gtk = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']).toString().trim();
-  execFileSync('cc', ['-o', dragSource, new URL('./drag_source.c', import.meta.url).pathname,
-                      ...gtk.split(/\s+/)]);
+  execFileSync('cc', [
+    '-o',
+    dragSource,
+    new URL('./drag_source.c', import.meta.url).pathname,
+    ...gtk.split(/\s+/),
+  ]);
   ({ display, session } = await openApp());
   x = xTools(display);
   await session.click('[data-app-tab="open"]');
@@ -83,8 +87,12 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
     x('xdotool', 'mousemove', '40', '40', 'mousedown', '1');
     for (let step = 1; step <= 6; step++) {
       const f = step / 6;
-      x('xdotool', 'mousemove', String(Math.round(40 + (tx - 40) * f)),
-        String(Math.round(40 + (ty - 40) * f)));
+      x(
+        'xdotool',
+        'mousemove',
+        String(Math.round(40 + (tx - 40) * f)),
+        String(Math.round(40 + (ty - 40) * f)),
+      );
       await sleep(150);
     }
     await sleep(300);
@@ -100,10 +108,14 @@ test('a vault file dropped from another program loads into the vault text box', 
   await resetPanel();
   const text = '{\n  "schema": "VASKEL-VAULT-V2",\n  "note": "dropped ✓"\n}';
   await drag([file('box.vault.json', text)]);
-  const seen = await waitFor(async () => {
-    const state = await panel();
-    return state.status ? state : null;
-  }, 20000, 'the drop to load');
+  const seen = await waitFor(
+    async () => {
+      const state = await panel();
+      return state.status ? state : null;
+    },
+    20000,
+    'the drop to load',
+  );
   assert.equal(seen.text, text);
   assert.equal(seen.status, 'Loaded box.vault.json. Now type the password.');
   assert.equal(seen.kind, 'app-status app-status-info');
@@ -113,35 +125,49 @@ test('a vault file dropped from another program loads into the vault text box', 
 test('of two dropped files the first is loaded', async () => {
   await resetPanel();
   await drag([file('first.txt', 'ZMT-VAULT-V2.first'), file('second.txt', 'ZMT-VAULT-V2.second')]);
-  const seen = await waitFor(async () => {
-    const state = await panel();
-    return state.status ? state : null;
-  }, 20000, 'the drop to load');
+  const seen = await waitFor(
+    async () => {
+      const state = await panel();
+      return state.status ? state : null;
+    },
+    20000,
+    'the drop to load',
+  );
   assert.equal(seen.text, 'ZMT-VAULT-V2.first');
   assert.equal(seen.status, 'Loaded first.txt. Now type the password.');
 });
 
 test('a non-UTF-8 file meets the same checks as a file dropped inside the page', async () => {
-  const bytes = Buffer.from([0x7b, 0x22, 0xff, 0xfe, 0x22, 0x7d]);  // {"<FF><FE>"}
+  const bytes = Buffer.from([0x7b, 0x22, 0xff, 0xfe, 0x22, 0x7d]); // {"<FF><FE>"}
   // What the page's own drop handling makes of these bytes, dropped from inside the page.
   await resetPanel();
-  await session.execute(`
+  await session.execute(
+    `
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(arguments[0])], 'bad.vault.json'));
     document.getElementById('vault-decrypt-dropzone').dispatchEvent(
       new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));`,
-  [...bytes]);
-  const expected = await waitFor(async () => {
-    const state = await panel();
-    return state.status ? state : null;
-  }, 20000, 'the in-page drop');
+    [...bytes],
+  );
+  const expected = await waitFor(
+    async () => {
+      const state = await panel();
+      return state.status ? state : null;
+    },
+    20000,
+    'the in-page drop',
+  );
 
   await resetPanel();
   await drag([file('bad.vault.json', bytes)]);
-  const seen = await waitFor(async () => {
-    const state = await panel();
-    return state.status ? state : null;
-  }, 20000, 'the drop to load');
+  const seen = await waitFor(
+    async () => {
+      const state = await panel();
+      return state.status ? state : null;
+    },
+    20000,
+    'the drop to load',
+  );
   assert.deepEqual(seen, expected);
 });
 
@@ -157,12 +183,14 @@ test('a file over the size limit meets the same refusal as one dropped inside th
     return state.status ? state : null;
   };
   await resetPanel();
-  await session.execute(`
+  await session.execute(
+    `
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(arguments[0]).fill(0x61)], 'big.vault.json'));
     document.getElementById('vault-decrypt-dropzone').dispatchEvent(
       new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));`,
-  size);
+    size,
+  );
   const expected = await waitFor(summary, 20000, 'the in-page drop');
   assert.equal(expected.kind, 'app-status app-status-err');
 

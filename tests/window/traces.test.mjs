@@ -69,7 +69,7 @@ test('a save and a pick leave only the saved file under the home folder', async 
   await run('save_vault_file', { payload: { filename: 'box.vault.json', text: 'ZMT-VAULT-V2.trace' } });
   await dialog(x, 'Save vault file');
   await sleep(300);
-  x('xdotool', 'key', 'Return');  // the default name in the Downloads folder
+  x('xdotool', 'key', 'Return'); // the default name in the Downloads folder
   assert.deepEqual(await outcome(), { value: { saved: true, path: target } });
 
   await run('pick_vault_file');
