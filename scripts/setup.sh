@@ -35,6 +35,8 @@ test_packages=(
   googletest libgtest-dev libgmock-dev
   chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
   clang libclang-rt-14-dev
+  # llvm-symbolizer, so sanitizer reports name functions and lines instead of bare addresses.
+  llvm
   libbenchmark-dev
 )
 
