@@ -4,7 +4,7 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window)
+all_suites=(engine browser page hostbridge native commands window cli)
 
 usage() {
   cat <<EOF
@@ -81,6 +81,19 @@ run_suite() {
       cmake --build build/release --parallel "$jobs" --target dovro_automation
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
         node --test tests/window/*.test.mjs ;;
+    cli)
+      # dovro-cli against the frozen vectors and the engine, then a bounded fuzz of its vault
+      # reader whose corpus verdicts are compared with the engine's.
+      cmake --build build/release --parallel "$jobs" --target dovro-cli
+      node --test tests/cli/*.test.mjs
+      CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DDOVRO_WERROR=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
+      cmake --build build/fuzz --parallel "$jobs" --target fuzz_vault_reader
+      corpus=$(mktemp -d)
+      build/fuzz/tests/fuzz/fuzz_vault_reader -max_total_time=20 -max_len=4096 -print_final_stats=0 \
+        -dict=tests/fuzz/vault.dict "$corpus" tests/vectors/sealed 2>&1 | tail -n 2
+      node tests/cli/fuzz-verdicts.mjs "$corpus"
+      rm -rf "$corpus" ;;
   esac
 }
 

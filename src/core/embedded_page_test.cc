@@ -24,10 +24,11 @@ std::string ReadFile(const std::string& path) {
 
 std::string PageFile(const std::string& name) { return ReadFile(DOVRO_PAGE_DIR "/" + name); }
 
-TEST(EmbeddedPageTest, CarriesExactlyTheFiveBuiltFiles) {
+TEST(EmbeddedPageTest, CarriesExactlyTheBuiltFiles) {
   const AssetTable& table = EmbeddedPageAssets();
-  ASSERT_EQ(table.assets.size(), 5u);
-  for (const char* name : {"index.html", "styles.css", "app.js", "sodium.js", "chat.js"}) {
+  ASSERT_EQ(table.assets.size(), 6u);
+  for (const char* name :
+       {"index.html", "styles.css", "app.js", "sodium.js", "chat.js", "worker.js"}) {
     const EmbeddedAsset* asset = table.Find(std::string("/") + name);
     ASSERT_NE(asset, nullptr) << name;
     Result<std::string> raw = BrotliDecompress(asset->brotli, asset->raw_size);
@@ -45,9 +46,9 @@ TEST(EmbeddedPageTest, PolicyConstantsComeFromThePolicyFile) {
   EXPECT_EQ(policy.style_nonce_marker, json["styleNonceMarker"].get<std::string>());
   EXPECT_EQ(policy.script_nonce_marker, json["scriptNonceMarker"].get<std::string>());
   EXPECT_EQ(policy.base_policy,
-            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval' blob: data:; "
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
             "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-            "connect-src 'self' ipc: http://ipc.localhost; form-action 'none'; "
+            "connect-src 'self' ipc:; form-action 'none'; "
             "base-uri 'none'; frame-ancestors 'none'");
 }
 
@@ -59,7 +60,7 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
 
   // The hash of each script as it is served, computed here, not taken from the packer.
   std::string hashes;
-  for (const char* script : {"/sodium.js", "/chat.js", "/app.js"}) {
+  for (const char* script : {"/sodium.js", "/chat.js", "/app.js", "/worker.js"}) {
     const AssetResponse response = server.Serve(script);
     ASSERT_EQ(response.status, 200);
     EXPECT_EQ(response.Header("Content-Type"), "text/javascript");
@@ -74,9 +75,9 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
   ASSERT_TRUE(std::regex_search(document.body, nonce, style_nonce)) << "style nonce not replaced";
   EXPECT_EQ(document.body.find(EmbeddedPagePolicy().style_nonce_marker), std::string::npos);
   EXPECT_EQ(document.Header("Content-Security-Policy"),
-            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval' blob: data:" + hashes +
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'" + hashes +
                 "; style-src 'self' 'unsafe-inline' 'nonce-" + nonce[1].str() +
-                "'; img-src 'self' data: blob:; connect-src 'self' ipc: http://ipc.localhost; "
+                "'; img-src 'self' data: blob:; connect-src 'self' ipc:; "
                 "form-action 'none'; base-uri 'none'; frame-ancestors 'none'");
   EXPECT_EQ(document.Header("Content-Type"), "text/html");
 }
