@@ -156,14 +156,34 @@ function report() {
   out.push(
     formatTable(
       'Argon2id, 32-byte output: page (WebKitGTK window) vs native libsodium',
-      ['cost', 'ops', 'MiB', 'runs', 'page', '(min)', 'native', '(min)', 'page/native', `target <=${TARGET_ARGON2_RATIO}x`],
+      [
+        'cost',
+        'ops',
+        'MiB',
+        'runs',
+        'page',
+        '(min)',
+        'native',
+        '(min)',
+        'page/native',
+        `target <=${TARGET_ARGON2_RATIO}x`,
+      ],
       COSTS.map((cost) => {
         const page = figures.page[cost.name] ?? [];
         const native = figures.native.argon2[cost.name] ?? [];
         const r = median(page) / median(native);
-        return [cost.name, cost.opslimit, cost.memlimitMiB, `${page.length}/${native.length}`,
-          ms(median(page)), ms(min(page)), ms(median(native)), ms(min(native)), ratio(r),
-          Number.isFinite(r) ? verdict(r <= TARGET_ARGON2_RATIO) : 'n/a'];
+        return [
+          cost.name,
+          cost.opslimit,
+          cost.memlimitMiB,
+          `${page.length}/${native.length}`,
+          ms(median(page)),
+          ms(min(page)),
+          ms(median(native)),
+          ms(min(native)),
+          ratio(r),
+          Number.isFinite(r) ? verdict(r <= TARGET_ARGON2_RATIO) : 'n/a',
+        ];
       }),
     ),
   );
@@ -175,8 +195,17 @@ function report() {
       COSTS.filter((cost) => figures.cli[cost.name]).map((cost) => {
         const cli = figures.cli[cost.name];
         const native = figures.native.argon2[cost.name] ?? [];
-        return [cost.name, cost.opslimit, cost.memlimitMiB, cli.length, ms(median(cli)),
-          ms(min(cli)), ms(median(native)), ms(min(native)), ratio(median(cli) / median(native))];
+        return [
+          cost.name,
+          cost.opslimit,
+          cost.memlimitMiB,
+          cli.length,
+          ms(median(cli)),
+          ms(min(cli)),
+          ms(median(native)),
+          ms(min(native)),
+          ratio(median(cli) / median(native)),
+        ];
       }),
     ),
   );
@@ -188,8 +217,15 @@ function report() {
       Object.entries(figures.sealOpen).map(([preset, runs]) => {
         const seal = runs.map((r) => r.sealMs);
         const open = runs.map((r) => r.openMs);
-        return [preset, runs.length, ms(median(seal)), ms(min(seal)), ms(median(open)),
-          ms(min(open)), ms(median(figures.page[preset] ?? []))];
+        return [
+          preset,
+          runs.length,
+          ms(median(seal)),
+          ms(min(seal)),
+          ms(median(open)),
+          ms(min(open)),
+          ms(median(figures.page[preset] ?? [])),
+        ];
       }),
     ),
   );
@@ -203,35 +239,56 @@ function report() {
       'Start-up of the shipped app: process start to the load badge showing Ready',
       ['figure', 'value', 'note'],
       [
-        ['start to Ready', ms(median(ready)),
-          `median of ${ready.length}; min ${ms(min(ready))}, max ${ms(Math.max(...ready))}`],
+        [
+          'start to Ready',
+          ms(median(ready)),
+          `median of ${ready.length}; min ${ms(min(ready))}, max ${ms(Math.max(...ready))}`,
+        ],
         [`target <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
-        ['page: navigation to DOMContentLoaded', ms(figures.startup.navigation.dcl),
-          'one load in the automation window'],
-        ['page: navigation to load event', ms(figures.startup.navigation.load),
-          'one load in the automation window'],
-        ['self-test Argon2id (6 x quick)', ms(selfTest),
+        [
+          'page: navigation to DOMContentLoaded',
+          ms(figures.startup.navigation.dcl),
+          'one load in the automation window',
+        ],
+        [
+          'page: navigation to load event',
+          ms(figures.startup.navigation.load),
+          'one load in the automation window',
+        ],
+        [
+          'self-test Argon2id (6 x quick)',
+          ms(selfTest),
           `warm page, median of ${figures.startup.selfTest.length}; ` +
-            `${((100 * selfTest) / median(ready)).toFixed(0)}% of start to Ready`],
+            `${((100 * selfTest) / median(ready)).toFixed(0)}% of start to Ready`,
+        ],
       ],
     ),
   );
 
   const serving = figures.native.serving;
-  const total = serving.reduce((t, s) => ({ compressed: t.compressed + s.compressed,
-    raw: t.raw + s.raw, microseconds: t.microseconds + s.microseconds }),
-  { compressed: 0, raw: 0, microseconds: 0 });
+  const total = serving.reduce(
+    (t, s) => ({
+      compressed: t.compressed + s.compressed,
+      raw: t.raw + s.raw,
+      microseconds: t.microseconds + s.microseconds,
+    }),
+    { compressed: 0, raw: 0, microseconds: 0 },
+  );
   out.push(
     formatTable(
       'Serving the embedded page (asset server in process: resolve, decompress, answer)',
       ['asset', 'compressed B', 'raw B', 'raw/compressed', 'us per request'],
-      [...serving, { path: 'all files', ...total }].map((s) => [s.path, s.compressed, s.raw,
-        ratio(s.raw / s.compressed), s.microseconds.toFixed(1)]),
+      [...serving, { path: 'all files', ...total }].map((s) => [
+        s.path,
+        s.compressed,
+        s.raw,
+        ratio(s.raw / s.compressed),
+        s.microseconds.toFixed(1),
+      ]),
     ),
   );
 
-  const row = (state, m, note) =>
-    [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
+  const row = (state, m, note) => [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
   const medianOf = (list, key) => median(list.map((i) => i[key]));
   const idle = figures.startup.launches.map((l) => l.idle);
   const idleMedian = Object.fromEntries(['rss', 'pss', 'webRss', 'hwm'].map((k) => [k, medianOf(idle, k)]));
@@ -244,8 +301,12 @@ function report() {
         row('idle after Ready (shipped)', idleMedian, `median of ${idle.length} launches`),
         row('idle after Ready (automation)', mem.automationIdle, 'driven window, before any seal'),
         [
-          'peak during a strong seal', mib(mem.strongSealPeak?.rss), mib(mem.strongSealPeak?.pss),
-          '', '', 'highest tree totals sampled every 20 ms',
+          'peak during a strong seal',
+          mib(mem.strongSealPeak?.rss),
+          mib(mem.strongSealPeak?.pss),
+          '',
+          '',
+          'highest tree totals sampled every 20 ms',
         ],
         row('after the seals and opens', mem.afterSeals, 'their crypto workers ended'),
         row('after the hostile maximum', mem.afterAll, 'after the page Argon2id runs'),

@@ -4,7 +4,7 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli)
+all_suites=(engine browser page hostbridge native commands window cli jslint)
 
 usage() {
   cat <<EOF
@@ -94,6 +94,7 @@ run_suite() {
         -dict=tests/fuzz/vault.dict "$corpus" tests/vectors/sealed 2>&1 | tail -n 2
       node tests/cli/fuzz-verdicts.mjs "$corpus"
       rm -rf "$corpus" ;;
+    jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
   esac
 }
 

@@ -25,7 +25,10 @@ export function cliOpenTimes(binary, costs, runs) {
       if (!(runs[i] > 0)) continue;
       const vault = path.join(dir, `${cost.name}.vault.json`);
       const limits = ['--opslimit', String(cost.opslimit), '--memlimit', String(cost.memlimitMiB * 1048576)];
-      fs.writeFileSync(vault, run(binary, ['seal', '--phrase-file', phraseFile, ...limits], 'a short benchmark message'));
+      fs.writeFileSync(
+        vault,
+        run(binary, ['seal', '--phrase-file', phraseFile, ...limits], 'a short benchmark message'),
+      );
       times[cost.name] = [];
       for (let r = 0; r < runs[i]; r++) {
         const started = performance.now();

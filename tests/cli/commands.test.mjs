@@ -13,7 +13,9 @@ const SMALL = ['--opslimit', String(FAST.opslimit), '--memlimit', String(FAST.me
 const VERSION = JSON.parse(readFileSync(new URL('../../package.json', import.meta.url), 'utf8')).version;
 
 function sealed(message = 'the message') {
-  return files.file(engine.fileForm(engine.encryptVault({ plaintext: message, password: PHRASE, mode: 'self', ...FAST })));
+  return files.file(
+    engine.fileForm(engine.encryptVault({ plaintext: message, password: PHRASE, mode: 'self', ...FAST })),
+  );
 }
 
 test('open -o writes the message for the owner only, and never replaces a file without --force', () => {
@@ -65,7 +67,9 @@ test('the phrase never comes from an argument, and without a terminal the tool s
 
 test('the phrase can come from an inherited descriptor, with one final line break dropped', async () => {
   const vault = sealed('via a descriptor');
-  const child = spawn(CLI, ['open', '--phrase-fd', '3', vault], { stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
+  const child = spawn(CLI, ['open', '--phrase-fd', '3', vault], {
+    stdio: ['ignore', 'pipe', 'pipe', 'pipe'],
+  });
   child.stdio[3].end(PHRASE + '\r\n');
   const { status, stdout } = await collect(child);
   assert.equal(status, 0);
@@ -78,7 +82,10 @@ test('on a terminal the phrase is asked with echo off, twice when sealing', asyn
   // `script` gives the tool a terminal; the phrase is typed only once the prompt is shown.
   if (!hasCommand('script')) return t.skip('no script(1) here');
   const out = files.path('typed.vault.json');
-  const typed = await onTerminal(['seal', ...SMALL, '-o', out, files.file('typed message')], [PHRASE, PHRASE]);
+  const typed = await onTerminal(
+    ['seal', ...SMALL, '-o', out, files.file('typed message')],
+    [PHRASE, PHRASE],
+  );
   assert.equal(typed.status, 0, typed.output);
   assert.ok(!typed.output.includes(PHRASE), 'the phrase is not echoed');
   assert.match(typed.output, /Phrase: .*\n.*Phrase again: /s);
@@ -93,16 +100,26 @@ test('on a terminal the phrase is asked with echo off, twice when sealing', asyn
 test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
   if (!hasCommand('script')) return t.skip('no script(1) here');
   const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
-  const expected = 'Unsupported vault schema: "\u001b]0;owned\u0007\u001b[2J" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)';
+  const expected =
+    'Unsupported vault schema: "\u001b]0;owned\u0007\u001b[2J" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)';
   assert.equal(cli(['inspect', hostile]).error, expected);
   const shown = await onTerminal(['inspect', hostile], []);
   assert.equal(shown.status, 2);
+  // The bell and escape characters must not reach the terminal raw.
+  // eslint-disable-next-line no-control-regex
   assert.ok(!/[\u0007\u001b]/.test(shown.output), JSON.stringify(shown.output));
   assert.ok(shown.output.includes('"\\u001b]0;owned\\u0007\\u001b[2J"'), JSON.stringify(shown.output));
 });
 
 test('help and version on the tool and each command', () => {
-  for (const args of [['--help'], ['-h'], ['seal', '--help'], ['open', '--help'], ['inspect', '--help'], ['generate', '--help']]) {
+  for (const args of [
+    ['--help'],
+    ['-h'],
+    ['seal', '--help'],
+    ['open', '--help'],
+    ['inspect', '--help'],
+    ['generate', '--help'],
+  ]) {
     const run = cli(args);
     assert.equal(run.status, 0, args.join(' '));
     assert.match(run.stdout.toString('utf8'), /^Usage: dovro-cli /, args.join(' '));
@@ -112,7 +129,10 @@ test('help and version on the tool and each command', () => {
   }
   const usage = cli(['open', '--sheet']);
   assert.equal(usage.status, 2);
-  assert.match(usage.stderr, /^dovro-cli: '--sheet' is not an option of open\nTry 'dovro-cli open --help'\.\n$/);
+  assert.match(
+    usage.stderr,
+    /^dovro-cli: '--sheet' is not an option of open\nTry 'dovro-cli open --help'\.\n$/,
+  );
 });
 
 test('inspect warns at the most a vault may demand, and reports a malformed vault', () => {
@@ -120,17 +140,25 @@ test('inspect warns at the most a vault may demand, and reports a malformed vaul
   const hostile = { ...record, kdf: { ...record.kdf, opslimit: 10, memlimit: 268435456 } };
   const run = cli(['inspect', files.file(JSON.stringify(hostile))]);
   assert.equal(run.status, 0);
-  assert.match(run.stdout.toString('utf8'), /^Key derivation: argon2id, 10 passes, 256 MiB \(268435456 bytes\)$/m);
+  assert.match(
+    run.stdout.toString('utf8'),
+    /^Key derivation: argon2id, 10 passes, 256 MiB \(268435456 bytes\)$/m,
+  );
   assert.match(run.stderr, /^Warning: this vault asks for the most work a vault may/);
   const broken = cli(['inspect', '-'], { input: JSON.stringify({ ...record, mode: 'both' }) });
   assert.deepEqual([broken.status, broken.error], [2, 'Vault malformed: mode must be "self" or "share"']);
-  const short = cli(['inspect', '-'], { input: JSON.stringify({ ...record, wrap: { ...record.wrap, wrapped_key: 'AAAA' } }) });
+  const short = cli(['inspect', '-'], {
+    input: JSON.stringify({ ...record, wrap: { ...record.wrap, wrapped_key: 'AAAA' } }),
+  });
   assert.deepEqual([short.status, short.error], [2, 'Vault malformed: wrapped_key length (got 3)']);
   const notText = cli(['inspect', '-'], { input: Buffer.from([0xff, 0xfe]) });
   assert.equal(notText.status, 2);
   assert.match(notText.error, /^the vault is not UTF-8 text/);
   const missing = cli(['inspect', files.path('nope')]);
-  assert.deepEqual([missing.status, missing.error], [2, `could not open ${files.path('nope')}: No such file or directory`]);
+  assert.deepEqual(
+    [missing.status, missing.error],
+    [2, `could not open ${files.path('nope')}: No such file or directory`],
+  );
 });
 
 // ---- helpers ----
@@ -156,7 +184,9 @@ function hasCommand(command) {
 /** Runs the tool on a terminal and types each answer once its prompt has appeared. */
 function onTerminal(args, answers) {
   const command = [CLI, ...args].map((a) => `'${a.replace(/'/g, `'\\''`)}'`).join(' ');
-  const child = spawn('script', ['-q', '-e', '-c', command, '/dev/null'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn('script', ['-q', '-e', '-c', command, '/dev/null'], {
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
   let output = '';
   let answered = 0;
   const timer = setTimeout(() => child.kill(), 30000);

@@ -17,7 +17,8 @@ const MAX_WORK = 2 * 8388608; // passes times bytes: at most two passes over 8 M
 const MAX_INPUTS = 3000;
 
 // A text-form payload that is not JSON carries the reader's own words in parentheses.
-const DAMAGED_JSON = /^The vault text is damaged: its content is not a complete vault record \(.*\)\. Copy the whole vault text again from where it was shared\.$/s;
+const DAMAGED_JSON =
+  /^The vault text is damaged: its content is not a complete vault record \(.*\)\. Copy the whole vault text again from where it was shared\.$/s;
 const decoder = new TextDecoder('utf-8', { fatal: true });
 const wellFormed = (text) => Buffer.from(text, 'utf8').toString('utf8');
 

@@ -27,7 +27,11 @@ test('CLI-sealed vaults open in the engine, in every mode, form and cost', () =>
   for (const mode of ['self', 'share']) {
     for (const [form, flags] of Object.entries(FORMS)) {
       for (const costs of COSTS) {
-        const run = cli(['seal', '--mode', mode, ...flags, ...costArgs(costs), '-'], { phrase: PHRASE, input: MESSAGE, files });
+        const run = cli(['seal', '--mode', mode, ...flags, ...costArgs(costs), '-'], {
+          phrase: PHRASE,
+          input: MESSAGE,
+          files,
+        });
         assert.equal(run.status, 0, run.stderr);
         let out = run.stdout.toString('utf8');
         const record = engine.parseVaultInput(out);
@@ -39,7 +43,11 @@ test('CLI-sealed vaults open in the engine, in every mode, form and cost', () =>
         assert.match(record.created_at, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
         assert.match(run.stderr, new RegExp(`Envelope ID: ${engine.computeEnvelopeId(record)}`));
         // The sheet names the host the CLI was built with; the engine imported here names its default.
-        if (form === 'sheet') out = out.replace(/^Made on: {3}.*$/m, `Made on:   ${engine.SITE_HOST}/chat`).replace(/https:\/\/[^/]+\//g, `https://${engine.SITE_HOST}/`);
+        if (form === 'sheet') {
+          out = out
+            .replace(/^Made on: {3}.*$/m, `Made on:   ${engine.SITE_HOST}/chat`)
+            .replace(/https:\/\/[^/]+\//g, `https://${engine.SITE_HOST}/`);
+        }
         assert.equal(out, engineForm(form, record), `${mode} ${form}`);
       }
     }
@@ -67,7 +75,8 @@ test('engine-sealed vaults of both versions open in the CLI, in every form', () 
 
 test('the message follows the app: strict UTF-8, a byte-order mark dropped, 256 KiB at most', () => {
   const seal = (input) => cli(['seal', ...costArgs(FAST), '--text'], { phrase: PHRASE, input, files });
-  const opened = (run) => engine.decryptVault({ vault: engine.parseVaultInput(run.stdout.toString('utf8')), password: PHRASE });
+  const opened = (run) =>
+    engine.decryptVault({ vault: engine.parseVaultInput(run.stdout.toString('utf8')), password: PHRASE });
 
   const largest = 'é'.repeat(131072);
   assert.equal(opened(seal(largest)), largest);
@@ -76,7 +85,10 @@ test('the message follows the app: strict UTF-8, a byte-order mark dropped, 256 
     [largest + 'x', 'Message too large (max 256 KiB)'],
     ['', 'Type a message before encrypting'],
     ['\ufeff', 'Type a message before encrypting'],
-    [Buffer.from([0x61, 0xc0, 0x80]), 'the message is not UTF-8 text (invalid utf-8 sequence of 1 bytes from index 1)'],
+    [
+      Buffer.from([0x61, 0xc0, 0x80]),
+      'the message is not UTF-8 text (invalid utf-8 sequence of 1 bytes from index 1)',
+    ],
   ];
   for (const [input, error] of cases) {
     const run = seal(input);
@@ -86,8 +98,15 @@ test('the message follows the app: strict UTF-8, a byte-order mark dropped, 256 
 
 test('a weak phrase is refused with the app words unless --allow-weak', () => {
   const weak = cli(['seal', ...costArgs(FAST)], { phrase: 'password123', input: 'x', files });
-  assert.deepEqual([weak.status, weak.error, weak.stdout.length], [2, 'Phrase is too weak to lock. Use 4+ random words or click the generator button.', 0]);
-  const allowed = cli(['seal', '--allow-weak', ...costArgs(FAST)], { phrase: 'password123', input: 'x', files });
+  assert.deepEqual(
+    [weak.status, weak.error, weak.stdout.length],
+    [2, 'Phrase is too weak to lock. Use 4+ random words or click the generator button.', 0],
+  );
+  const allowed = cli(['seal', '--allow-weak', ...costArgs(FAST)], {
+    phrase: 'password123',
+    input: 'x',
+    files,
+  });
   assert.equal(allowed.status, 0, allowed.stderr);
   assert.equal(engine.decryptVault({ vault: JSON.parse(allowed.stdout), password: 'password123' }), 'x');
   // The sealer's own tests still hold with the gate off.
@@ -105,7 +124,10 @@ test('generated phrases are four list words and two digits, and pass the gate', 
     const phrase = run.stdout.toString('utf8').replace(/\n$/, '');
     const parts = phrase.split('-');
     assert.equal(parts.length, 5, phrase);
-    assert.ok(parts.slice(0, 4).every((w) => words.has(w)), phrase);
+    assert.ok(
+      parts.slice(0, 4).every((w) => words.has(w)),
+      phrase,
+    );
     assert.match(parts[4], /^\d\d$/);
     assert.equal(engine.passwordStrength(phrase).score, 7);
   }

@@ -8,8 +8,11 @@ import { fileURLToPath } from 'node:url';
 export { engine, FAST } from '../engine/support.mjs';
 
 export const CLI =
-  process.env.DOVRO_CLI_BINARY ?? fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
-if (!existsSync(CLI)) throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
+  process.env.DOVRO_CLI_BINARY ??
+  fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
+if (!existsSync(CLI)) {
+  throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
+}
 
 /** A folder for one test file's scratch files, removed when the process ends. */
 export function scratch() {
@@ -40,7 +43,12 @@ export function cli(args, { phrase, input, files } = {}) {
   const run = spawnSync(CLI, all, { input: input ?? '', maxBuffer: 64 * 1024 * 1024 });
   const stderr = run.stderr.toString('utf8');
   const first = stderr.split('\n').find((line) => line.startsWith('dovro-cli: '));
-  return { status: run.status, stdout: run.stdout, stderr, error: first?.slice('dovro-cli: '.length) ?? null };
+  return {
+    status: run.status,
+    stdout: run.stdout,
+    stderr,
+    error: first?.slice('dovro-cli: '.length) ?? null,
+  };
 }
 
 /** The texts after which opening reports a vault that would not open (exit status 1). */

@@ -16,7 +16,8 @@ const KINDS = {
 
 test('every opening case gives the stored message or error, with the matching exit status', () => {
   for (const c of loadOpenCases()) {
-    const path = c.input_file !== undefined ? new URL(c.input_file, VECTORS_DIR).pathname : files.file(inputOf(c));
+    const path =
+      c.input_file !== undefined ? new URL(c.input_file, VECTORS_DIR).pathname : files.file(inputOf(c));
     const run = cli(['open', path], { phrase: c.phrase, files });
     if ('message' in c) {
       assert.equal(run.status, 0, `${c.name}: ${run.stderr}`);
