@@ -5,6 +5,20 @@
 #   scripts/bench.sh --help            run counts and other options
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Help comes at once, before any setup or build.
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help)
+      if command -v node >/dev/null 2>&1; then
+        exec node bench/run.mjs --help
+      fi
+      echo "usage: scripts/bench.sh [options]  (Node.js is not installed yet, so the option list" \
+        "cannot be shown: run scripts/setup.sh --test first)"
+      exit 0 ;;
+  esac
+done
+
 scripts/setup.sh --test >&2
 
 # Everything that is timed, built at release optimisation: the app, its automation build, the

@@ -3,6 +3,9 @@
 #   scripts/fuzz.sh                 every target, 10 minutes each
 #   scripts/fuzz.sh args 3600       one target for an hour
 # Needs clang (scripts/setup.sh --test installs it). Findings land in build/fuzz/findings/<target>.
+case "${1:-}" in
+  -h | --help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +13,9 @@ targets=(args utf8)
 [ -n "${1:-}" ] && targets=("$1")
 seconds="${2:-600}"
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The same configuration as the test command's bounded runs, so neither rebuilds the other's tree.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DDOVRO_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
 cmake --build build/fuzz --parallel 2 --target "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do

@@ -1,5 +1,18 @@
 #!/usr/bin/env bash
-# Sets up and builds DOVRO, then starts it. Without a display it starts a virtual one (Xvfb :99).
+# Sets up and builds DOVRO, then starts it. Without a display it starts a virtual one (Xvfb).
+usage() {
+  cat <<'EOF_USAGE'
+usage: scripts/run.sh
+  Installs what is missing (scripts/setup.sh), builds, and starts DOVRO. With DISPLAY set it opens
+  on that display; without one it starts Xvfb on a free display, says which, and stops it when the
+  app quits (take a screenshot with: DISPLAY=:N import -window root shot.png).
+EOF_USAGE
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,14 +27,28 @@ fi
 # listens for the accessibility bridge; the file chooser keeps its settings in memory.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
-echo "No DISPLAY: starting Xvfb on :99 and running DOVRO there (screenshot: DISPLAY=:99 import -window root shot.png)"
-Xvfb :99 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  [ -e /tmp/.X11-unix/X99 ] && break
-  sleep 0.1
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+number=
+for _ in $(seq 1 200); do
+  if grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; then
+    number=$(head -n 1 "$work/display")
+    break
+  fi
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
 done
+if [ -z "$number" ]; then
+  echo "run: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+
+echo "run: no DISPLAY, so DOVRO runs on a virtual X server (Xvfb) on display :$number" \
+  "(screenshot: DISPLAY=:$number import -window root shot.png)"
 status=0
-DISPLAY=:99 "$app" || status=$?
+DISPLAY=:$number "$app" || status=$?
 exit "$status"

@@ -177,7 +177,7 @@ void AppendFileForm(std::string& out, const Json& value, const std::string& inde
 std::string NumberToString(double value) {
   if (std::isnan(value)) return "NaN";
   if (value == 0) return "0";  // negative zero too
-  if (value < 0) return "-" + NumberToString(-value);
+  if (value < 0) return std::string(1, '-').append(NumberToString(-value));
   if (std::isinf(value)) return "Infinity";
   // The shortest digits that read back to the value, then laid out by the app's rules: plain
   // decimals from 1e-6 up to 1e21, an exponent with an explicit sign outside that range.

@@ -7,7 +7,7 @@ import { engine, seal, clone, failure } from './support.mjs';
 const { utf8, fromUtf8, b64urlEncode, b64urlDecode, canonicalJSON, fileForm, buildAADV2, buildAADV1 } =
   engine;
 
-const CONFORMANCE = new URL('../../../shared/conformance/rfc8785/', import.meta.url);
+const CONFORMANCE = new URL('../fixtures/rfc8785/', import.meta.url);
 
 test('canonical JSON matches the RFC 8785 data byte for byte', () => {
   const names = readdirSync(new URL('input/', CONFORMANCE));

@@ -6,9 +6,9 @@
 
 namespace dovro_tools {
 
-// Writes bytes as a C++ string literal, split over lines. A literal compiles much faster than a
-// brace list of numbers, which matters for megabytes of pixels. Every byte outside plain ASCII is
-// a three-digit octal escape, so no escape can swallow the character after it.
+// Writes bytes as a C++ string literal, split over lines; for short strings (compilers need only
+// accept 64 KiB in one literal: large data goes through cc_words.h). Every byte outside plain
+// ASCII is a three-digit octal escape, so no escape can swallow the character after it.
 inline void WriteCcLiteral(std::ostream& out, std::string_view bytes) {
   constexpr std::size_t kLine = 96;
   std::size_t column = 0;
