@@ -9,10 +9,12 @@
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/nonce.h"
+#include "core/startup_options.h"
 #include "core/window_settings.h"
 #include "gtk/app.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
+#include "gtk/startup_trace.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
@@ -20,6 +22,9 @@
 
 int main(int argc, char** argv) {
   using namespace dovro;
+  const StartupOptions options = ReadStartupOptions(process_env());
+  if (options.startup_trace) gtk::EnableStartupTrace();
+  gtk::StartupTraceMark("main");
   const PagePolicy& policy = EmbeddedPagePolicy();
   static SystemNonceSource nonces;
 
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
   };
   config.menu = StandardMenu(kProductName);
   config.icon = &AppIcon();
+  config.hardware_acceleration = options.hardware_acceleration;
   config.windows.push_back(MainWindowSettings(policy.AssetOrigin()));
 
   // The toolkit takes its own options (--display and the like); the app has none.

@@ -65,10 +65,16 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* web_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(web_settings, FALSE);
+  // Without a GPU, compositing runs on software GL: slower to the first frame and to every later
+  // one, and ~100 MiB more resident. Drawing without it is what the page needs.
   self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.context(),
                                                  "user-content-manager", content, "settings",
                                                  web_settings, "is-controlled-by-automation",
                                                  app.config().automation ? TRUE : FALSE, nullptr));
+  if (!app.config().hardware_acceleration) {
+    webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_object_unref(web_settings);
   g_object_unref(content);
 
