@@ -17,10 +17,11 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 # The Argon2id SIMD experiment joins in when Debian's emscripten is installed; see its build script.
 simd=()
 if command -v emcc >/dev/null 2>&1; then
-  if bench/argon2-simd/build.sh build/argon2-simd >&2; then
+  if bench/argon2-simd/build.sh build/argon2-simd >&2 &&
+    node bench/argon2-simd/check_keys.mjs build/argon2-simd/argon2-simd.wasm >&2; then
     simd=(--argon2-simd=build/argon2-simd/argon2-simd.wasm)
   else
-    echo "bench: the Argon2id SIMD module did not build; timing without it" >&2
+    echo "bench: the Argon2id SIMD module did not build or derived other keys; timing without it" >&2
   fi
 fi
 exec node bench/run.mjs "${simd[@]}" "$@"
