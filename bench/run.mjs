@@ -12,7 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { startDriver, startXvfb, stopAll } from '../tests/window/webdriver.mjs';
 import { runNative } from './lib/native.mjs';
 import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './lib/page-argon2.mjs';
-import { alive, sampleTreePeak, treeMemory } from './lib/proc.mjs';
+import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
 import { sealAndOpen } from './lib/seal-open.mjs';
 import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
@@ -71,8 +71,8 @@ for (const [name, file] of Object.entries(binaries)) {
 }
 
 const log = (text) => process.stderr.write(`bench: ${text}\n`);
-const figures = { machine: machineFacts(), page: {}, pageSimd: {}, sealOpen: {}, startup: {},
-  memory: {} };
+const figures = { machine: machineFacts(), page: {}, pageSimd: {}, pageCpu: {}, pageSimdCpu: {},
+  sealOpen: {}, startup: {}, memory: {} };
 
 function machineFacts() {
   const cpus = os.cpus();
@@ -125,12 +125,20 @@ async function inWindow(display) {
       figures.page[cost.name] = await pageDerivations(view, cost, argon2Runs[i]);
       continue;
     }
-    // Interleaved with the SIMD module, so that both see the same machine.
-    figures.page[cost.name] = [];
-    figures.pageSimd[cost.name] = [];
+    // Interleaved with the SIMD module, so that both see the same machine; the web process's CPU
+    // time beside each, since wall time on a shared machine includes waiting for a core.
+    const web = treeOf(appPid).find((p) => commandName(p).startsWith('WebKitWebProces'));
+    const timed = async (into, cpuInto, derive) => {
+      const before = cpuMs(web);
+      into.push(...(await derive()));
+      cpuInto.push(cpuMs(web) - before);
+    };
+    for (const key of ['page', 'pageSimd', 'pageCpu', 'pageSimdCpu']) figures[key][cost.name] = [];
     for (let run = 0; run < argon2Runs[i]; run++) {
-      figures.page[cost.name].push(...(await pageDerivations(view, cost, 1)));
-      figures.pageSimd[cost.name].push(...(await simdDerivations(view, simdWasm, cost, 1)));
+      await timed(figures.page[cost.name], figures.pageCpu[cost.name],
+                  () => pageDerivations(view, cost, 1));
+      await timed(figures.pageSimd[cost.name], figures.pageSimdCpu[cost.name],
+                  () => simdDerivations(view, simdWasm, cost, 1));
     }
   }
   log(`self-test equivalent in the page x${selfTestRuns}`);
@@ -204,14 +212,16 @@ function report() {
     out.push(
       formatTable(
         'Argon2id experiment: SIMD module (bench/argon2-simd) vs the page\'s libsodium, same window, interleaved',
-        ['cost', 'runs', 'libsodium', '(min)', 'SIMD module', '(min)', 'speed-up', 'SIMD/native',
-          `keep if >=${SIMD_KEEP_SPEEDUP}x`],
+        ['cost', 'runs', 'libsodium', '(min)', 'CPU', 'SIMD module', '(min)', 'CPU', 'speed-up',
+          'by CPU', 'SIMD/native', `keep if >=${SIMD_KEEP_SPEEDUP}x`],
         COSTS.filter((cost) => figures.pageSimd[cost.name]).map((cost) => {
           const page = figures.page[cost.name];
           const simd = figures.pageSimd[cost.name];
+          const pageCpu = median(figures.pageCpu[cost.name]);
+          const simdCpu = median(figures.pageSimdCpu[cost.name]);
           const speedUp = median(page) / median(simd);
-          return [cost.name, simd.length, ms(median(page)), ms(min(page)), ms(median(simd)),
-            ms(min(simd)), ratio(speedUp),
+          return [cost.name, simd.length, ms(median(page)), ms(min(page)), ms(pageCpu),
+            ms(median(simd)), ms(min(simd)), ms(simdCpu), ratio(speedUp), ratio(pageCpu / simdCpu),
             ratio(median(simd) / median(figures.native.argon2[cost.name] ?? [])),
             verdict(speedUp >= SIMD_KEEP_SPEEDUP)];
         }),
