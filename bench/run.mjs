@@ -302,7 +302,9 @@ function report() {
     formatTable(
       `Start-up phases of one instrumented launch (DOVRO_STARTUP_TRACE=1; the median of ${traced.length}), ms since process start`,
       ['phase', 'at', 'since previous'],
-      PHASES.map(([name, at]) => {
+      // In the order they happened on this launch (first paint may come before or after the
+      // scripts start, depending on when the parser yields).
+      [...PHASES].sort((a, b) => (a[1] ?? Infinity) - (b[1] ?? Infinity)).map(([name, at]) => {
         const since = Number.isFinite(at) ? at - previous : NaN;
         if (Number.isFinite(at)) previous = at;
         return [name, ms(at), ms(since)];
