@@ -1,7 +1,9 @@
 // The benchmark command's driver (run it through scripts/bench.sh, which builds what it needs).
 // Measures in one run, on this machine: Argon2id in the real window beside native libsodium, a
-// full seal and open through the window's controls, start-up of the shipped app, serving of the
-// embedded page files, and the app's memory. Prints tables; never fails on a missed target.
+// full seal and open through the window's controls, start-up of the shipped app beside the floor
+// program and its phases, serving of the embedded page files, and memory of the app and the floor.
+// With --argon2-simd, also the Argon2id SIMD experiment. Prints tables; never fails on a missed
+// target.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

@@ -1,6 +1,7 @@
-// Start-up of the shipped app, seen only from outside: the process is started here and an X
-// watcher reports when the load badge's dot turns green on screen. The automation build is no
-// use for this: its driver handshake comes before the first page load.
+// Start-up of the shipped app and of the floor program, seen from outside: the process is started
+// here and an X watcher reports when the app's load badge dot turns green (or the floor page's
+// colour appears) on screen. The app's own start-up trace adds the phases in between. The
+// automation build is no use for this: its driver handshake comes before the first page load.
 import { spawn } from 'node:child_process';
 import readline from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
