@@ -20,6 +20,7 @@ import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mj
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
 import { WindowSession } from './lib/window-session.mjs';
+import { workerFigures, workerTables } from './lib/worker-bench.mjs';
 
 const TARGET_ARGON2_RATIO = 1.3;
 const TARGET_READY_MS = 1500;
@@ -37,6 +38,7 @@ const { values: flags } = parseArgs({
     'self-test-runs': { type: 'string', default: '5' },
     'trace-launches': { type: 'string', default: '3' },
     'argon2-simd': { type: 'string' },
+    'worker-runs': { type: 'string', default: '3' },
     json: { type: 'string' },
     help: { type: 'boolean', default: false },
   },
@@ -51,6 +53,8 @@ if (flags.help) {
   --trace-launches=N     instrumented launches for the start-up phases and the cold self-test
                          (default 3)
   --argon2-simd=FILE     also time this Argon2id-only wasm module in the page (bench/argon2-simd)
+  --worker-runs=N        vault seals watched for frame gaps, and worker Argon2id runs per cost
+                         (default 3; 0 leaves the crypto worker's figures out)
   --json=FILE            also write every raw figure to FILE`);
   process.exit(0);
 }
@@ -60,6 +64,7 @@ const launches = Number(flags.launches);
 const selfTestRuns = Number(flags['self-test-runs']);
 const traceLaunches = Math.max(1, Number(flags['trace-launches']));
 const simdWasm = flags['argon2-simd'] ? fs.readFileSync(flags['argon2-simd']).toString('base64') : null;
+const workerRuns = Number(flags['worker-runs']);
 
 const binaries = {
   app: path.join(build, 'src/dovro'),
@@ -98,6 +103,10 @@ async function inWindow(display) {
     return { dcl: n.domContentLoadedEventStart, load: n.loadEventEnd };`);
   await sleep(1500);
   figures.memory.automationIdle = treeMemory(appPid);
+  if (workerRuns > 0) {
+    log(`crypto worker: vault seals, worker Argon2id and a hostile open x${workerRuns}`);
+    figures.worker = await workerFigures(view, appPid, { runs: workerRuns });
+  }
 
   for (const preset of ['quick', 'strong']) {
     const runs = (figures.sealOpen[preset] = []);
@@ -118,6 +127,8 @@ async function inWindow(display) {
       );
     }
   }
+  // An ended worker's memory goes back within a few seconds, not at once.
+  await sleep(3000);
   figures.memory.afterSeals = treeMemory(appPid);
 
   for (const [i, cost] of COSTS.entries()) {
@@ -244,6 +255,8 @@ function report() {
     ),
   );
 
+  if (figures.worker) out.push(workerTables(figures.worker, figures.page));
+
   const launched = figures.startup.launched;
   const seen = (kind) => launched[kind].map((l) => l.readyMs);
   const spread = (list) => `median of ${list.length}; min ${ms(min(list))}, max ${ms(Math.max(...list))}`;
@@ -322,7 +335,7 @@ function report() {
     formatTable(
       'Serving the embedded page (asset server in process: resolve, decompress, answer)',
       ['asset', 'compressed B', 'raw B', 'raw/compressed', 'us per request'],
-      [...serving, { path: 'all five', ...total }].map((s) => [s.path, s.compressed, s.raw,
+      [...serving, { path: 'all files', ...total }].map((s) => [s.path, s.compressed, s.raw,
         ratio(s.raw / s.compressed), s.microseconds.toFixed(1)]),
     ),
   );
@@ -349,7 +362,7 @@ function report() {
         peakRow('floor peak during start-up', mem.floorStartPeak, 'start to 1.5 s after first paint'),
         row('idle after Ready (automation)', mem.automationIdle, 'driven window, before any seal'),
         peakRow('peak during a strong seal', mem.strongSealPeak, 'highest tree totals sampled every 20 ms'),
-        row('after the seals and opens', mem.afterSeals, 'the page keeps its grown memory'),
+        row('after the seals and opens', mem.afterSeals, 'their crypto workers ended'),
         row('after the hostile maximum', mem.afterAll, 'after the page Argon2id runs'),
       ],
     ),
