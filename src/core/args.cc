@@ -1,6 +1,5 @@
 #include "core/args.h"
 
-#include <algorithm>
 #include <set>
 
 namespace dovro {
@@ -8,11 +7,13 @@ namespace {
 
 using json = nlohmann::json;
 
-// Records the key path of every member that appears twice in the same object. Paths through an
-// array get a marker that no argument name can equal, since arguments are never inside arrays.
+// Records the key path of every member that appears twice in the same object, for the argument
+// object and the records directly inside it: readers never look deeper, and building a path for
+// a repeat further down would cost memory in proportion to its depth, for every repeat.
 class DuplicateFinder : public nlohmann::json_sax<json> {
  public:
-  std::vector<std::vector<std::string>> duplicates;
+  static constexpr std::size_t kReadDepth = 2;  // an argument, then a member of its record
+  std::set<std::vector<std::string>> duplicates;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -27,10 +28,11 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
   }
   bool key(string_t& k) override {
     Frame& f = frames_.back();
-    if (!f.keys.insert(k).second) {
-      std::vector<std::string> path = enclosing_path();
+    if (!f.keys.insert(k).second && ReadableDepth()) {
+      std::vector<std::string> path;
+      for (std::size_t i = 0; i + 1 < frames_.size(); ++i) path.push_back(frames_[i].key);
       path.push_back(k);
-      duplicates.push_back(std::move(path));
+      duplicates.insert(std::move(path));
     }
     f.key = k;
     return true;
@@ -61,12 +63,13 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
     std::string key;
   };
 
-  std::vector<std::string> enclosing_path() const {
-    std::vector<std::string> path;
-    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
-      path.push_back(frames_[i].object ? frames_[i].key : std::string("\0[]", 3));
+  // True when every frame down to the current one is an object, no deeper than a reader looks.
+  bool ReadableDepth() const {
+    if (frames_.size() > kReadDepth) return false;
+    for (const Frame& f : frames_) {
+      if (!f.object) return false;
     }
-    return path;
+    return true;
   }
 
   std::vector<Frame> frames_;
@@ -88,7 +91,7 @@ ArgError ArgReader::fail(const std::string& arg, const std::string& detail) cons
 }
 
 bool ArgReader::duplicated(const std::vector<std::string>& path) const {
-  return std::find(doc_.duplicates.begin(), doc_.duplicates.end(), path) != doc_.duplicates.end();
+  return doc_.duplicates.contains(path);
 }
 
 OrArgError<const json*> ArgReader::top(const std::string& arg) const {

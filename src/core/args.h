@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -9,10 +10,12 @@
 namespace dovro {
 
 // The argument object of one call as the page sent it. A member given twice keeps its last value
-// in `value`, and its key path is listed in `duplicates` so that readers can refuse it.
+// in `value`, and its key path is listed in `duplicates` so that readers can refuse it. Only the
+// paths a reader can ask about are kept (an argument, or a member of a record argument), so the
+// list never grows faster than the body.
 struct ArgsDoc {
   nlohmann::json value;
-  std::vector<std::vector<std::string>> duplicates;
+  std::set<std::vector<std::string>> duplicates;
 };
 
 struct ArgError {

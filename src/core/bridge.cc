@@ -1,9 +1,33 @@
 #include "core/bridge.h"
 
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <utility>
 
 namespace dovro {
+namespace {
+
+// Answers a call exactly once. Should the command end without answering (it threw, or a task
+// holding its reply was dropped), the last copy going away answers with a failure, so the
+// page's promise never hangs.
+class Answer {
+ public:
+  explicit Answer(std::function<void(BridgeResponse)> respond) : respond_(std::move(respond)) {}
+  Answer(const Answer&) = delete;
+  Answer& operator=(const Answer&) = delete;
+  ~Answer() { Send({500, "command failed: it ended without an answer", true}); }
+
+  void Send(BridgeResponse response) {
+    if (!sent_.exchange(true)) respond_(std::move(response));
+  }
+
+ private:
+  std::function<void(BridgeResponse)> respond_;
+  std::atomic<bool> sent_{false};
+};
+
+}  // namespace
 
 void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const {
   // The scheme handler runs even for pages that the browser will not let read the answer, so
@@ -12,6 +36,7 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> r
   if (request.method != "POST" || !request.key || !key_.matches(*request.key)) {
     return respond({403, "Command bridge call refused", true});
   }
+  if (request.body.size() > kMaxBodyBytes) return respond({413, kBodyTooLarge, true});
   const bool answers = CommandHandler::answers(request.command);
   if (auto refused = refusal(request.command, request.caller, answers)) {
     return respond({400, std::move(*refused), true});
@@ -20,10 +45,15 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> r
     // Nothing but the handler's own names can run; a grant alone adds no implementation.
     return respond({400, "Command " + request.command + " not found", true});
   }
-  pool_.spawn([this, request = std::move(request), respond = std::move(respond)]() {
-    handler_.call(request.command, request.body, [respond](Outcome outcome) {
-      respond({outcome.ok ? 200 : 400, std::move(outcome.body), true});
-    });
+  auto answer = std::make_shared<Answer>(std::move(respond));
+  pool_.spawn([this, request = std::move(request), answer]() {
+    try {
+      handler_.call(request.command, request.body, [answer](Outcome outcome) {
+        answer->Send({outcome.ok ? 200 : 400, std::move(outcome.body), true});
+      });
+    } catch (const std::exception& e) {
+      answer->Send({500, std::string("command failed: ") + e.what(), true});
+    }
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@ namespace dovro {
 
 // The header every call carries its key in. The scheme and origins come from the page policy.
 inline constexpr const char* kKeyHeader = "Dovro-Key";
+
+// The largest request body taken. A vault text is under 1.5 MB even with JSON escapes; anything
+// far beyond that is refused before it is parsed. The transport reads at most one byte more.
+inline constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+inline constexpr const char* kBodyTooLarge =
+    "Command bridge call refused: the request is larger than the 8 MiB limit";
 
 // One call as it arrived over the transport.
 struct BridgeRequest {
@@ -31,9 +38,10 @@ struct BridgeResponse {
   friend bool operator==(const BridgeResponse&, const BridgeResponse&) = default;
 };
 
-// Decides every call (origin, key, permission) before anything runs, then hands the command to
-// the pool as a task. `respond` may be called from any thread, exactly once. Only calls from
-// `page_origin` (the asset scheme's origin) are taken.
+// Decides every call (origin, key, size, permission) before anything runs, then hands the
+// command to the pool as a task. `respond` may be called from any thread, exactly once, also
+// when the command throws or its answer is lost. Only calls from `page_origin` (the asset
+// scheme's origin) are taken.
 class Bridge {
  public:
   Bridge(BridgeKey key, std::string page_origin, const CommandHandler& handler, WorkerPool& pool)

@@ -103,5 +103,31 @@ TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
             (BridgeResponse{200, R"({"loaded":false,"text":null,"filename":null})", true}));
 }
 
+TEST_F(BridgeTest, OversizedBodiesAreRefusedBeforeParsing) {
+  // A vault-sized text goes through; a body at the limit is parsed (and here fails as JSON);
+  // one byte more is refused unread.
+  const std::string text(1536 * 1024, 'x');
+  EXPECT_EQ(send(good("copy_to_clipboard", R"({"text":")" + text + R"("})")),
+            (BridgeResponse{200, "null", true}));
+  EXPECT_EQ(clip_->content(), text);
+  const std::string at_limit = std::string(kMaxBodyBytes - 1, ' ') + "x";
+  const BridgeResponse parsed = send(good("copy_to_clipboard", at_limit));
+  EXPECT_EQ(parsed.status, 400);
+  EXPECT_EQ(parsed.body.rfind("invalid args for command `copy_to_clipboard`: ", 0), 0u)
+      << parsed.body;
+  EXPECT_EQ(send(good("copy_to_clipboard", at_limit + " ")),
+            (BridgeResponse{413, kBodyTooLarge, true}));
+}
+
+// However a command fails inside its task, the page gets an answer and the pool keeps working.
+TEST_F(BridgeTest, ACommandThatThrowsIsAnsweredAndThePoolLivesOn) {
+  clip_->Throw();
+  const BridgeResponse thrown = send(good("copy_to_clipboard", R"({"text":"x"})"));
+  EXPECT_NE(thrown.status, 200);
+  EXPECT_TRUE(thrown.allow_origin);
+  dialogs_.answer_with(DialogAnswer());
+  EXPECT_EQ(send(good("pick_vault_file", "{}")).status, 200);
+}
+
 }  // namespace
 }  // namespace dovro

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <variant>
+
+#include "core/result.h"
 
 namespace dovro {
 
-// Replaces the system clipboard's content with plain text; returns the failure's description.
+// Replaces the system clipboard's content with plain text. The write is only started here: the
+// clipboard belongs to the main thread, and a worker that waited for it could wait forever once
+// the event loop has ended. `done` runs at most once, on any thread, with the outcome; a facility
+// that can no longer carry the write out (the application is closing) destroys `done` uncalled.
 class Clipboard {
  public:
+  using Done = std::function<void(Status)>;
   virtual ~Clipboard() = default;
-  virtual std::optional<std::string> write_text(std::string_view text) = 0;
+  virtual void WriteText(std::string text, Done done) = 0;
 };
 
 // The clipboard opened once at start-up. Opening may fail without stopping the start; every
@@ -22,9 +28,9 @@ class ClipboardFacility {
   explicit ClipboardFacility(std::unique_ptr<Clipboard> clipboard) : state_(std::move(clipboard)) {}
   explicit ClipboardFacility(std::string setup_error) : state_(std::move(setup_error)) {}
 
-  std::optional<std::string> write_text(std::string_view text) {
-    if (auto* err = std::get_if<std::string>(&state_)) return *err;
-    return std::get<std::unique_ptr<Clipboard>>(state_)->write_text(text);
+  void WriteText(std::string text, Clipboard::Done done) {
+    if (auto* err = std::get_if<std::string>(&state_)) return done(Error{*err});
+    std::get<std::unique_ptr<Clipboard>>(state_)->WriteText(std::move(text), std::move(done));
   }
 
  private:

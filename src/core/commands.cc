@@ -82,7 +82,7 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
         if (!answer)
           return reply(ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
         if (!answer->path) return reply(fail("invalid path: URL is not a valid path"));
-        auto read = read_whole_file(*answer->path);
+        auto read = read_whole_file(*answer->path, kMaxVaultFileBytes);
         if (auto* err = std::get_if<ReadFailure>(&read)) {
           return reply(fail("read failed: " + err->description));
         }
@@ -98,9 +98,18 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
 
 void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply) {
   if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
-  if (auto err = host.clipboard->write_text(text))
-    return reply(fail("clipboard write failed: " + *err));
-  reply(Outcome{true, "null"});
+  auto [tx, rx] = oneshot<Status>();
+  auto sender = std::make_shared<Sender<Status>>(std::move(tx));
+  std::move(rx).then([reply = std::move(reply)](Received<Status> r) {
+    if (std::holds_alternative<ChannelClosed>(r))
+      return reply(fail(std::string("clipboard write failed: ") + kClosingDescription));
+    const Status& written = std::get<Status>(r);
+    if (!written) return reply(fail("clipboard write failed: " + written.error().message));
+    reply(Outcome{true, "null"});
+  });
+  // The worker returns at once; the answer comes when the main thread has written (or dropped
+  // the write because the application is closing).
+  host.clipboard->WriteText(text, [sender](Status s) { (void)sender->send(std::move(s)); });
 }
 
 }  // namespace dovro

@@ -26,13 +26,17 @@ struct CommandHost {
   GetEnv env;
 };
 
+// What a command reports when the platform dropped its work because the event loop has ended.
+inline constexpr const char* kClosingDescription = "the application is closing";
+
 struct SavePayload {
   std::string filename;
   std::string text;
 };
 
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
-// another task. The dialog commands return while their dialog is open.
+// another thread. No command waits: the dialog commands return while their dialog is open, the
+// copy while the main thread writes the clipboard.
 void save_vault_file(const CommandHost& host, SavePayload payload, Reply reply);
 void pick_vault_file(const CommandHost& host, Reply reply);
 void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply);

@@ -213,6 +213,10 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
             (Outcome{false, "read failed: No such file or directory"}));
   dialogs_.answer_path(dir_.string());
   EXPECT_EQ(call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
+  put(dir_ / "huge.json", std::string(8 * 1024 * 1024 + 1, ' '));
+  dialogs_.answer_path((dir_ / "huge.json").string());
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{false, "read failed: file is larger than the 8 MiB limit"}));
   dialogs_.answer_with(FakeFileDialogs::Drop{});
   EXPECT_EQ(call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));
@@ -231,6 +235,34 @@ TEST_F(CommandsTest, CopyReplacesTheClipboardOrReportsTheFacility) {
     h.call("copy_to_clipboard", R"({"text":"t"})", [&](Outcome o) { done.set_value(o); });
     EXPECT_EQ(done.get_future().get(),
               (Outcome{false, std::string("clipboard write failed: ") + expected}));
+  }
+}
+
+// Copies waiting for the main thread must leave the workers free, and when the main thread drops
+// the writes (the event loop ended) every copy still gets its answer.
+TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped) {
+  clip_->Hold();
+  constexpr int kCopies = 6;  // more than the pool's threads
+  std::vector<std::shared_ptr<std::promise<Outcome>>> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    auto done = std::make_shared<std::promise<Outcome>>();
+    copies.push_back(done);
+    pool_.spawn([this, done] {
+      handler_.call("copy_to_clipboard", R"({"text":"t"})",
+                    [done](Outcome o) { done->set_value(std::move(o)); });
+    });
+  }
+  dialogs_.answer_with(DialogAnswer());
+  // Would never arrive if each copy held a worker until its write ran.
+  EXPECT_EQ(call("pick_vault_file", "{}"),
+            (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
+  while (clip_->HeldCount() < kCopies) std::this_thread::yield();
+
+  clip_->DropHeld();
+  for (auto& copy : copies) {
+    auto f = copy->get_future();
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(f.get(), (Outcome{false, "clipboard write failed: the application is closing"}));
   }
 }
 

@@ -46,9 +46,9 @@ TEST(EmbeddedPageTest, PolicyConstantsComeFromThePolicyFile) {
   EXPECT_EQ(policy.style_nonce_marker, json["styleNonceMarker"].get<std::string>());
   EXPECT_EQ(policy.script_nonce_marker, json["scriptNonceMarker"].get<std::string>());
   EXPECT_EQ(policy.base_policy,
-            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval' blob: data:; "
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
             "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-            "connect-src 'self' ipc: http://ipc.localhost; form-action 'none'; "
+            "connect-src 'self' ipc:; form-action 'none'; "
             "base-uri 'none'; frame-ancestors 'none'");
 }
 
@@ -75,9 +75,9 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
   ASSERT_TRUE(std::regex_search(document.body, nonce, style_nonce)) << "style nonce not replaced";
   EXPECT_EQ(document.body.find(EmbeddedPagePolicy().style_nonce_marker), std::string::npos);
   EXPECT_EQ(document.Header("Content-Security-Policy"),
-            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval' blob: data:" + hashes +
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'" + hashes +
                 "; style-src 'self' 'unsafe-inline' 'nonce-" + nonce[1].str() +
-                "'; img-src 'self' data: blob:; connect-src 'self' ipc: http://ipc.localhost; "
+                "'; img-src 'self' data: blob:; connect-src 'self' ipc:; "
                 "form-action 'none'; base-uri 'none'; frame-ancestors 'none'");
   EXPECT_EQ(document.Header("Content-Type"), "text/html");
 }

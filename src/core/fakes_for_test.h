@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <variant>
@@ -26,7 +27,14 @@ class FakeFileDialogs : public FileDialogs {
   };
 
   ~FakeFileDialogs() override {
-    for (auto& t : threads_) t.join();
+    // Under the lock: an answer can reach the test before `present` has finished listing the
+    // thread that gave it.
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mu_);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
   }
 
   void answer_with(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
@@ -60,26 +68,60 @@ class FakeFileDialogs : public FileDialogs {
   std::vector<std::thread> threads_;
 };
 
+// Writes at once, or fails with a scripted failure, or throws. `Hold` keeps each write's
+// completion, as a main thread that has not yet run the write does; `DropHeld` destroys them
+// uncalled, as an event loop that ended does.
 class FakeClipboard : public Clipboard {
  public:
   explicit FakeClipboard(std::optional<std::string> failure = std::nullopt)
       : failure_(std::move(failure)) {}
 
-  std::optional<std::string> write_text(std::string_view text) override {
-    std::lock_guard lock(mu_);
-    if (failure_) return failure_;
-    content_ = std::string(text);
-    return std::nullopt;
+  void WriteText(std::string text, Done done) override {
+    std::unique_lock lock(mu_);
+    if (throw_) throw std::runtime_error("clipboard exploded");
+    if (hold_) {
+      held_.push_back(std::move(done));
+      return;
+    }
+    if (failure_) {
+      lock.unlock();
+      return done(Error{*failure_});
+    }
+    content_ = std::move(text);
+    lock.unlock();
+    done(Ok());
   }
   std::optional<std::string> content() {
     std::lock_guard lock(mu_);
     return content_;
+  }
+  void Hold() {
+    std::lock_guard lock(mu_);
+    hold_ = true;
+  }
+  void Throw() {
+    std::lock_guard lock(mu_);
+    throw_ = true;
+  }
+  std::size_t HeldCount() {
+    std::lock_guard lock(mu_);
+    return held_.size();
+  }
+  void DropHeld() {
+    std::vector<Done> dropped;
+    {
+      std::lock_guard lock(mu_);
+      dropped.swap(held_);
+    }
   }
 
  private:
   std::mutex mu_;
   std::optional<std::string> failure_;
   std::optional<std::string> content_;
+  bool hold_ = false;
+  bool throw_ = false;
+  std::vector<Done> held_;
 };
 
 }  // namespace dovro

@@ -1,13 +1,22 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
+
+#include "core/result.h"
 
 namespace dovro {
 namespace {
+
+constexpr mode_t kNewFileMode = 0600;
+// Keeps the temporary name within the file system's name limit whatever the target is called.
+constexpr std::size_t kTempNameKeep = 200;
 
 std::string errno_text(int err) { return std::system_category().message(err); }
 
@@ -19,31 +28,91 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-}  // namespace
+// On Linux the descriptor is gone even when close reports EINTR, so never close twice.
+int CloseOnce(int fd) { return ::close(fd) != 0 && errno != EINTR ? errno : 0; }
 
-std::variant<std::monostate, std::string> write_whole_file(const std::string& path,
-                                                           std::string_view bytes) {
-  const int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return errno_text(errno);
+std::string ResolveLink(const std::string& path) {
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+  return real ? std::string(real.get()) : path;
+}
+
+// Writes, flushes and closes `fd`, which is closed whatever happens.
+Status WriteAllAndSync(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string why = n < 0 ? errno_text(errno) : "failed to write whole buffer";
+      const int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return why;
+      return Error{errno_text(err)};
     }
     done += static_cast<std::size_t>(n);
   }
-  // On Linux the descriptor is gone even when close reports EINTR, so never close twice.
-  if (::close(fd) != 0 && errno != EINTR) return errno_text(errno);
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Error{errno_text(err)};
+  }
+  if (const int err = CloseOnce(fd); err != 0) return Error{errno_text(err)};
+  return Ok();
+}
+
+}  // namespace
+
+std::variant<std::monostate, std::string> write_whole_file(const std::string& path,
+                                                           std::string_view bytes) {
+  const std::string target = ResolveLink(path);
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+  mode_t mode = kNewFileMode;
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return errno_text(EISDIR);
+    mode = existing.st_mode & 07777;
+  }
+
+  std::string temp = dir + "." + name.substr(0, kTempNameKeep) + ".XXXXXX";
+  int fd;
+  do {
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno_text(errno);
+  if (mode != kNewFileMode && ::fchmod(fd, mode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return errno_text(err);
+  }
+  if (Status written = WriteAllAndSync(fd, bytes); !written) {
+    ::unlink(temp.c_str());
+    return written.error().message;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return errno_text(err);
+  }
+  // The rename itself reaches the disk with the folder; a failure here no longer risks the data.
+  if (const int dfd = open_retrying(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
   return std::monostate{};
 }
 
-std::variant<std::string, ReadFailure> read_whole_file(const std::string& path) {
+std::variant<std::string, ReadFailure> read_whole_file(const std::string& path,
+                                                       std::size_t max_bytes) {
   const int fd = open_retrying(path.c_str(), O_RDONLY);
   if (fd < 0) return ReadFailure{errno_text(errno)};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) > max_bytes) {
+    ::close(fd);
+    return ReadFailure{kFileTooLarge};
+  }
   std::string out;
   char buf[64 * 1024];
   for (;;) {
@@ -55,6 +124,10 @@ std::variant<std::string, ReadFailure> read_whole_file(const std::string& path) 
       return ReadFailure{errno_text(err)};
     }
     if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+      ::close(fd);
+      return ReadFailure{kFileTooLarge};
+    }
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -7,14 +8,23 @@
 namespace dovro {
 
 // System error descriptions on failure. Both retry calls that a signal interrupted.
-// The write creates or truncates the file and reports a failed close, since that can be the
-// first sign that the data never reached the disk.
+// The write never touches the existing file until the new content is safely on disk: it writes a
+// temporary file beside the target, flushes it, and renames it over the target, so a crash or a
+// failed write leaves either the old file or the new one, whole. A new file is private to the
+// user (0600); a replaced file keeps its permissions. A symbolic link at the target is followed.
 std::variant<std::monostate, std::string> write_whole_file(const std::string& path,
                                                            std::string_view bytes);
 
 struct ReadFailure {
   std::string description;
 };
-std::variant<std::string, ReadFailure> read_whole_file(const std::string& path);
+// Refuses a file over `max_bytes` before reading it (and stops reading anything that grows past
+// it, such as a device or a pipe), with the description kFileTooLarge.
+std::variant<std::string, ReadFailure> read_whole_file(const std::string& path,
+                                                       std::size_t max_bytes);
+
+// The largest file a pick reads: any vault in any of its text forms is under about 1.5 MB.
+inline constexpr std::size_t kMaxVaultFileBytes = 8 * 1024 * 1024;
+inline constexpr const char* kFileTooLarge = "file is larger than the 8 MiB limit";
 
 }  // namespace dovro

@@ -12,7 +12,6 @@ struct PagePolicy {
   std::string_view asset_host;
   std::string_view bridge_scheme;
   std::string_view bridge_host;
-  std::string_view bridge_loopback_origin;
   std::string_view style_nonce_marker;
   std::string_view script_nonce_marker;
   std::string_view base_policy;

@@ -5,7 +5,12 @@
 namespace dovro {
 
 std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) {
-  // Everything the call path uses is captured before any page script can replace it.
+  // Everything the call path uses is captured before any page script can replace it, and the
+  // key only ever sits in objects without a prototype: a setter or getter that a page script
+  // puts on Object.prototype (say for the key's header name, or for a member fetch reads from
+  // its options such as referrerPolicy) is never consulted, so it never sees the key. The
+  // options and headers go to fetch as plain records; a Headers object would be iterated
+  // through Headers.prototype, which the page can replace.
   return std::string(R"JS((function () {
   'use strict';
   var key = ')JS") +
@@ -14,24 +19,31 @@ std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) 
          std::string(base_url) + R"JS(';
   var keyHeader = ')JS" +
          kKeyHeader + R"JS(';
-  var fetch_ = window.fetch.bind(window);
+  var fetch_ = window.fetch, apply = Reflect.apply, create = Object.create;
   var stringify = JSON.stringify, parse = JSON.parse, P = Promise, S = String;
+  var then_ = Promise.prototype.then, text_ = Response.prototype.text;
+  var okOf = Object.getOwnPropertyDescriptor(Response.prototype, 'ok').get;
   var encode = encodeURIComponent;
   function reason(e) { return S(e && e.message !== undefined ? e.message : e); }
   function invoke(name, args) {
     return new P(function (resolve, reject) {
       var body;
       try { body = stringify(args === undefined ? {} : args); } catch (e) { reject(reason(e)); return; }
-      var headers = { 'Content-Type': 'application/json' };
+      var headers = create(null);
+      headers['Content-Type'] = 'application/json';
       headers[keyHeader] = key;
-      fetch_(base + encode(S(name)), { method: 'POST', headers: headers, body: body })
-        .then(function (r) {
-          return r.text().then(function (t) {
-            if (!r.ok) { reject(t); return; }
-            try { resolve(parse(t)); } catch (e) { reject(reason(e)); }
-          });
-        })
-        .catch(function (e) { reject(reason(e)); });
+      var init = create(null);
+      init.method = 'POST';
+      init.headers = headers;
+      init.body = body;
+      var sent;
+      try { sent = apply(fetch_, window, [base + encode(S(name)), init]); } catch (e) { reject(reason(e)); return; }
+      apply(then_, sent, [function (r) {
+        apply(then_, apply(text_, r, []), [function (t) {
+          if (!apply(okOf, r, [])) { reject(t); return; }
+          try { resolve(parse(t)); } catch (e) { reject(reason(e)); }
+        }, function (e) { reject(reason(e)); }]);
+      }, function (e) { reject(reason(e)); }]);
     });
   }
   Object.defineProperty(window, '__DOVRO__', {

@@ -36,7 +36,12 @@ void WorkerPool::run() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // A task that throws must not end the process (an escaping exception would terminate it);
+    // the caller's own guard answers for the lost work when the task is destroyed.
+    try {
+      task();
+    } catch (...) {
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "core/app_identity.h"
 #include "gtk/startup_trace.h"
@@ -24,6 +25,7 @@ void SetDefaultIcon(const IconImage& icon) {
 App::App(AppConfig config) : config_(std::move(config)) {}
 
 App::~App() {
+  CloseDispatch();
   quitting_ = true;
   for (auto& window : windows_) window->Destroy();
   windows_.clear();
@@ -57,6 +59,8 @@ int App::Run() {
       },
       this, nullptr);
   gtk_main();
+  // Nothing runs queued tasks any more; drop them now so no thread keeps waiting on one.
+  CloseDispatch();
   return 0;
 }
 
@@ -102,17 +106,49 @@ void App::Quit() {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
+struct App::Task {
+  App* app;
+  std::uint64_t number;
+  std::function<void()> run;
+};
+
+gboolean App::RunTask(gpointer data) {
+  auto* task = static_cast<Task*>(data);
+  {
+    std::lock_guard lock(task->app->tasks_mu_);
+    task->app->queued_.erase(task->number);
+  }
+  task->run();
+  return G_SOURCE_REMOVE;
+}
+
+void App::DestroyTask(gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)).reset(); }
+
 void App::Dispatch(std::function<void()> task) {
-  // g_idle_add is safe from any thread and runs the task on the thread of the default main
-  // context, which is the one running gtk_main.
-  auto* heap = new std::function<void()>(std::move(task));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  std::unique_lock lock(tasks_mu_);
+  if (dispatch_closed_) {
+    lock.unlock();
+    task = nullptr;  // destroyed outside the lock: its captures may dispatch again
+    return;
+  }
+  // An idle source of the default main context runs on the thread running gtk_main. It is
+  // attached under the lock, so the task cannot run (and unlist itself) before it is listed.
+  auto owned = std::make_unique<Task>(Task{this, next_task_++, std::move(task)});
+  const std::uint64_t number = owned->number;
+  const guint id =
+      g_idle_add_full(G_PRIORITY_DEFAULT, &App::RunTask, owned.release(), &App::DestroyTask);
+  queued_.emplace(number, id);
+}
+
+void App::CloseDispatch() {
+  std::map<std::uint64_t, guint> dropped;
+  {
+    std::lock_guard lock(tasks_mu_);
+    dispatch_closed_ = true;
+    dropped.swap(queued_);
+  }
+  // Removing a source destroys its task, which may dispatch again; that is now refused at once.
+  for (const auto& [number, id] : dropped) g_source_remove(id);
 }
 
 }  // namespace dovro::gtk

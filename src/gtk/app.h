@@ -2,8 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -50,13 +53,29 @@ class App final : public UiDispatcher {
   WebKitWebContext* context() const { return context_; }
   const AppConfig& config() const { return config_; }
 
+  // Safe from any thread. Once the event loop has ended, a task is dropped (destroyed uncalled)
+  // instead of being queued where nothing would ever run it.
   void Dispatch(std::function<void()> task) override;
 
  private:
+  struct Task;
+  static gboolean RunTask(gpointer data);
+  static void DestroyTask(gpointer data);
+  // Drops every task still queued for the main thread and refuses new ones: whoever waits on
+  // one of them hears at once that the application is closing.
+  void CloseDispatch();
+
   explicit App(AppConfig config);
   void OnReady();
   Result<Window*> CreateWindow(const WindowSettings& settings);
   void OnWindowDestroyed(Window* window);
+
+  // Declared first, so they outlive the extensions in `config_`: worker threads finishing their
+  // tasks while an extension shuts down may still dispatch (and be refused).
+  std::mutex tasks_mu_;
+  bool dispatch_closed_ = false;
+  std::uint64_t next_task_ = 0;
+  std::map<std::uint64_t, guint> queued_;  // task number -> its idle source
 
   AppConfig config_;
   WebKitWebContext* context_ = nullptr;

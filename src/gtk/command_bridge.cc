@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -32,17 +33,19 @@ std::optional<std::string> Header(SoupMessageHeaders* headers, const char* name)
   return std::string(v);
 }
 
+// Reads at most one byte past the limit: enough for the bridge to refuse an oversized call
+// without ever holding more than that.
 std::string ReadBody(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return {};
   std::string body;
   char buf[64 * 1024];
-  for (;;) {
-    const gssize n = g_input_stream_read(stream, buf, sizeof buf, nullptr, nullptr);
+  while (body.size() <= kMaxBodyBytes) {
+    const std::size_t want = std::min(sizeof buf, kMaxBodyBytes + 1 - body.size());
+    const gssize n = g_input_stream_read(stream, buf, want, nullptr, nullptr);
     if (n <= 0) break;
     body.append(buf, static_cast<std::size_t>(n));
   }
-  g_object_unref(stream);
   return body;
 }
 

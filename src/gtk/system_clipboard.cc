@@ -1,27 +1,20 @@
 #include "gtk/system_clipboard.h"
 
-#include <future>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace dovro::gtk {
 
-std::optional<std::string> SystemClipboard::write_text(std::string_view text) {
-  std::lock_guard lock(mu_);
-  auto done = std::make_shared<std::promise<void>>();
-  auto finished = done->get_future();
-  ui_.Dispatch([this, done = std::move(done), copy = std::string(text)] {
-    gtk_clipboard_set_text(clipboard_, copy.data(), static_cast<gint>(copy.size()));
+void SystemClipboard::WriteText(std::string text, Done done) {
+  // Nothing waits here. Should the event loop end before the task runs, the task is dropped and
+  // `done` with it, which the command reports as the application closing.
+  ui_.Dispatch([clipboard = clipboard_, text = std::move(text), done = std::move(done)] {
+    gtk_clipboard_set_text(clipboard, text.data(), static_cast<gint>(text.size()));
     // Hands the text to a clipboard manager, if one runs, so it outlives the app.
-    gtk_clipboard_store(clipboard_);
-    done->set_value();
+    gtk_clipboard_store(clipboard);
+    done(Ok());
   });
-  try {
-    finished.get();
-  } catch (const std::future_error&) {
-    // The main loop dropped the task without running it: it is shutting down.
-    return "the application is closing";
-  }
-  return std::nullopt;
 }
 
 ClipboardFacility OpenSystemClipboard(UiDispatcher& ui) {

@@ -209,10 +209,12 @@ test('a changed message ciphertext under the right phrase has its own message', 
   }
 });
 
-test('opening passes the crypto library failure of a fractional limit through', () => {
-  const vault = clone(seal());
-  vault.kdf.opslimit = 1.5;
-  assert.equal(failure(() => decryptVault({ vault, password: PHRASE })), 'opsLimit must be an unsigned integer');
+test('a fractional limit that passes the range tests is reported as a malformed vault', () => {
+  for (const [member, value] of [['opslimit', 1.5], ['memlimit', 8388608.5]]) {
+    const vault = clone(seal());
+    vault.kdf[member] = value;
+    assert.equal(failure(() => decryptVault({ vault, password: PHRASE })), 'Vault malformed: KDF opslimit and memlimit must be whole numbers', member);
+  }
 });
 
 test('extra members are ignored and not bound; the record handed in is never changed', () => {

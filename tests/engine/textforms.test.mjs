@@ -63,10 +63,13 @@ test('reading: each failure has its message, and only the right texts count as a
   for (const [input, message] of cases) {
     assert.equal(failure(() => parseVaultInput(input)), message, JSON.stringify(input)?.slice(0, 60));
   }
-  // Behind a prefix the decoders' and reader's own messages come through.
-  for (const input of ['ZMT-VAULT-V2.', 'ZMT-VAULT-V2.' + Buffer.from('{"a":').toString('base64url'), 'ZMT-VAULT-V1._w']) {
+  // Behind a prefix a payload that is not UTF-8 or not JSON is told as damage in the user's terms,
+  // never in the decoder's or parser's own words.
+  const COPY = 'Copy the whole vault text again from where it was shared.';
+  assert.equal(failure(() => parseVaultInput('ZMT-VAULT-V1._w')), `The vault text is damaged: its content is not UTF-8 text. ${COPY}`);
+  for (const input of ['ZMT-VAULT-V2.', 'ZMT-VAULT-V2.' + Buffer.from('{"a":').toString('base64url')]) {
     const message = failure(() => parseVaultInput(input));
-    assert.ok(message && message !== NOT_PARSED && message !== 'Vault text format is invalid', message);
+    assert.match(message, /^The vault text is damaged: its content is not a complete vault record \(.+\)\. Copy the whole/, message);
   }
 });
 

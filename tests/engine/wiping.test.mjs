@@ -1,5 +1,5 @@
-// Watches the crypto library while the engine works: every key and phrase copy it handles must be
-// all zero when an operation returns or fails, and no derivation may run before a cheap test fails.
+// Watches the crypto library while the engine works: every key and phrase copy it handles, and
+// every decrypted buffer, must be all zero when an operation returns or fails, and no derivation may run before a cheap test fails.
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
 
@@ -26,8 +26,9 @@ beforeEach(() => {
     crypto_aead_xchacha20poly1305_ietf_decrypt(secret, ciphertext, aad, nonce, key) {
       watched.keys.push(key);
       const out = sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(secret, ciphertext, aad, nonce, key);
-      // The unwrap's output is the vault key: it must be wiped too.
-      if (out.length === 32) watched.keys.push(out);
+      // Every output must be wiped too: the unwrap's is the vault key, the last one the message's
+      // bytes, which may not linger once the message is text.
+      watched.keys.push(out);
       return out;
     },
   };
@@ -40,7 +41,7 @@ afterEach(() => {
 function assertAllWiped(label) {
   assert.ok(watched.keys.length > 0, label);
   for (const buf of [...watched.phrases, ...watched.keys]) {
-    assert.ok(buf.every((b) => b === 0), `${label}: a key or phrase copy was left in memory`);
+    assert.ok(buf.every((b) => b === 0), `${label}: a key, phrase or message copy was left in memory`);
   }
 }
 
@@ -64,6 +65,21 @@ test('keys and phrase copies are wiped after sealing and opening, on success and
     watched.phrases = [];
     assert.equal(failure(() => engine.decryptVault(options)), message);
     assertAllWiped(message ?? 'open');
+  }
+});
+
+// The cipher leaves the tail of the message that did not fill a whole 64-byte block on the
+// library's own stack, out of the engine's reach; every buffer the engine hands it or gets back
+// from it must be gone, so no whole copy of the message may stay.
+test('no copy of the message or the phrase stays in the crypto library\'s memory', () => {
+  const unique = `wipe check ${Date.now()} ${Math.random()}`;
+  const message = `the message: ${unique} `.repeat(8);
+  const phrase = `the phrase: ${unique}`;
+  const vault = seal({ plaintext: message, password: phrase });
+  assert.equal(engine.decryptVault({ vault, password: phrase }), message);
+  const heap = Buffer.from(sodium.libsodium.HEAPU8.buffer);
+  for (const secret of [message, phrase]) {
+    assert.equal(heap.indexOf(Buffer.from(secret)), -1, `found in the library's memory: ${secret}`);
   }
 });
 

@@ -213,13 +213,22 @@ describe('shell host', () => {
     }
   });
 
-  test('a cancelled or failed pick leaves the page unchanged', async () => {
+  test('a cancelled or failed pick keeps the vault text box; a file that cannot be a vault says why', async () => {
+    const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+    const NOT_TEXT = `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`;
+    const UNCHANGED = { status: 'Earlier status', log: null };
     const picks = [
-      { answer: { resolve: { loaded: false, text: null, filename: null } }, log: null },
-      { answer: { resolve: null }, log: null },
-      { answer: { reject: 'file is not valid UTF-8: invalid byte at 3' }, log: 'DOVRO: pickFile failed: file is not valid UTF-8: invalid byte at 3' },
+      [{ resolve: { loaded: false, text: null, filename: null } }, UNCHANGED],
+      [{ resolve: null }, UNCHANGED],
+      [{ reject: 'open dialog channel closed: channel closed' }, { status: 'Earlier status', log: true }],
+      [{ reject: 'invalid path: URL is not a valid path' }, { status: 'Earlier status', log: true }],
+      [{ reject: 'file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 3' }, { status: NOT_TEXT, log: true }],
+      [{ reject: 'read failed: file is larger than the 8 MiB limit' }, { status: `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`, log: true }],
+      [{ reject: 'read failed: Permission denied' }, { status: 'Could not read file', log: true }],
+      // Valid UTF-8 yet binary: a NUL never occurs in a vault.
+      [{ resolve: { loaded: true, text: 'PK\u0003\u0004\u0000\u0000', filename: 'notes.zip' } }, { status: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}`, log: null }],
     ];
-    for (const { answer, log } of picks) {
+    for (const [answer, expected] of picks) {
       const p = await open({ shell: { pick_vault_file: answer } });
       await p.page.click('label[for="vault-decrypt-file"]');
       await p.page.waitForFunction(() => window.__test.calls.length === 1);
@@ -230,8 +239,10 @@ describe('shell host', () => {
         cls: document.getElementById('vault-decrypt-status').className,
         seen: window.__test.seen,
       }));
-      assert.deepEqual(state, { value: 'typed before', status: 'Earlier status', cls: 'app-status app-status-err', seen: [] });
-      assert.deepEqual(p.dovroLogs(), log ? [{ type: 'error', text: log }] : []);
+      const label = JSON.stringify(answer);
+      assert.deepEqual(state, { value: 'typed before', status: expected.status, cls: 'app-status app-status-err', seen: [] }, label);
+      const log = expected.log ? [{ type: 'error', text: `DOVRO: pickFile failed: ${answer.reject}` }] : [];
+      assert.deepEqual(p.dovroLogs(), log, label);
       await p.page.close();
     }
   });

@@ -171,6 +171,51 @@ export function registerOpenTests(suite) {
       assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
     });
 
+    test('a dropped file that cannot be a vault is refused with its reason; the box keeps its text', async () => {
+      const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+      const cases = [
+        // [name, bytes (or a size in bytes), status]
+        ['huge.json', 8 * 1024 * 1024 + 1, `huge.json is larger than 8 MiB, too large to be a vault. ${CHOOSE}`],
+        ['photo.jpg', [0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10], `photo.jpg is not a text file, so it cannot be a vault. ${CHOOSE}`],
+        ['notes.txt', [0x7b, 0x22, 0x61, 0xc3, 0x28, 0x7d], `notes.txt is not a text file, so it cannot be a vault. ${CHOOSE}`],
+        ['zeros.bin', [0x50, 0x4b, 0x03, 0x04, 0x00, 0x00], `zeros.bin is not a text file, so it cannot be a vault. ${CHOOSE}`],
+      ];
+      for (const [name, content, status] of cases) {
+        await page.fill('#vault-decrypt-input', 'kept text');
+        const reads = await page.evaluate(([name, content]) => {
+          let reads = 0;
+          const own = FileReader.prototype.readAsArrayBuffer;
+          FileReader.prototype.readAsArrayBuffer = function (...args) {
+            reads++;
+            return own.apply(this, args);
+          };
+          const bytes = typeof content === 'number' ? new Uint8Array(content) : new Uint8Array(content);
+          const data = new DataTransfer();
+          data.items.add(new File([bytes], name));
+          const zone = document.getElementById('vault-decrypt-dropzone');
+          zone.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+          return new Promise((resolve) => setTimeout(() => {
+            FileReader.prototype.readAsArrayBuffer = own;
+            resolve(reads);
+          }, 200));
+        }, [name, content]);
+        await page.locator('#vault-decrypt-status', { hasText: status }).waitFor();
+        assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err', name);
+        assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
+        if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
+      }
+      // Text with a UTF-16 byte-order mark still reads as the web view reads it.
+      await page.evaluate(() => {
+        const bytes = new Uint8Array([0xff, 0xfe, 0x7b, 0x00, 0x7d, 0x00]);
+        const data = new DataTransfer();
+        data.items.add(new File([bytes], 'wide.txt'));
+        document.getElementById('vault-decrypt-dropzone')
+          .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+      });
+      await page.locator('#vault-decrypt-status', { hasText: 'Loaded wide.txt. Now type the password.' }).waitFor();
+      assert.equal(await page.inputValue('#vault-decrypt-input'), '{}');
+    });
+
     test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {
       await page.fill('#vault-decrypt-input', 'before the drop');
       const zoneClass = () => page.getAttribute('#vault-decrypt-dropzone', 'class');

@@ -235,6 +235,25 @@ test('"or choose a file" loads a saved vault or sheet through the native open di
   assert.equal(await session.text('#vault-decrypt-status'), 'Decrypted successfully');
 });
 
+test('a picked file that is binary or too large is refused in the Open panel; the box keeps its text', async () => {
+  const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+  const binary = path.join(home, 'photo.json');
+  fs.writeFileSync(binary, Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46]));
+  const huge = path.join(home, 'huge.json');
+  fs.writeFileSync(huge, Buffer.alloc(8 * 1024 * 1024 + 1, 0x20));
+  const cases = [
+    [binary, `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`],
+    [huge, `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`],
+  ];
+  await session.click('#app-tab-open');
+  for (const [file, status] of cases) {
+    await setValue('#vault-decrypt-input', 'kept text');
+    await pickFile(file);
+    await session.waitForText('#vault-decrypt-status', status);
+    assert.equal(await value('#vault-decrypt-input'), 'kept text', file);
+  }
+});
+
 test('after all of it the web view is still on the page, ready', async () => {
   assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
   assert.equal((await session.get('/window/handles')).length, 1);

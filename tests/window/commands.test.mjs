@@ -63,6 +63,37 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
   assert.deepEqual(seen, { invoke: 'function', frozen: true, members: ['invoke'], replaced: true });
 });
 
+// A script in the page that plants accessors on Object.prototype (for the key's header, or for the
+// members fetch reads from its options) must never be handed the key, and calls still work.
+test('page-defined accessors never see the bridge key, and calls still go through', async () => {
+  const outcome = await session.execute(`
+    const seen = [];
+    const names = ['Dovro-Key', 'dovro-key', 'Content-Type', 'headers', 'method', 'body', 'referrerPolicy',
+      'referrer', 'mode', 'credentials', 'cache', 'redirect', 'integrity', 'keepalive', 'signal', 'priority', 'duplex'];
+    for (const name of names) {
+      Object.defineProperty(Object.prototype, name, {
+        configurable: true,
+        get() { seen.push('get ' + name + ' ' + JSON.stringify(Object.assign({}, this))); return undefined; },
+        set(v) {
+          seen.push('set ' + name + ' ' + String(v));
+          Object.defineProperty(this, name, { value: v, writable: true, enumerable: true, configurable: true });
+        },
+      });
+    }
+    const done = (result) => {
+      for (const name of names) delete Object.prototype[name];
+      return { result, seen };
+    };
+    return Promise.all([
+      window.__DOVRO__.invoke('copy_to_clipboard', { text: 'ZMT-VAULT-V2.first' }),
+      navigator.clipboard.writeText('ZMT-VAULT-V2.second'),
+    ]).then((r) => done(r.map(String)), (e) => done('failed: ' + e));`);
+  assert.deepEqual(outcome, { result: ['null', 'null'], seen: [] });
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.second');
+  // Nor is the key in the source text of anything the page can reach.
+  assert.equal(await session.execute('return /[0-9a-f]{64}/.test(String(window.__DOVRO__.invoke))'), false);
+});
+
 test('facility commands, unknown names and calls without the key are refused', async () => {
   assert.deepEqual(await invoke('window:close', {}), {
     error: 'Command window:close not allowed by ACL',

@@ -118,6 +118,11 @@ export class Session {
     return call(this.base, 'DELETE', `/session/${this.id}`);
   }
 
+  // Closes the current window, as its close button does.
+  closeWindow() {
+    return call(this.base, 'DELETE', `/session/${this.id}/window`);
+  }
+
   async element(css) {
     const found = await this.post('/element', { using: 'css selector', value: css });
     return Object.values(found)[0];

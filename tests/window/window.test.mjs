@@ -87,9 +87,12 @@ test('an inline script added to the document does not run', async () => {
     script: `
       const done = arguments[arguments.length - 1];
       window.__dovroInlineRan = false;
+      // A style refused by the test before may still report late: wait for the script's own.
       document.addEventListener('securitypolicyviolation', (e) => {
-        done({ ran: window.__dovroInlineRan, directive: e.violatedDirective });
-      }, { once: true });
+        if (e.violatedDirective.startsWith('script-src')) {
+          done({ ran: window.__dovroInlineRan, directive: e.violatedDirective });
+        }
+      });
       const script = document.createElement('script');
       script.textContent = 'window.__dovroInlineRan = true;';
       document.body.appendChild(script);

@@ -2,6 +2,7 @@
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
 import { BROWSER, SHELL } from './host.js';
+import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 
 const DEFAULT_FILE_NAME = 'vault.bin';
 const PASSTHROUGH = 'data-vault-passthrough';
@@ -116,17 +117,28 @@ export function installFilePickerHook(host, bridge) {
     (event) => {
       event.preventDefault();
       event.stopPropagation();
+      const showStatus = (text, kind) => {
+        if (!status) return;
+        status.textContent = text;
+        status.className = `app-status app-status-${kind}`;
+      };
       bridge.pickFile().then(
         (picked) => {
           if (!picked) return;
+          // Binary content can be valid UTF-8; it still never belongs in the vault text box.
+          if (looksBinary(picked.text)) {
+            showStatus(notTextMessage(picked.filename || 'The chosen file'), 'err');
+            return;
+          }
           input.value = picked.text;
           input.dispatchEvent(new Event('input', { bubbles: true }));
-          if (status) {
-            status.textContent = `Loaded ${picked.filename || 'file'}. Now type the password.`;
-            status.className = 'app-status app-status-info';
-          }
+          showStatus(`Loaded ${picked.filename || 'file'}. Now type the password.`, 'info');
         },
-        (err) => console.error('DOVRO: pickFile failed:', err),
+        (err) => {
+          console.error('DOVRO: pickFile failed:', err);
+          const message = pickFailureMessage(err);
+          if (message) showStatus(message, 'err');
+        },
       );
     },
     true,

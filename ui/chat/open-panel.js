@@ -1,5 +1,6 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
 import { parseVaultInput } from '../engine/index.js';
+import { readVaultFile } from '../files/vault-file.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId, messageOf } from './dom.js';
@@ -33,18 +34,17 @@ export function wireDecryptForm() {
   const phraseField = byId('vault-decrypt-password');
   const submit = byId('vault-decrypt-submit');
 
+  // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
+  // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    const reader = new FileReader();
-    reader.addEventListener('load', () => {
-      if (input) input.value = typeof reader.result === 'string' ? reader.result : '';
+    readVaultFile(file).then((read) => {
+      if ('error' in read) {
+        setStatus(STATUS_ID, read.error, 'err');
+        return;
+      }
+      if (input) input.value = read.text;
       setStatus(STATUS_ID, `Loaded ${file.name}. Now type the password.`, 'info');
     });
-    reader.addEventListener('error', () => setStatus(STATUS_ID, 'Could not read file', 'err'));
-    try {
-      reader.readAsText(file);
-    } catch {
-      setStatus(STATUS_ID, 'Could not read file', 'err');
-    }
   }
 
   if (dropzone) {

@@ -4,6 +4,7 @@ import { buildAADV1, buildAADV2 } from './aad.js';
 import { KEY_BYTES, MAX_CIPHERTEXT_BYTES, NONCE_BYTES, SALT_BYTES, TAG_BYTES } from './constants.js';
 import { member } from './json.js';
 import { decryptThenWipe, deriveKey } from './primitives.js';
+import { wipe } from './sodium.js';
 import { b64urlDecode, fromUtf8 } from './text.js';
 import { dispatchVersion, validateVaultSchemaV1, validateVaultSchemaV2 } from './validate.js';
 
@@ -24,11 +25,22 @@ function requirePhrase(options) {
   return password;
 }
 
-function decodeText(bytes) {
+/** The message as text; its decrypted bytes are wiped once the text is made, or on failure. */
+function decodeThenWipe(bytes) {
   try {
     return fromUtf8(bytes);
   } catch {
     return fail('Decrypted bytes are not valid UTF-8 (vault may be corrupted)');
+  } finally {
+    wipe(bytes);
+  }
+}
+
+// The key derivation takes whole numbers only; a fractional limit that passed the range tests is
+// told in the vault's terms, and before the costly derivation, not in the crypto library's words.
+function checkWholeLimits(kdf) {
+  if (!Number.isInteger(member(kdf, 'opslimit')) || !Number.isInteger(member(kdf, 'memlimit'))) {
+    fail('Vault malformed: KDF opslimit and memlimit must be whole numbers');
   }
 }
 
@@ -58,6 +70,7 @@ export function decryptVaultV2(options) {
     fail(`Vault malformed: wrapped_key length (got ${wrappedKey.length})`);
   }
   checkCiphertextSize(ciphertext);
+  checkWholeLimits(kdf);
 
   const wrapKey = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
   const aad = buildAADV2(vault);
@@ -66,7 +79,7 @@ export function decryptVaultV2(options) {
   // changed message ciphertext: it gets its own words.
   const vaultKey = decryptThenWipe(wrappedKey, aad, wrapNonce, wrapKey, WRONG_PHRASE);
   const message = decryptThenWipe(ciphertext, aad, contentNonce, vaultKey, TAMPERED);
-  return decodeText(message);
+  return decodeThenWipe(message);
 }
 
 export function decryptVaultV1(options) {
@@ -83,9 +96,10 @@ export function decryptVaultV1(options) {
   if (salt.length !== SALT_BYTES) fail('Vault malformed: salt length');
   if (nonce.length !== NONCE_BYTES) fail('Vault malformed: nonce length');
   checkCiphertextSize(ciphertext);
+  checkWholeLimits(kdf);
 
   const key = deriveKey(password, salt, member(kdf, 'opslimit'), member(kdf, 'memlimit'));
-  return decodeText(decryptThenWipe(ciphertext, buildAADV1(vault), nonce, key, WRONG_PHRASE));
+  return decodeThenWipe(decryptThenWipe(ciphertext, buildAADV1(vault), nonce, key, WRONG_PHRASE));
 }
 
 /** Opens a record of either version; the schema decides which. */

@@ -171,6 +171,26 @@ export function buildRecoverySheet(record, fileName, envelopeId) {
  * Reads pasted or loaded text in any of the three forms and returns the JSON value it holds. The
  * value is not tested as a vault here: opening does that.
  */
+// Behind a text prefix the payload's own decoders would report in the web view's words ("Type
+// error", "JSON Parse error: ..."): say what that means for the user instead.
+const DAMAGED = 'The vault text is damaged: ';
+const COPY_AGAIN = 'Copy the whole vault text again from where it was shared.';
+
+function readTextFormPayload(bytes) {
+  let text;
+  try {
+    text = fromUtf8(bytes);
+  } catch {
+    throw new Error(`${DAMAGED}its content is not UTF-8 text. ${COPY_AGAIN}`);
+  }
+  try {
+    return JSON.parse(text);
+  } catch (failure) {
+    const detail = failure && failure.message ? ` (${failure.message})` : '';
+    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`);
+  }
+}
+
 export function parseVaultInput(input) {
   const text = trimWhiteSpace(input === undefined || input === null ? '' : String(input));
   if (text === '') throw new Error('Paste a vault first');
@@ -195,7 +215,7 @@ export function parseVaultInput(input) {
     } catch {
       throw new Error('Vault text format is invalid');
     }
-    return JSON.parse(fromUtf8(bytes));
+    return readTextFormPayload(bytes);
   }
 
   try {

@@ -1,0 +1,47 @@
+#include "core/args.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+namespace dovro {
+namespace {
+
+// Repeated keys nested deep below the arguments once cost memory in proportion to depth times
+// repeats: a body of a few hundred kilobytes ran the process out of memory.
+std::string NestedRepeats(int depth) {
+  std::string body = R"({"payload":{"filename":"a","text":"t","text":"u","deep":)";
+  for (int i = 0; i < depth; ++i) body += R"({"k":1,"k":)";
+  body += "1";
+  body.append(static_cast<std::size_t>(depth), '}');
+  return body + "}}";
+}
+
+TEST(ParseArgs, DeepRepeatsCostLinearMemoryAndReadableRepeatsAreStillFound) {
+  const std::string body = NestedRepeats(25000);
+  ASSERT_GT(body.size(), 270u * 1000);
+  auto parsed = parse_args(body);
+  ASSERT_TRUE(std::holds_alternative<ArgsDoc>(parsed)) << std::get<std::string>(parsed);
+  const ArgsDoc& doc = std::get<ArgsDoc>(parsed);
+  // Only the repeat a reader can ask about is kept, once.
+  EXPECT_EQ(doc.duplicates, (std::set<std::vector<std::string>>{{"payload", "text"}}));
+  const ArgReader reader("save_vault_file", doc);
+  auto payload = reader.object_arg("payload");
+  ASSERT_TRUE(std::holds_alternative<const nlohmann::json*>(payload));
+  auto text = reader.string_member("payload", *std::get<const nlohmann::json*>(payload), "text");
+  ASSERT_TRUE(std::holds_alternative<ArgError>(text));
+  EXPECT_EQ(std::get<ArgError>(text).message,
+            "invalid args `payload` for command `save_vault_file`: duplicate field `text`");
+}
+
+TEST(ParseArgs, RepeatsInsideArraysOrDeeperRecordsAreNotArgumentRepeats) {
+  auto parsed =
+      parse_args(R"({"text":"t","list":[{"text":1,"text":2}],"payload":{"filename":"a","text":"t",)"
+                 R"("inner":{"text":1,"text":2}}})");
+  ASSERT_TRUE(std::holds_alternative<ArgsDoc>(parsed));
+  EXPECT_TRUE(std::get<ArgsDoc>(parsed).duplicates.empty());
+}
+
+}  // namespace
+}  // namespace dovro

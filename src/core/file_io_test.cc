@@ -1,0 +1,107 @@
+#include "core/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+namespace dovro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+class FileIoTest : public testing::Test {
+ protected:
+  FileIoTest() {
+    std::string tmpl = (fs::temp_directory_path() / "dovro-io-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+  }
+  ~FileIoTest() override { fs::remove_all(dir_); }
+
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+
+  fs::path dir_;
+};
+
+// The write is cut off half way, as a full disk or a size limit cuts it: the old vault must
+// survive whole, and no half-written file may be left beside it.
+TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  const fs::path target = dir_ / "box.vault.json";
+  const std::string old_vault = "{\"schema\":\"old\"}";
+  Put(target, old_vault);
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto* const old_handler = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+  auto written = write_whole_file(target.string(), std::string(64 * 1024, 'n'));
+  signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+  ASSERT_TRUE(std::holds_alternative<std::string>(written));
+  EXPECT_EQ(std::get<std::string>(written), "File too large");
+  EXPECT_EQ(Slurp(target), old_vault);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FileIoTest, NewFilesArePrivateReplacedFilesKeepTheirModeAndLinksStay) {
+  const mode_t old_umask = umask(0);  // the mode must not depend on a permissive umask
+  const fs::path fresh = dir_ / "new.vault.json";
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(fresh.string(), "new")));
+  umask(old_umask);
+  EXPECT_EQ(ModeOf(fresh), 0600u);
+
+  const fs::path shared = dir_ / "shared.txt";
+  Put(shared, std::string(5000, 'z'));
+  fs::permissions(shared, fs::perms(0644));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(shared.string(), "sheet")));
+  EXPECT_EQ(Slurp(shared), "sheet");
+  EXPECT_EQ(ModeOf(shared), 0644u);
+
+  const fs::path link = dir_ / "link.json";
+  fs::create_symlink(shared, link);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(link.string(), "via")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Slurp(shared), "via");
+  EXPECT_EQ(Entries(), 3u);  // no temporary file left behind
+}
+
+TEST_F(FileIoTest, ReadsRefuseWhatIsLargerThanTheLimitBeforeReadingIt) {
+  const fs::path file = dir_ / "big.txt";
+  Put(file, std::string(1001, 'a'));
+  auto too_big = read_whole_file(file.string(), 1000);
+  ASSERT_TRUE(std::holds_alternative<ReadFailure>(too_big));
+  EXPECT_EQ(std::get<ReadFailure>(too_big).description, kFileTooLarge);
+  EXPECT_EQ(std::get<std::string>(read_whole_file(file.string(), 1001)), std::string(1001, 'a'));
+
+  // A device has no size to check first and never ends: reading stops at the limit.
+  auto endless = read_whole_file("/dev/zero", 100 * 1024);
+  ASSERT_TRUE(std::holds_alternative<ReadFailure>(endless));
+  EXPECT_EQ(std::get<ReadFailure>(endless).description, kFileTooLarge);
+}
+
+}  // namespace
+}  // namespace dovro

@@ -1,0 +1,80 @@
+// What the Open panel accepts as a vault file, however it arrives (dropped, chosen in the web
+// view's chooser, or picked through the native open dialog): a text file of reasonable size. A
+// vault in any of its text forms is under about 1.5 MB, so a far larger file is refused before a
+// single byte of it is read, and a file that is not text is refused with words a user can act on
+// instead of filling the vault text box with replacement characters.
+
+export const MAX_VAULT_FILE_BYTES = 8 * 1024 * 1024;
+const LIMIT = '8 MiB';
+const WHAT_TO_CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+
+/** The exact failure the native pick reports for a file over the limit. */
+export const NATIVE_TOO_LARGE = 'read failed: file is larger than the 8 MiB limit';
+const NATIVE_NOT_UTF8 = 'file is not valid UTF-8: ';
+const NATIVE_READ_FAILED = 'read failed: ';
+
+export const COULD_NOT_READ = 'Could not read file';
+
+export function tooLargeMessage(name) {
+  return `${name} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_CHOOSE}`;
+}
+
+export function notTextMessage(name) {
+  return `${name} is not a text file, so it cannot be a vault. ${WHAT_TO_CHOOSE}`;
+}
+
+/** A NUL never occurs in any form of a vault; it is the mark of a binary file. */
+export function looksBinary(text) {
+  return text.includes('\0');
+}
+
+/**
+ * The text of a file's bytes, decoded as the web view's own text reading would (UTF-8, or UTF-16
+ * when the file starts with its byte-order mark; a leading mark is dropped), but strictly: null
+ * when the bytes are not text in that encoding.
+ */
+export function decodeVaultFile(bytes) {
+  let encoding = 'utf-8';
+  if (bytes.length >= 2 && bytes[0] === 0xff && bytes[1] === 0xfe) encoding = 'utf-16le';
+  else if (bytes.length >= 2 && bytes[0] === 0xfe && bytes[1] === 0xff) encoding = 'utf-16be';
+  let text;
+  try {
+    text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
+  } catch {
+    return null;
+  }
+  return looksBinary(text) ? null : text;
+}
+
+/**
+ * Reads a dropped or chosen file for the vault text box.
+ * @returns {Promise<{ text: string } | { error: string }>} the text, or the status to show
+ */
+export function readVaultFile(file) {
+  if (file.size > MAX_VAULT_FILE_BYTES) return Promise.resolve({ error: tooLargeMessage(file.name) });
+  return new Promise((resolve) => {
+    const reader = new FileReader();
+    reader.addEventListener('load', () => {
+      const text = reader.result ? decodeVaultFile(new Uint8Array(reader.result)) : '';
+      resolve(text === null ? { error: notTextMessage(file.name) } : { text });
+    });
+    reader.addEventListener('error', () => resolve({ error: COULD_NOT_READ }));
+    try {
+      reader.readAsArrayBuffer(file);
+    } catch {
+      resolve({ error: COULD_NOT_READ });
+    }
+  });
+}
+
+/**
+ * The status for a failed native pick, or null for failures that are only logged (a dialog that
+ * could not be shown, a location that is not a local file).
+ */
+export function pickFailureMessage(failure) {
+  const text = String(failure);
+  if (text === NATIVE_TOO_LARGE) return tooLargeMessage('The chosen file');
+  if (text.startsWith(NATIVE_NOT_UTF8)) return notTextMessage('The chosen file');
+  if (text.startsWith(NATIVE_READ_FAILED)) return COULD_NOT_READ;
+  return null;
+}
