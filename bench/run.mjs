@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDriver, startXvfb, stopAll } from '../tests/window/webdriver.mjs';
+import { cliOpenTimes } from './lib/cli-open.mjs';
 import { runNative } from './lib/native.mjs';
 import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './lib/page-argon2.mjs';
 import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
@@ -72,14 +73,23 @@ const binaries = {
   native: path.join(build, 'bench/dovro_bench'),
   watcher: path.join(build, 'bench/dovro_bench_ready_watch'),
   floor: path.join(build, 'bench/dovro_bench_floor'),
+  cli: path.join(build, 'src/dovro-cli'),
 };
 for (const [name, file] of Object.entries(binaries)) {
   if (!fs.existsSync(file)) throw new Error(`missing ${name} binary ${file}: run scripts/bench.sh`);
 }
 
 const log = (text) => process.stderr.write(`bench: ${text}\n`);
-const figures = { machine: machineFacts(), page: {}, pageSimd: {}, pageCpu: {}, pageSimdCpu: {},
-  sealOpen: {}, startup: {}, memory: {} };
+const figures = {
+  machine: machineFacts(),
+  page: {},
+  pageSimd: {},
+  pageCpu: {},
+  pageSimdCpu: {},
+  sealOpen: {},
+  startup: {},
+  memory: {},
+};
 
 function machineFacts() {
   const cpus = os.cpus();
@@ -148,10 +158,10 @@ async function inWindow(display) {
     };
     for (const key of ['page', 'pageSimd', 'pageCpu', 'pageSimdCpu']) figures[key][cost.name] = [];
     for (let run = 0; run < argon2Runs[i]; run++) {
-      await timed(figures.page[cost.name], figures.pageCpu[cost.name],
-                  () => pageDerivations(view, cost, 1));
-      await timed(figures.pageSimd[cost.name], figures.pageSimdCpu[cost.name],
-                  () => simdDerivations(view, simdWasm, cost, 1));
+      await timed(figures.page[cost.name], figures.pageCpu[cost.name], () => pageDerivations(view, cost, 1));
+      await timed(figures.pageSimd[cost.name], figures.pageSimdCpu[cost.name], () =>
+        simdDerivations(view, simdWasm, cost, 1),
+      );
     }
   }
   log(`self-test equivalent in the page x${selfTestRuns}`);
@@ -174,8 +184,15 @@ const KINDS = {
 
 function launchKind(kind, display, area, options = {}) {
   const k = KINDS[kind];
-  return launchOnce({ binary: binaries[k.binary], args: k.args, env: k.env, watcher: binaries.watcher,
-    area: k.floor ? FLOOR_AREA : area, display, ...options });
+  return launchOnce({
+    binary: binaries[k.binary],
+    args: k.args,
+    env: k.env,
+    watcher: binaries.watcher,
+    area: k.floor ? FLOOR_AREA : area,
+    display,
+    ...options,
+  });
 }
 
 async function shippedLaunches(display, area) {
@@ -209,14 +226,56 @@ function report() {
   out.push(
     formatTable(
       'Argon2id, 32-byte output: page (WebKitGTK window) vs native libsodium',
-      ['cost', 'ops', 'MiB', 'runs', 'page', '(min)', 'native', '(min)', 'page/native', `target <=${TARGET_ARGON2_RATIO}x`],
+      [
+        'cost',
+        'ops',
+        'MiB',
+        'runs',
+        'page',
+        '(min)',
+        'native',
+        '(min)',
+        'page/native',
+        `target <=${TARGET_ARGON2_RATIO}x`,
+      ],
       COSTS.map((cost) => {
         const page = figures.page[cost.name] ?? [];
         const native = figures.native.argon2[cost.name] ?? [];
         const r = median(page) / median(native);
-        return [cost.name, cost.opslimit, cost.memlimitMiB, `${page.length}/${native.length}`,
-          ms(median(page)), ms(min(page)), ms(median(native)), ms(min(native)), ratio(r),
-          Number.isFinite(r) ? verdict(r <= TARGET_ARGON2_RATIO) : 'n/a'];
+        return [
+          cost.name,
+          cost.opslimit,
+          cost.memlimitMiB,
+          `${page.length}/${native.length}`,
+          ms(median(page)),
+          ms(min(page)),
+          ms(median(native)),
+          ms(min(native)),
+          ratio(r),
+          Number.isFinite(r) ? verdict(r <= TARGET_ARGON2_RATIO) : 'n/a',
+        ];
+      }),
+    ),
+  );
+
+  out.push(
+    formatTable(
+      'dovro-cli open (whole process, on a vault it sealed at that cost) vs native Argon2id alone',
+      ['cost', 'ops', 'MiB', 'runs', 'cli open', '(min)', 'native', '(min)', 'cli/native'],
+      COSTS.filter((cost) => figures.cli[cost.name]).map((cost) => {
+        const cli = figures.cli[cost.name];
+        const native = figures.native.argon2[cost.name] ?? [];
+        return [
+          cost.name,
+          cost.opslimit,
+          cost.memlimitMiB,
+          cli.length,
+          ms(median(cli)),
+          ms(min(cli)),
+          ms(median(native)),
+          ms(min(native)),
+          ratio(median(cli) / median(native)),
+        ];
       }),
     ),
   );
@@ -224,19 +283,41 @@ function report() {
   if (simdWasm) {
     out.push(
       formatTable(
-        'Argon2id experiment: SIMD module (bench/argon2-simd) vs the page\'s libsodium, same window, interleaved',
-        ['cost', 'runs', 'libsodium', '(min)', 'CPU', 'SIMD module', '(min)', 'CPU', 'speed-up',
-          'by CPU', 'SIMD/native', `keep if >=${SIMD_KEEP_SPEEDUP}x`],
+        "Argon2id experiment: SIMD module (bench/argon2-simd) vs the page's libsodium, same window, interleaved",
+        [
+          'cost',
+          'runs',
+          'libsodium',
+          '(min)',
+          'CPU',
+          'SIMD module',
+          '(min)',
+          'CPU',
+          'speed-up',
+          'by CPU',
+          'SIMD/native',
+          `keep if >=${SIMD_KEEP_SPEEDUP}x`,
+        ],
         COSTS.filter((cost) => figures.pageSimd[cost.name]).map((cost) => {
           const page = figures.page[cost.name];
           const simd = figures.pageSimd[cost.name];
           const pageCpu = median(figures.pageCpu[cost.name]);
           const simdCpu = median(figures.pageSimdCpu[cost.name]);
           const speedUp = median(page) / median(simd);
-          return [cost.name, simd.length, ms(median(page)), ms(min(page)), ms(pageCpu),
-            ms(median(simd)), ms(min(simd)), ms(simdCpu), ratio(speedUp), ratio(pageCpu / simdCpu),
+          return [
+            cost.name,
+            simd.length,
+            ms(median(page)),
+            ms(min(page)),
+            ms(pageCpu),
+            ms(median(simd)),
+            ms(min(simd)),
+            ms(simdCpu),
+            ratio(speedUp),
+            ratio(pageCpu / simdCpu),
             ratio(median(simd) / median(figures.native.argon2[cost.name] ?? [])),
-            verdict(speedUp >= SIMD_KEEP_SPEEDUP)];
+            verdict(speedUp >= SIMD_KEEP_SPEEDUP),
+          ];
         }),
       ),
     );
@@ -249,8 +330,15 @@ function report() {
       Object.entries(figures.sealOpen).map(([preset, runs]) => {
         const seal = runs.map((r) => r.sealMs);
         const open = runs.map((r) => r.openMs);
-        return [preset, runs.length, ms(median(seal)), ms(min(seal)), ms(median(open)),
-          ms(min(open)), ms(median(figures.page[preset] ?? []))];
+        return [
+          preset,
+          runs.length,
+          ms(median(seal)),
+          ms(min(seal)),
+          ms(median(open)),
+          ms(min(open)),
+          ms(median(figures.page[preset] ?? [])),
+        ];
       }),
     ),
   );
@@ -272,23 +360,45 @@ function report() {
       ['figure', 'value', 'note'],
       [
         ['app: start to Ready', ms(median(ready)), `compositing never (default); ${spread(ready)}`],
-        ['app: start to Ready, DOVRO_HARDWARE_ACCELERATION=1', ms(median(seen('appAccelerated'))),
-          spread(seen('appAccelerated'))],
+        [
+          'app: start to Ready, DOVRO_HARDWARE_ACCELERATION=1',
+          ms(median(seen('appAccelerated'))),
+          spread(seen('appAccelerated')),
+        ],
         ['floor: start to first paint', ms(median(floor)), `compositing never; ${spread(floor)}`],
-        ['floor: start to first paint, accelerated', ms(median(seen('floorAccelerated'))),
-          spread(seen('floorAccelerated'))],
+        [
+          'floor: start to first paint, accelerated',
+          ms(median(seen('floorAccelerated'))),
+          spread(seen('floorAccelerated')),
+        ],
         ['app Ready / floor first paint', ratio(overFloor), 'both with compositing never'],
-        [`target <= ${TARGET_READY_OVER_FLOOR}x the floor`, verdict(overFloor <= TARGET_READY_OVER_FLOOR), ''],
+        [
+          `target <= ${TARGET_READY_OVER_FLOOR}x the floor`,
+          verdict(overFloor <= TARGET_READY_OVER_FLOOR),
+          '',
+        ],
         [`target <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
-        ['page: navigation to DOMContentLoaded', ms(figures.startup.navigation.dcl),
-          'one load in the automation window'],
-        ['page: navigation to load event', ms(figures.startup.navigation.load),
-          'one load in the automation window'],
-        ['self-test, cold start', ms(median(coldSelfTest)),
+        [
+          'page: navigation to DOMContentLoaded',
+          ms(figures.startup.navigation.dcl),
+          'one load in the automation window',
+        ],
+        [
+          'page: navigation to load event',
+          ms(figures.startup.navigation.load),
+          'one load in the automation window',
+        ],
+        [
+          'self-test, cold start',
+          ms(median(coldSelfTest)),
           `wasm ready to self-test done in a fresh app, median of ${coldSelfTest.length}; ` +
-            `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`],
-        ['self-test Argon2id (6 x quick), warm', ms(selfTest),
-          `a page that already ran them, median of ${figures.startup.selfTest.length}`],
+            `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`,
+        ],
+        [
+          'self-test Argon2id (6 x quick), warm',
+          ms(selfTest),
+          `a page that already ran them, median of ${figures.startup.selfTest.length}`,
+        ],
       ],
     ),
   );
@@ -319,29 +429,40 @@ function report() {
       ['phase', 'at', 'since previous'],
       // In the order they happened on this launch (first paint may come before or after the
       // scripts start, depending on when the parser yields).
-      [...PHASES].sort((a, b) => (a[1] ?? Infinity) - (b[1] ?? Infinity)).map(([name, at]) => {
-        const since = Number.isFinite(at) ? at - previous : NaN;
-        if (Number.isFinite(at)) previous = at;
-        return [name, ms(at), ms(since)];
-      }),
+      [...PHASES]
+        .sort((a, b) => (a[1] ?? Infinity) - (b[1] ?? Infinity))
+        .map(([name, at]) => {
+          const since = Number.isFinite(at) ? at - previous : NaN;
+          if (Number.isFinite(at)) previous = at;
+          return [name, ms(at), ms(since)];
+        }),
     ),
   );
 
   const serving = figures.native.serving;
-  const total = serving.reduce((t, s) => ({ compressed: t.compressed + s.compressed,
-    raw: t.raw + s.raw, microseconds: t.microseconds + s.microseconds }),
-  { compressed: 0, raw: 0, microseconds: 0 });
+  const total = serving.reduce(
+    (t, s) => ({
+      compressed: t.compressed + s.compressed,
+      raw: t.raw + s.raw,
+      microseconds: t.microseconds + s.microseconds,
+    }),
+    { compressed: 0, raw: 0, microseconds: 0 },
+  );
   out.push(
     formatTable(
       'Serving the embedded page (asset server in process: resolve, decompress, answer)',
       ['asset', 'compressed B', 'raw B', 'raw/compressed', 'us per request'],
-      [...serving, { path: 'all files', ...total }].map((s) => [s.path, s.compressed, s.raw,
-        ratio(s.raw / s.compressed), s.microseconds.toFixed(1)]),
+      [...serving, { path: 'all files', ...total }].map((s) => [
+        s.path,
+        s.compressed,
+        s.raw,
+        ratio(s.raw / s.compressed),
+        s.microseconds.toFixed(1),
+      ]),
     ),
   );
 
-  const row = (state, m, note) =>
-    [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
+  const row = (state, m, note) => [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
   const medianOf = (list, key) => median(list.map((i) => i[key]));
   const idleOf = (kind) => {
     const idle = launched[kind].map((l) => l.idle);
@@ -355,10 +476,18 @@ function report() {
       ['state', 'tree RSS', 'tree PSS', 'web proc RSS', 'sum VmHWM', 'note'],
       [
         row('idle after Ready (shipped)', idleOf('app'), `median of ${launches} launches`),
-        row('  with DOVRO_HARDWARE_ACCELERATION=1', idleOf('appAccelerated'), `median of ${launches} launches`),
+        row(
+          '  with DOVRO_HARDWARE_ACCELERATION=1',
+          idleOf('appAccelerated'),
+          `median of ${launches} launches`,
+        ),
         row('floor program idle after first paint', idleOf('floor'), 'compositing never'),
         row('  floor, accelerated', idleOf('floorAccelerated'), ''),
-        peakRow('peak during start-up (shipped)', mem.appStartPeak, 'start to 1.5 s after Ready, sampled every 20 ms'),
+        peakRow(
+          'peak during start-up (shipped)',
+          mem.appStartPeak,
+          'start to 1.5 s after Ready, sampled every 20 ms',
+        ),
         peakRow('floor peak during start-up', mem.floorStartPeak, 'start to 1.5 s after first paint'),
         row('idle after Ready (automation)', mem.automationIdle, 'driven window, before any seal'),
         peakRow('peak during a strong seal', mem.strongSealPeak, 'highest tree totals sampled every 20 ms'),
@@ -377,6 +506,8 @@ try {
   await shippedLaunches(display, area);
   log(`native libsodium and the asset server (runs ${argon2Runs.join(',')})`);
   figures.native = runNative(binaries.native, argon2Runs);
+  log(`dovro-cli open (runs ${argon2Runs.join(',')})`);
+  figures.cli = cliOpenTimes(binaries.cli, COSTS, argon2Runs);
 } finally {
   await stopAll();
 }

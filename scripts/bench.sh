@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test >&2
 
 # Everything that is timed, built at release optimisation: the app, its automation build, the
-# native benchmarks and the X watcher for start-up.
+# native benchmarks, the X watcher for start-up, and the command-line tool.
 cmake --build build/release --parallel 2 \
-  --target dovro dovro_automation dovro_bench dovro_bench_ready_watch dovro_bench_floor >&2
+  --target dovro dovro_automation dovro_bench dovro_bench_ready_watch dovro_bench_floor dovro-cli >&2
 
 # Nothing here needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1

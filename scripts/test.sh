@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs every test suite.
 #   scripts/test.sh            all suites
-#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window
+#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window | cli | jslint
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -12,7 +12,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 export GSETTINGS_BACKEND=memory
 
 suites=("$@")
-[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window)
+[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window cli jslint)
 jobs=2  # the CI machine has two cores
 
 for suite in "${suites[@]}"; do
@@ -52,6 +52,20 @@ for suite in "${suites[@]}"; do
       # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
       cmake --build build/release --parallel 2 --target dovro_automation
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" node --test tests/window/ ;;
+    cli)
+      # dovro-cli against the frozen vectors and the engine, then a bounded fuzz of its vault
+      # reader whose corpus verdicts are compared with the engine's.
+      cmake --build build/release --parallel "$jobs" --target dovro-cli
+      node --test tests/cli/
+      CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build build/fuzz --parallel "$jobs" --target fuzz_vault_reader
+      corpus=$(mktemp -d)
+      build/fuzz/tests/fuzz/fuzz_vault_reader -max_total_time=20 -max_len=4096 -print_final_stats=0 \
+        -dict=tests/fuzz/vault.dict "$corpus" tests/vectors/sealed 2>&1 | tail -n 2
+      node tests/cli/fuzz-verdicts.mjs "$corpus"
+      rm -rf "$corpus" ;;
+    jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
     *) echo "unknown suite: $suite" >&2; exit 2 ;;
   esac
 done

@@ -2,11 +2,10 @@
 import { execFileSync } from 'node:child_process';
 
 export function runNative(binary, argon2Runs) {
-  const out = execFileSync(
-    binary,
-    [`--argon2-runs=${argon2Runs.join(',')}`, '--benchmark_format=json'],
-    { maxBuffer: 64 * 1024 * 1024, stdio: ['ignore', 'pipe', 'inherit'] },
-  );
+  const out = execFileSync(binary, [`--argon2-runs=${argon2Runs.join(',')}`, '--benchmark_format=json'], {
+    maxBuffer: 64 * 1024 * 1024,
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
   const { benchmarks } = JSON.parse(out.toString());
   const argon2 = {};
   const serving = [];

@@ -5,14 +5,30 @@
 // `key` is native libsodium's answer for the phrase and all-zero salt below: a page that came
 // back fast with another key would not have done the work being timed.
 export const COSTS = [
-  { name: 'quick', opslimit: 1, memlimitMiB: 32,
-    key: '5c0ecb89464ced297df019fd50fa31d489e4ef7a6f371489fb7f30042a434325' },
-  { name: 'strong', opslimit: 4, memlimitMiB: 96,
-    key: '238418f165098b4dc9e2211d5f6b3710b025b82b52b32003f5897377b099d2cd' },
-  { name: 'vault', opslimit: 6, memlimitMiB: 128,
-    key: 'aaa6976acf0647fd7bb16f80e9459b06106a95bd3d875f1f5c70886e1518b987' },
-  { name: 'hostile', opslimit: 10, memlimitMiB: 256,
-    key: '8fe6ad74b24a9cb7eb4ba7e0b7660be367324e957a1f48d5c1ccd9ce45a501a6' },
+  {
+    name: 'quick',
+    opslimit: 1,
+    memlimitMiB: 32,
+    key: '5c0ecb89464ced297df019fd50fa31d489e4ef7a6f371489fb7f30042a434325',
+  },
+  {
+    name: 'strong',
+    opslimit: 4,
+    memlimitMiB: 96,
+    key: '238418f165098b4dc9e2211d5f6b3710b025b82b52b32003f5897377b099d2cd',
+  },
+  {
+    name: 'vault',
+    opslimit: 6,
+    memlimitMiB: 128,
+    key: 'aaa6976acf0647fd7bb16f80e9459b06106a95bd3d875f1f5c70886e1518b987',
+  },
+  {
+    name: 'hostile',
+    opslimit: 10,
+    memlimitMiB: 256,
+    key: '8fe6ad74b24a9cb7eb4ba7e0b7660be367324e957a1f48d5c1ccd9ce45a501a6',
+  },
 ];
 
 const DERIVE = `
@@ -27,8 +43,7 @@ const DERIVE = `
   return { ms: performance.now() - started, key: sodium.to_hex(key) };`;
 
 async function derive(view, cost, count) {
-  const { ms, key } = await view.execute(DERIVE, cost.opslimit, cost.memlimitMiB * 1024 * 1024,
-                                         count);
+  const { ms, key } = await view.execute(DERIVE, cost.opslimit, cost.memlimitMiB * 1024 * 1024, count);
   if (key !== cost.key) throw new Error(`the page derived a different ${cost.name} key`);
   return ms;
 }
@@ -87,8 +102,13 @@ const SIMD_DERIVE = `
 export async function simdDerivations(view, wasmBase64, cost, runs, slot = 'simd') {
   const times = [];
   for (let i = 0; i < runs; i++) {
-    const { rc, ms, key } = await view.execute(SIMD_DERIVE, wasmBase64, cost.opslimit,
-                                               cost.memlimitMiB * 1024 * 1024, slot);
+    const { rc, ms, key } = await view.execute(
+      SIMD_DERIVE,
+      wasmBase64,
+      cost.opslimit,
+      cost.memlimitMiB * 1024 * 1024,
+      slot,
+    );
     if (rc !== 0 || key !== cost.key) {
       throw new Error(`the SIMD module derived a different ${cost.name} key (code ${rc})`);
     }

@@ -81,8 +81,17 @@ function traceCollector(stream) {
 // With `trace`, the app's own phase times come back too, in ms since the process was started;
 // with `samplePeak`, the tree's highest memory from start to settled (the sampling walks /proc
 // every 20 ms, so keep it out of launches that are timed).
-export async function launchOnce({ binary, args = [], env: extraEnv = {}, watcher, area, display,
-                                   trace = false, samplePeak = false, settleMs = 1500 }) {
+export async function launchOnce({
+  binary,
+  args = [],
+  env: extraEnv = {},
+  watcher,
+  area,
+  display,
+  trace = false,
+  samplePeak = false,
+  settleMs = 1500,
+}) {
   const env = { ...quietEnv, ...extraEnv, DISPLAY: display };
   if (trace) env.DOVRO_STARTUP_TRACE = '1';
   const watch = await startWatcher(watcher, area, env, 60000);
@@ -98,7 +107,8 @@ export async function launchOnce({ binary, args = [], env: extraEnv = {}, watche
     const result = { readyMs: readyAt - startedAt, idle: treeMemory(app.pid), peak };
     if (trace) {
       result.phases = Object.fromEntries(
-        Object.entries(phases).map(([phase, at]) => [phase, at - startedAt]));
+        Object.entries(phases).map(([phase, at]) => [phase, at - startedAt]),
+      );
     }
     return result;
   } finally {

@@ -13,7 +13,6 @@ export const TARGET_FRAME_GAP_MS = 100;
 // Idle memory after a hostile open, against idle after Ready.
 export const TARGET_IDLE_GROWTH = 0.1;
 const PHRASE = 'copper lantern drifts north quietly';
-const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const OPENED = 'Decrypted successfully';
 
 // Records animation frames and 10 ms timer ticks from the Lock form's submit until its status
@@ -72,10 +71,14 @@ async function vaultSealGaps(view) {
   await view.type('#vault-encrypt-password', PHRASE);
   await view.execute(WATCH_SEAL);
   await view.click('#vault-encrypt-submit');
-  const rec = await waitFor(async () => {
-    const r = await view.execute('return window.__dovroGaps');
-    return r.end !== null ? r : null;
-  }, 600000, 'the vault seal');
+  const rec = await waitFor(
+    async () => {
+      const r = await view.execute('return window.__dovroGaps');
+      return r.end !== null ? r : null;
+    },
+    600000,
+    'the vault seal',
+  );
   if (rec.failure) throw new Error(`vault seal: ${rec.failure}`);
   const frame = longestGap(rec.frames, rec.start, rec.end);
   return {
@@ -138,12 +141,16 @@ async function hostileOpen(view, appPid, vault) {
   await view.type('#vault-decrypt-password', PHRASE);
   const stop = sampleTreePeak(appPid);
   await view.click('#vault-decrypt-submit');
-  await waitFor(async () => {
-    const s = await view.execute(`const s = document.getElementById('vault-decrypt-status');
+  await waitFor(
+    async () => {
+      const s = await view.execute(`const s = document.getElementById('vault-decrypt-status');
                                   return [s.textContent, s.className];`);
-    if (s[1].includes('err')) throw new Error(`hostile open: ${s[0]}`);
-    return s[0] === OPENED;
-  }, 600000, 'the hostile open');
+      if (s[1].includes('err')) throw new Error(`hostile open: ${s[0]}`);
+      return s[0] === OPENED;
+    },
+    600000,
+    'the hostile open',
+  );
   const peak = stop();
   await sleep(3000);
   const after = treeMemory(appPid);
@@ -160,8 +167,12 @@ export async function workerFigures(view, appPid, { runs }) {
   const figures = { gaps: [], idleGaps: [], argon2: {}, memory: {} };
   figures.memory.idle = treeMemory(appPid);
   const hostile = COSTS.find((c) => c.name === 'hostile');
-  const { vault } = await view.execute(WORKER_SEAL, hostile.opslimit, hostile.memlimitMiB * 1024 * 1024,
-                                      false);
+  const { vault } = await view.execute(
+    WORKER_SEAL,
+    hostile.opslimit,
+    hostile.memlimitMiB * 1024 * 1024,
+    false,
+  );
   const opened = await hostileOpen(view, appPid, vault);
   figures.memory.hostilePeak = opened.peak;
   figures.memory.afterHostile = opened.after;
@@ -188,48 +199,100 @@ export function workerTables(figures, mainThread) {
   const idleFrame = figures.idleGaps.map((g) => g.frameGapMs);
   const idleTick = figures.idleGaps.map((g) => g.tickGapMs);
   const out = [];
-  out.push(formatTable(
-    'Page responsiveness during a "Vault" seal in the real window (derivation in the crypto worker)',
-    ['figure', 'median', '(max)', `target < ${TARGET_FRAME_GAP_MS} ms`, 'note'],
-    [
-      ['longest gap between animation frames', ms(median(frame)), ms(Math.max(...frame)),
-        verdict(median(frame) < TARGET_FRAME_GAP_MS),
-        `${gaps.length} seals; began ${gaps.map((g) => ms(g.frameGapAtMs)).join(', ')} ms in`],
-      ['longest gap between 10 ms timer ticks', ms(median(tick)), ms(Math.max(...tick)),
-        verdict(median(tick) < TARGET_FRAME_GAP_MS), ''],
-      ['  the same, idle page: frames', ms(median(idleFrame)), ms(Math.max(...idleFrame)), '',
-        'as long as each seal, nothing running: the machine\'s own noise'],
-      ['  the same, idle page: timer ticks', ms(median(idleTick)), ms(Math.max(...idleTick)), '', ''],
-      ['seal, submit to "Locked!"', ms(median(gaps.map((g) => g.sealMs))), '', '',
-        'includes the worker start'],
-    ],
-  ));
-  out.push(formatTable(
-    'Argon2id in the crypto worker beside the page main thread (same window)',
-    ['cost', 'runs', 'worker seal', '(min)', 'warm worker', '(min)', 'main thread', '(min)',
-      'warm worker/main', 'worker start'],
-    COSTS.map((cost) => {
-      const w = figures.argon2[cost.name];
-      const main = mainThread[cost.name] ?? [];
-      return [cost.name, w.sealMs.length, ms(median(w.sealMs)), ms(min(w.sealMs)),
-        ms(median(w.warmMs)), ms(min(w.warmMs)), ms(median(main)), ms(min(main)),
-        ratio(median(w.warmMs) / median(main)), ms(median(w.startMs))];
-    }),
-  ));
+  out.push(
+    formatTable(
+      'Page responsiveness during a "Vault" seal in the real window (derivation in the crypto worker)',
+      ['figure', 'median', '(max)', `target < ${TARGET_FRAME_GAP_MS} ms`, 'note'],
+      [
+        [
+          'longest gap between animation frames',
+          ms(median(frame)),
+          ms(Math.max(...frame)),
+          verdict(median(frame) < TARGET_FRAME_GAP_MS),
+          `${gaps.length} seals; began ${gaps.map((g) => ms(g.frameGapAtMs)).join(', ')} ms in`,
+        ],
+        [
+          'longest gap between 10 ms timer ticks',
+          ms(median(tick)),
+          ms(Math.max(...tick)),
+          verdict(median(tick) < TARGET_FRAME_GAP_MS),
+          '',
+        ],
+        [
+          '  the same, idle page: frames',
+          ms(median(idleFrame)),
+          ms(Math.max(...idleFrame)),
+          '',
+          "as long as each seal, nothing running: the machine's own noise",
+        ],
+        ['  the same, idle page: timer ticks', ms(median(idleTick)), ms(Math.max(...idleTick)), '', ''],
+        [
+          'seal, submit to "Locked!"',
+          ms(median(gaps.map((g) => g.sealMs))),
+          '',
+          '',
+          'includes the worker start',
+        ],
+      ],
+    ),
+  );
+  out.push(
+    formatTable(
+      'Argon2id in the crypto worker beside the page main thread (same window)',
+      [
+        'cost',
+        'runs',
+        'worker seal',
+        '(min)',
+        'warm worker',
+        '(min)',
+        'main thread',
+        '(min)',
+        'warm worker/main',
+        'worker start',
+      ],
+      COSTS.map((cost) => {
+        const w = figures.argon2[cost.name];
+        const main = mainThread[cost.name] ?? [];
+        return [
+          cost.name,
+          w.sealMs.length,
+          ms(median(w.sealMs)),
+          ms(min(w.sealMs)),
+          ms(median(w.warmMs)),
+          ms(min(w.warmMs)),
+          ms(median(main)),
+          ms(min(main)),
+          ratio(median(w.warmMs) / median(main)),
+          ms(median(w.startMs)),
+        ];
+      }),
+    ),
+  );
   const m = figures.memory;
   const growth = (key) => m.afterHostile[key] / m.idle[key] - 1;
   const pct = (v) => (Number.isFinite(v) ? `${(100 * v).toFixed(1)}%` : 'n/a');
-  out.push(formatTable(
-    'Memory around a hostile-maximum open (10 passes, 256 MiB) through the Open panel: MiB over the app tree',
-    ['state', 'tree RSS', 'tree PSS', 'note (PSS moves with other processes sharing libraries)'],
-    [
-      ['idle after Ready', mib(m.idle.rss), mib(m.idle.pss), 'automation window, before any seal'],
-      ['peak during the open', mib(m.hostilePeak.rss), mib(m.hostilePeak.pss), 'sampled every 20 ms'],
-      ['3 s after the open', mib(m.afterHostile.rss), mib(m.afterHostile.pss),
-        'its worker ended; includes showing the result'],
-      [`growth (target <= ${100 * TARGET_IDLE_GROWTH}%)`, pct(growth('rss')), pct(growth('pss')),
-        verdict(growth('rss') <= TARGET_IDLE_GROWTH && growth('pss') <= TARGET_IDLE_GROWTH)],
-    ],
-  ));
+  out.push(
+    formatTable(
+      'Memory around a hostile-maximum open (10 passes, 256 MiB) through the Open panel: MiB over the app tree',
+      ['state', 'tree RSS', 'tree PSS', 'note (PSS moves with other processes sharing libraries)'],
+      [
+        ['idle after Ready', mib(m.idle.rss), mib(m.idle.pss), 'automation window, before any seal'],
+        ['peak during the open', mib(m.hostilePeak.rss), mib(m.hostilePeak.pss), 'sampled every 20 ms'],
+        [
+          '3 s after the open',
+          mib(m.afterHostile.rss),
+          mib(m.afterHostile.pss),
+          'its worker ended; includes showing the result',
+        ],
+        [
+          `growth (target <= ${100 * TARGET_IDLE_GROWTH}%)`,
+          pct(growth('rss')),
+          pct(growth('pss')),
+          verdict(growth('rss') <= TARGET_IDLE_GROWTH && growth('pss') <= TARGET_IDLE_GROWTH),
+        ],
+      ],
+    ),
+  );
   return out.join('\n');
 }

@@ -42,9 +42,7 @@ test('canonical JSON: numbers from their value, strings as JSON.stringify, UTF-1
 test('AADs are identical for records that differ only in order, spacing or number spelling', () => {
   const record = seal();
   const text = fileForm(record);
-  const reordered = JSON.parse(
-    text.replace('"opslimit": 1', '"opslimit": 1.0').replace(/\n\s*/g, ' '),
-  );
+  const reordered = JSON.parse(text.replace('"opslimit": 1', '"opslimit": 1.0').replace(/\n\s*/g, ' '));
   const shuffled = Object.fromEntries(Object.entries(clone(record)).reverse());
   for (const variant of [reordered, shuffled]) {
     assert.deepEqual(buildAADV2(variant), buildAADV2(record));
@@ -57,13 +55,27 @@ test('AAD binds every member but the ciphertexts, escaping texts as JSON does', 
   const aad = fromUtf8(buildAADV2(record));
   assert.match(aad, /"version":"q\\"b\\\\n\\né"/);
   assert.ok(Buffer.from(buildAADV2(record)).includes(Buffer.from([0xc3, 0xa9])));
-  assert.deepEqual(Object.keys(JSON.parse(aad)), ['content', 'created_at', 'kdf', 'mode', 'schema', 'version', 'wrap']);
+  assert.deepEqual(Object.keys(JSON.parse(aad)), [
+    'content',
+    'created_at',
+    'kdf',
+    'mode',
+    'schema',
+    'version',
+    'wrap',
+  ]);
   assert.ok(aad.indexOf('"memlimit"') < aad.indexOf('"opslimit"'));
   assert.ok(!aad.includes(record.content.ciphertext) && !aad.includes(record.wrap.wrapped_key));
 
-  const v1 = { schema: 'VASKEL-VAULT-V1', version: '1', created_at: 't', mode: 'self',
+  const v1 = {
+    schema: 'VASKEL-VAULT-V1',
+    version: '1',
+    created_at: 't',
+    mode: 'self',
     kdf: { algorithm: 'argon2id', opslimit: 2, memlimit: 8388608, salt: 's' },
-    aead: { algorithm: 'XChaCha20-Poly1305', nonce: 'n', ciphertext: 'c' }, extra: 1 };
+    aead: { algorithm: 'XChaCha20-Poly1305', nonce: 'n', ciphertext: 'c' },
+    extra: 1,
+  };
   assert.equal(
     fromUtf8(buildAADV1(v1)),
     '{"aead":{"algorithm":"XChaCha20-Poly1305","nonce":"n"},"created_at":"t","kdf":{"algorithm":"argon2id","memlimit":8388608,"opslimit":2,"salt":"s"},"mode":"self","schema":"VASKEL-VAULT-V1","version":"1"}',
@@ -76,8 +88,23 @@ test('base64url: unpadded URL-safe encoding, strict decoding', () => {
   assert.deepEqual(b64urlDecode('AA'), new Uint8Array(1));
   assert.deepEqual(b64urlDecode(''), new Uint8Array(0));
   assert.deepEqual(b64urlDecode('-_-_'), new Uint8Array([0xfb, 0xff, 0xbf]));
-  for (const bad of ['A', 'AB', 'AAA=', 'AA==', 'AA AA', 'AA\nAA', '+/AA', 'AAB', 'AAAA\u00c3', 'AA\u0100A', 'AAAAA']) {
-    assert.ok(failure(() => b64urlDecode(bad)), JSON.stringify(bad));
+  for (const bad of [
+    'A',
+    'AB',
+    'AAA=',
+    'AA==',
+    'AA AA',
+    'AA\nAA',
+    '+/AA',
+    'AAB',
+    'AAAA\u00c3',
+    'AA\u0100A',
+    'AAAAA',
+  ]) {
+    assert.ok(
+      failure(() => b64urlDecode(bad)),
+      JSON.stringify(bad),
+    );
   }
   for (let n = 0; n < 40; n++) {
     const bytes = Uint8Array.from({ length: n }, (_, i) => (i * 37 + n) & 0xff);
@@ -92,7 +119,10 @@ test('UTF-8: WHATWG encoding, strict decoding that drops one leading BOM', () =>
   assert.equal(fromUtf8(new Uint8Array([0xef, 0xbb, 0xbf, 0x41])), 'A');
   assert.equal(fromUtf8(new Uint8Array([0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf])), '\ufeff');
   for (const bad of [[0xc0, 0x80], [0xe2, 0x82], [0xed, 0xa0, 0x80], [0xf4, 0x90, 0x80, 0x80], [0xff]]) {
-    assert.ok(failure(() => fromUtf8(new Uint8Array(bad))), bad.join(' '));
+    assert.ok(
+      failure(() => fromUtf8(new Uint8Array(bad))),
+      bad.join(' '),
+    );
   }
 });
 

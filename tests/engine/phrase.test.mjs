@@ -43,7 +43,11 @@ test('labels and hints by score; the empty phrase has its own', () => {
   assert.deepEqual(passwordStrength(''), { score: 0, label: '(empty)', hint: 'Type a phrase' });
   assert.deepEqual(passwordStrength(undefined), { score: 0, label: '(empty)', hint: 'Type a phrase' });
   const verdicts = [
-    ['Password12345', 'too weak', 'A single word is crackable in hours. Use 4+ random words or the generator below.'],
+    [
+      'Password12345',
+      'too weak',
+      'A single word is crackable in hours. Use 4+ random words or the generator below.',
+    ],
     ['abcdefgh', 'weak', 'Still guessable offline. Try 4+ random words.'],
     ['abcdefghijkl', 'okay', 'Usable. Longer or more words would be safer.'],
     ['-abcd-efgh-ijkl', 'strong', 'Good. Hard to guess.'],

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 
 import { engine, FAST, seal, sealV1, clone, flipBit, failure } from './support.mjs';
 
-const { encryptVault, encryptVaultV1, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
+const { encryptVault, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
 const PHRASE = 'correct horse battery staple';
 const WRONG = 'Could not decrypt: wrong phrase or tampered vault';
 const TAMPERED = 'Could not decrypt: vault content was tampered with';
@@ -51,7 +51,10 @@ test('a given vault key is wiped in place, also when sealing fails', () => {
   assert.deepEqual(vaultKey, new Uint8Array(32));
   assert.equal(vault.content.nonce, b64urlEncode(contentNonce));
   const other = bytes(32, 9);
-  assert.equal(failure(() => seal({ vaultKey: other, plaintext: '' })), 'Type a message before encrypting');
+  assert.equal(
+    failure(() => seal({ vaultKey: other, plaintext: '' })),
+    'Type a message before encrypting',
+  );
   assert.deepEqual(other, new Uint8Array(32));
 });
 
@@ -78,19 +81,38 @@ test('sealing tests run in order, each with its message', () => {
     [{ opslimit: 1.5 }, 'opsLimit must be an unsigned integer'],
   ];
   for (const [overrides, message] of cases) {
-    assert.equal(failure(() => seal(overrides)), message, JSON.stringify(Object.keys(overrides)));
+    assert.equal(
+      failure(() => seal(overrides)),
+      message,
+      JSON.stringify(Object.keys(overrides)),
+    );
   }
-  assert.equal(failure(() => encryptVault(undefined)), 'Type a message before encrypting');
+  assert.equal(
+    failure(() => encryptVault(undefined)),
+    'Type a message before encrypting',
+  );
 });
 
 test('version 1 sealing has its own nonce test and skips the version 2 ones', () => {
-  assert.equal(failure(() => sealV1({ nonce: bytes(12) })), 'Invalid nonce (must be 24 bytes)');
-  assert.equal(failure(() => sealV1({ salt: bytes(12), nonce: bytes(12) })), 'Invalid salt (must be 16 bytes)');
-  assert.equal(failure(() => sealV1({ nonce: bytes(24), opslimit: 11 })), 'opslimit out of range');
+  assert.equal(
+    failure(() => sealV1({ nonce: bytes(12) })),
+    'Invalid nonce (must be 24 bytes)',
+  );
+  assert.equal(
+    failure(() => sealV1({ salt: bytes(12), nonce: bytes(12) })),
+    'Invalid salt (must be 16 bytes)',
+  );
+  assert.equal(
+    failure(() => sealV1({ nonce: bytes(24), opslimit: 11 })),
+    'opslimit out of range',
+  );
   const v1 = sealV1({ wrapNonce: bytes(3), vaultKey: bytes(3) });
   assert.deepEqual(Object.keys(v1), ['schema', 'version', 'created_at', 'mode', 'kdf', 'aead']);
   assert.equal(decryptVault({ vault: v1, password: PHRASE }), 'legacy note');
-  assert.equal(failure(() => decryptVault({ vault: v1, password: 'nope' })), WRONG);
+  assert.equal(
+    failure(() => decryptVault({ vault: v1, password: 'nope' })),
+    WRONG,
+  );
 });
 
 test('the size limit counts UTF-8 bytes: exactly 256 KiB seals', () => {
@@ -122,9 +144,18 @@ test('opening reports the first structural, phrase, decoding or length fault', (
     [5, 'Vault malformed: not an object'],
     [[], 'Unsupported vault schema: "undefined" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)'],
     [{}, 'Unsupported vault schema: "undefined" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)'],
-    [edit(good, (v) => (v.schema = 'vaskel-vault-v2')), 'Unsupported vault schema: "vaskel-vault-v2" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)'],
-    [edit(good, (v) => (v.schema = [1, null, [2, 3], { toString: 1 }])), 'Unsupported vault schema: "1,,2,3,[object Object]" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)'],
-    [edit(good, (v) => (v.schema = { toString: 'x' })), 'Unsupported vault schema: "[object Object]" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)'],
+    [
+      edit(good, (v) => (v.schema = 'vaskel-vault-v2')),
+      'Unsupported vault schema: "vaskel-vault-v2" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)',
+    ],
+    [
+      edit(good, (v) => (v.schema = [1, null, [2, 3], { toString: 1 }])),
+      'Unsupported vault schema: "1,,2,3,[object Object]" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)',
+    ],
+    [
+      edit(good, (v) => (v.schema = { toString: 'x' })),
+      'Unsupported vault schema: "[object Object]" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)',
+    ],
     [edit(good, (v) => delete v.version), 'Vault malformed: missing version'],
     [edit(good, (v) => (v.created_at = 1)), 'Vault malformed: missing created_at'],
     [edit(good, (v) => (v.mode = 'SELF')), 'Vault malformed: mode must be "self" or "share"'],
@@ -136,7 +167,7 @@ test('opening reports the first structural, phrase, decoding or length fault', (
     [edit(good, (v) => (v.kdf.opslimit = 11)), 'KDF opslimit out of range (1-10)'],
     [edit(good, (v) => (v.kdf.opslimit = 0.5)), 'KDF opslimit out of range (1-10)'],
     [edit(good, (v) => (v.kdf.memlimit = 8388607)), 'KDF memlimit out of range (8-256 MiB)'],
-    [edit(good, (v) => (v.kdf.memlimit = 1e400)), 'KDF memlimit out of range (8-256 MiB)'],
+    [edit(good, (v) => (v.kdf.memlimit = Infinity)), 'KDF memlimit out of range (8-256 MiB)'],
     [edit(good, (v) => (v.kdf.salt = null)), 'Vault malformed: kdf.salt must be a string'],
     [edit(good, (v) => delete v.wrap), 'Unsupported wrap algorithm: undefined'],
     [edit(good, (v) => (v.wrap = 0)), 'Unsupported wrap algorithm: 0'],
@@ -144,7 +175,10 @@ test('opening reports the first structural, phrase, decoding or length fault', (
     [edit(good, (v) => (v.wrap = false)), 'Unsupported wrap algorithm: false'],
     [edit(good, (v) => (v.wrap = 'XChaCha20-Poly1305')), 'Unsupported wrap algorithm: undefined'],
     [edit(good, (v) => (v.wrap = [1])), 'Unsupported wrap algorithm: undefined'],
-    [edit(good, (v) => (v.wrap.algorithm = ['XChaCha20-Poly1305'])), 'Unsupported wrap algorithm: XChaCha20-Poly1305'],
+    [
+      edit(good, (v) => (v.wrap.algorithm = ['XChaCha20-Poly1305'])),
+      'Unsupported wrap algorithm: XChaCha20-Poly1305',
+    ],
     [edit(good, (v) => delete v.wrap.nonce), 'Vault malformed: missing wrap.nonce'],
     [edit(good, (v) => (v.wrap.wrapped_key = 1)), 'Vault malformed: missing wrap.wrapped_key'],
     [edit(good, (v) => (v.content = null)), 'Unsupported content algorithm: null'],
@@ -163,21 +197,36 @@ test('opening reports the first structural, phrase, decoding or length fault', (
     [edit(good, (v) => (v.kdf.salt = 'AAAA')), 'Vault malformed: salt length'],
     [edit(good, (v) => (v.wrap.nonce = 'AAAA')), 'Vault malformed: wrap nonce length'],
     [edit(good, (v) => (v.content.nonce = '')), 'Vault malformed: content nonce length'],
-    [edit(good, (v) => (v.wrap.wrapped_key = b64urlEncode(new Uint8Array(47)))), 'Vault malformed: wrapped_key length (got 47)'],
+    [
+      edit(good, (v) => (v.wrap.wrapped_key = b64urlEncode(new Uint8Array(47)))),
+      'Vault malformed: wrapped_key length (got 47)',
+    ],
     [edit(good, (v) => (v.content.ciphertext = '')), 'Vault malformed: empty ciphertext'],
-    [edit(good, (v) => (v.content.ciphertext = b64urlEncode(new Uint8Array(1048577)))), 'Vault too large (max 1024 KiB)'],
+    [
+      edit(good, (v) => (v.content.ciphertext = b64urlEncode(new Uint8Array(1048577)))),
+      'Vault too large (max 1024 KiB)',
+    ],
     [edit(v1, (v) => (v.kdf.salt = 'AA')), 'Vault malformed: salt length'],
     [edit(v1, (v) => (v.aead.nonce = 'AA')), 'Vault malformed: nonce length'],
     [edit(v1, (v) => (v.aead.ciphertext = '')), 'Vault malformed: empty ciphertext'],
-    [edit(v1, (v) => (v.aead.ciphertext = b64urlEncode(new Uint8Array(1048577)))), 'Vault too large (max 1024 KiB)'],
+    [
+      edit(v1, (v) => (v.aead.ciphertext = b64urlEncode(new Uint8Array(1048577)))),
+      'Vault too large (max 1024 KiB)',
+    ],
   ];
   for (const [vault, message, password = PHRASE, pattern] of cases) {
     const got = failure(() => decryptVault({ vault, password }));
     if (pattern) assert.match(got, pattern);
     else assert.equal(got, message, JSON.stringify(vault)?.slice(0, 120));
   }
-  assert.equal(failure(() => decryptVault(undefined)), 'Vault malformed: not an object');
-  assert.equal(failure(() => decryptVault({})), 'Vault malformed: not an object');
+  assert.equal(
+    failure(() => decryptVault(undefined)),
+    'Vault malformed: not an object',
+  );
+  assert.equal(
+    failure(() => decryptVault({})),
+    'Vault malformed: not an object',
+  );
 });
 
 test('a wrong phrase, or any change to a bound member, fails at the unwrap', () => {
@@ -195,25 +244,49 @@ test('a wrong phrase, or any change to a bound member, fails at the unwrap', () 
   for (const change of changes) {
     const vault = clone(good);
     change(vault);
-    assert.equal(failure(() => decryptVault({ vault, password: PHRASE })), WRONG, change.toString());
+    assert.equal(
+      failure(() => decryptVault({ vault, password: PHRASE })),
+      WRONG,
+      change.toString(),
+    );
   }
-  assert.equal(failure(() => decryptVault({ vault: good, password: PHRASE + ' ' })), WRONG);
-  assert.equal(failure(() => decryptVault({ vault: good, password: ' ' })), WRONG);
+  assert.equal(
+    failure(() => decryptVault({ vault: good, password: PHRASE + ' ' })),
+    WRONG,
+  );
+  assert.equal(
+    failure(() => decryptVault({ vault: good, password: ' ' })),
+    WRONG,
+  );
 });
 
 test('a changed message ciphertext under the right phrase has its own message', () => {
   const good = seal();
-  for (const ciphertext of [flipBit(good.content.ciphertext, 3), b64urlEncode(new Uint8Array(15)), b64urlEncode(new Uint8Array(1048576))]) {
+  for (const ciphertext of [
+    flipBit(good.content.ciphertext, 3),
+    b64urlEncode(new Uint8Array(15)),
+    b64urlEncode(new Uint8Array(1048576)),
+  ]) {
     const vault = { ...clone(good), content: { ...good.content, ciphertext } };
-    assert.equal(failure(() => decryptVault({ vault, password: PHRASE })), TAMPERED);
+    assert.equal(
+      failure(() => decryptVault({ vault, password: PHRASE })),
+      TAMPERED,
+    );
   }
 });
 
 test('a fractional limit that passes the range tests is reported as a malformed vault', () => {
-  for (const [member, value] of [['opslimit', 1.5], ['memlimit', 8388608.5]]) {
+  for (const [member, value] of [
+    ['opslimit', 1.5],
+    ['memlimit', 8388608.5],
+  ]) {
     const vault = clone(seal());
     vault.kdf[member] = value;
-    assert.equal(failure(() => decryptVault({ vault, password: PHRASE })), 'Vault malformed: KDF opslimit and memlimit must be whole numbers', member);
+    assert.equal(
+      failure(() => decryptVault({ vault, password: PHRASE })),
+      'Vault malformed: KDF opslimit and memlimit must be whole numbers',
+      member,
+    );
   }
 });
 
@@ -230,21 +303,58 @@ test('decrypted bytes that are not UTF-8 are reported as corruption', () => {
   const { sodium } = globalThis;
   const record = seal({ plaintext: 'placeholder' });
   const salt = b64urlDecode(record.kdf.salt);
-  const wrapKey = sodium.crypto_pwhash(32, engine.utf8(PHRASE), salt, FAST.opslimit, FAST.memlimit, sodium.crypto_pwhash_ALG_ARGON2ID13);
-  const aad = engine.buildAADV2(record);
-  const vaultKey = sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(null, b64urlDecode(record.wrap.wrapped_key), aad, b64urlDecode(record.wrap.nonce), wrapKey);
-  record.content.ciphertext = b64urlEncode(
-    sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(new Uint8Array([0x41, 0xff]), aad, null, b64urlDecode(record.content.nonce), vaultKey),
+  const wrapKey = sodium.crypto_pwhash(
+    32,
+    engine.utf8(PHRASE),
+    salt,
+    FAST.opslimit,
+    FAST.memlimit,
+    sodium.crypto_pwhash_ALG_ARGON2ID13,
   );
-  assert.equal(failure(() => decryptVault({ vault: record, password: PHRASE })), 'Decrypted bytes are not valid UTF-8 (vault may be corrupted)');
+  const aad = engine.buildAADV2(record);
+  const vaultKey = sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(
+    null,
+    b64urlDecode(record.wrap.wrapped_key),
+    aad,
+    b64urlDecode(record.wrap.nonce),
+    wrapKey,
+  );
+  record.content.ciphertext = b64urlEncode(
+    sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(
+      new Uint8Array([0x41, 0xff]),
+      aad,
+      null,
+      b64urlDecode(record.content.nonce),
+      vaultKey,
+    ),
+  );
+  assert.equal(
+    failure(() => decryptVault({ vault: record, password: PHRASE })),
+    'Decrypted bytes are not valid UTF-8 (vault may be corrupted)',
+  );
 });
 
 test('per-version openers and validators refuse the other version when called directly', () => {
   const v1 = sealV1();
-  assert.equal(failure(() => decryptVaultV2({ vault: v1, password: PHRASE })), 'Unsupported vault schema: "VASKEL-VAULT-V1" (expected VASKEL-VAULT-V2)');
-  assert.equal(failure(() => engine.decryptVaultV1({ vault: seal(), password: PHRASE })), 'Unsupported vault schema: "VASKEL-VAULT-V2" (expected VASKEL-VAULT-V1)');
-  assert.equal(failure(() => engine.validateVaultSchemaV2(null)), 'Vault malformed: not an object');
-  assert.equal(failure(() => engine.validateVaultSchema([])), 'Unsupported vault schema: "undefined" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)');
+  assert.equal(
+    failure(() => decryptVaultV2({ vault: v1, password: PHRASE })),
+    'Unsupported vault schema: "VASKEL-VAULT-V1" (expected VASKEL-VAULT-V2)',
+  );
+  assert.equal(
+    failure(() => engine.decryptVaultV1({ vault: seal(), password: PHRASE })),
+    'Unsupported vault schema: "VASKEL-VAULT-V2" (expected VASKEL-VAULT-V1)',
+  );
+  assert.equal(
+    failure(() => engine.validateVaultSchemaV2(null)),
+    'Vault malformed: not an object',
+  );
+  assert.equal(
+    failure(() => engine.validateVaultSchema([])),
+    'Unsupported vault schema: "undefined" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)',
+  );
   assert.equal(engine.validateVaultSchema(v1), undefined);
-  assert.equal(failure(() => engine.enforceKdfCaps({ algorithm: 'argon2id', opslimit: 1, memlimit: 8388608 })), 'Vault malformed: kdf.salt must be a string');
+  assert.equal(
+    failure(() => engine.enforceKdfCaps({ algorithm: 'argon2id', opslimit: 1, memlimit: 8388608 })),
+    'Vault malformed: kdf.salt must be a string',
+  );
 });

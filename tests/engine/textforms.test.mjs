@@ -4,8 +4,16 @@ import { test } from 'node:test';
 
 import { engine, seal, sealV1, clone, failure } from './support.mjs';
 
-const { parseVaultInput, vaultToText, buildRecoverySheet, computeEnvelopeId, canonicalJSON, fileForm, decryptVault, SITE_HOST } =
-  engine;
+const {
+  parseVaultInput,
+  vaultToText,
+  buildRecoverySheet,
+  computeEnvelopeId,
+  canonicalJSON,
+  fileForm,
+  decryptVault,
+  SITE_HOST,
+} = engine;
 const PHRASE = 'correct horse battery staple';
 const NOT_PARSED = 'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.';
 const SHEET_BROKEN = 'Recovery sheet found but the embedded vault JSON is malformed';
@@ -13,7 +21,10 @@ const BEGIN = '----- BEGIN VASKEL VAULT -----';
 const END = '----- END VASKEL VAULT -----';
 
 test('all three text forms of both versions read back to the same record and open', () => {
-  for (const [vault, message] of [[seal({ plaintext: 'v2 ✓' }), 'v2 ✓'], [sealV1({ plaintext: 'v1 ✓' }), 'v1 ✓']]) {
+  for (const [vault, message] of [
+    [seal({ plaintext: 'v2 ✓' }), 'v2 ✓'],
+    [sealV1({ plaintext: 'v1 ✓' }), 'v1 ✓'],
+  ]) {
     const id = computeEnvelopeId(vault);
     const forms = [
       fileForm(vault),
@@ -61,15 +72,26 @@ test('reading: each failure has its message, and only the right texts count as a
     ['hello', NOT_PARSED],
   ];
   for (const [input, message] of cases) {
-    assert.equal(failure(() => parseVaultInput(input)), message, JSON.stringify(input)?.slice(0, 60));
+    assert.equal(
+      failure(() => parseVaultInput(input)),
+      message,
+      JSON.stringify(input)?.slice(0, 60),
+    );
   }
   // Behind a prefix a payload that is not UTF-8 or not JSON is told as damage in the user's terms,
   // never in the decoder's or parser's own words.
   const COPY = 'Copy the whole vault text again from where it was shared.';
-  assert.equal(failure(() => parseVaultInput('ZMT-VAULT-V1._w')), `The vault text is damaged: its content is not UTF-8 text. ${COPY}`);
+  assert.equal(
+    failure(() => parseVaultInput('ZMT-VAULT-V1._w')),
+    `The vault text is damaged: its content is not UTF-8 text. ${COPY}`,
+  );
   for (const input of ['ZMT-VAULT-V2.', 'ZMT-VAULT-V2.' + Buffer.from('{"a":').toString('base64url')]) {
     const message = failure(() => parseVaultInput(input));
-    assert.match(message, /^The vault text is damaged: its content is not a complete vault record \(.+\)\. Copy the whole/, message);
+    assert.match(
+      message,
+      /^The vault text is damaged: its content is not a complete vault record \(.+\)\. Copy the whole/,
+      message,
+    );
   }
 });
 
@@ -119,7 +141,10 @@ test('recovery sheet: exact lines for a version 2 record with a 100-byte message
   assert.equal(lines[46], `      ${vault.wrap.wrapped_key}`);
   const ct = vault.content.ciphertext;
   const at = lines.indexOf('  Encrypted message (ciphertext, base64url):');
-  assert.deepEqual(lines.slice(at + 1, at + 4), [ct.slice(0, 64), ct.slice(64, 128), ct.slice(128)].map((p) => `      ${p}`));
+  assert.deepEqual(
+    lines.slice(at + 1, at + 4),
+    [ct.slice(0, 64), ct.slice(64, 128), ct.slice(128)].map((p) => `      ${p}`),
+  );
   assert.equal(lines[at + 4], '');
   assert.ok(lines.includes(`  1. Go to:    https://${SITE_HOST}/chat`));
   assert.ok(lines.includes('  4. Click "Open it!"'));
@@ -170,7 +195,10 @@ test('copying hands the single-line text to the page clipboard and returns its c
   const written = [];
   const saved = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
   const use = (writeText) =>
-    Object.defineProperty(globalThis, 'navigator', { value: { clipboard: { writeText } }, configurable: true });
+    Object.defineProperty(globalThis, 'navigator', {
+      value: { clipboard: { writeText } },
+      configurable: true,
+    });
   try {
     use(async (text) => written.push(text));
     await engine.copyVaultText(vault);

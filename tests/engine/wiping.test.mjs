@@ -41,14 +41,23 @@ afterEach(() => {
 function assertAllWiped(label) {
   assert.ok(watched.keys.length > 0, label);
   for (const buf of [...watched.phrases, ...watched.keys]) {
-    assert.ok(buf.every((b) => b === 0), `${label}: a key, phrase or message copy was left in memory`);
+    assert.ok(
+      buf.every((b) => b === 0),
+      `${label}: a key, phrase or message copy was left in memory`,
+    );
   }
 }
 
 test('keys and phrase copies are wiped after sealing and opening, on success and failure', () => {
   const vault = seal();
   assertAllWiped('seal v2');
-  const v1 = engine.encryptVaultV1({ plaintext: 'x', password: PHRASE, mode: 'self', opslimit: 1, memlimit: 8388608 });
+  const v1 = engine.encryptVaultV1({
+    plaintext: 'x',
+    password: PHRASE,
+    mode: 'self',
+    opslimit: 1,
+    memlimit: 8388608,
+  });
   assertAllWiped('seal v1');
 
   const tampered = clone(vault);
@@ -63,7 +72,10 @@ test('keys and phrase copies are wiped after sealing and opening, on success and
   for (const [options, message] of opens) {
     watched.keys = [];
     watched.phrases = [];
-    assert.equal(failure(() => engine.decryptVault(options)), message);
+    assert.equal(
+      failure(() => engine.decryptVault(options)),
+      message,
+    );
     assertAllWiped(message ?? 'open');
   }
 });
@@ -71,7 +83,7 @@ test('keys and phrase copies are wiped after sealing and opening, on success and
 // The cipher leaves the tail of the message that did not fill a whole 64-byte block on the
 // library's own stack, out of the engine's reach; every buffer the engine hands it or gets back
 // from it must be gone, so no whole copy of the message may stay.
-test('no copy of the message or the phrase stays in the crypto library\'s memory', () => {
+test("no copy of the message or the phrase stays in the crypto library's memory", () => {
   const unique = `wipe check ${Date.now()} ${Math.random()}`;
   const message = `the message: ${unique} `.repeat(8);
   const phrase = `the phrase: ${unique}`;
@@ -91,8 +103,16 @@ test('no key derivation runs before a cheap test fails', () => {
     () => seal({ plaintext: 'x'.repeat(262145) }),
     () => engine.decryptVault({ vault: { ...vault, version: 1 }, password: PHRASE }),
     () => engine.decryptVault({ vault, password: '' }),
-    () => engine.decryptVault({ vault: { ...vault, content: { ...vault.content, ciphertext: '!' } }, password: PHRASE }),
-    () => engine.decryptVault({ vault: { ...vault, content: { ...vault.content, ciphertext: '' } }, password: PHRASE }),
+    () =>
+      engine.decryptVault({
+        vault: { ...vault, content: { ...vault.content, ciphertext: '!' } },
+        password: PHRASE,
+      }),
+    () =>
+      engine.decryptVault({
+        vault: { ...vault, content: { ...vault.content, ciphertext: '' } },
+        password: PHRASE,
+      }),
   ];
   for (const fn of cheapFailures) assert.ok(failure(fn));
   assert.equal(watched.derivations, 0);

@@ -1,10 +1,11 @@
-// Serves the built host bridge script with a small fixture page on 127.0.0.1, and opens pages in
-// one headless Chromium with a stubbed host installed before any page script runs.
-import { readFile } from 'node:fs/promises';
+// Serves the built host bridge script with a small fixture page on 127.0.0.1 (the page saves
+// through the engine's own download module), and opens pages in one headless Chromium with a
+// stubbed host installed before any page script runs.
+import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { PAGE_DIR, launchChromium, serve } from '../support/browser.mjs';
+import { PAGE_DIR, ROOT, launchChromium, serve } from '../support/browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const APP_JS = path.join(PAGE_DIR, 'app.js');
@@ -22,6 +23,17 @@ const LOAD_LATE = `<script>
   });
 </script>`;
 
+/** The page's script sources as modules under /ui/, so the fixture saves with the real code. */
+async function uiModules() {
+  const modules = {};
+  for (const entry of await readdir(path.join(ROOT, 'ui'), { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile() || !entry.name.endsWith('.js')) continue;
+    const file = path.join(entry.parentPath, entry.name);
+    modules[`/${path.relative(ROOT, file).split(path.sep).join('/')}`] = await readFile(file);
+  }
+  return modules;
+}
+
 /** Serves the built app.js and the fixture pages (loading it at once, or after parsing). */
 export async function startServer() {
   await readFile(APP_JS).catch(() => {
@@ -29,6 +41,7 @@ export async function startServer() {
   });
   const fixture = await readFile(path.join(here, 'fixtures/page.html'), 'utf8');
   return serve({
+    ...(await uiModules()),
     '/page.html': fixture.replace('<!--APP-->', LOAD_AT_ONCE),
     '/late.html': fixture.replace('<!--APP-->', LOAD_LATE),
   });
@@ -71,7 +84,9 @@ function installHost(cfg) {
     const clipboard = navigator.clipboard;
     clipboard.writeText = function writeText(text) {
       t.writes.push({ text, bound: this === clipboard });
-      return cfg.clipboardAnswer === 'reject' ? Promise.reject(new Error('denied by page')) : Promise.resolve('page-write-done');
+      return cfg.clipboardAnswer === 'reject'
+        ? Promise.reject(new Error('denied by page'))
+        : Promise.resolve('page-write-done');
     };
   } else if (cfg.clipboard === 'no-write') {
     Object.defineProperty(Clipboard.prototype, 'writeText', { value: undefined, configurable: true });
@@ -83,9 +98,15 @@ function installHost(cfg) {
       fail() {
         setTimeout(() => this.onerror && this.onerror(new Event('error')), 0);
       }
-      readAsText() { this.fail(); }
-      readAsArrayBuffer() { this.fail(); }
-      get error() { return null; }
+      readAsText() {
+        this.fail();
+      }
+      readAsArrayBuffer() {
+        this.fail();
+      }
+      get error() {
+        return null;
+      }
     };
   }
 }

@@ -32,10 +32,31 @@ const SHEET_TEXT = [
 
 // Saved files: what the vault logic offers and the name the host must be asked to use.
 const SAVES = [
-  { label: 'vault file', download: 'vault-2025-03-04_05-06-07-089.vault.json', mime: 'application/json', text: VAULT_TEXT },
-  { label: 'recovery sheet', download: 'vault-recovery-2025-03-04_05-06-07-089.txt', mime: 'text/plain;charset=utf-8', text: SHEET_TEXT },
-  { label: 'empty download name', download: '', name: 'vault.bin', mime: 'application/json', text: '{"a":"é"}' },
-  { label: 'leading byte-order mark, CRLF, no type', download: 'bom.txt', mime: '', text: '\uFEFFfirst line\r\nsecond — ✓\r\n' },
+  {
+    label: 'vault file',
+    download: 'vault-2025-03-04_05-06-07-089.vault.json',
+    mime: 'application/json',
+    text: VAULT_TEXT,
+  },
+  {
+    label: 'recovery sheet',
+    download: 'vault-recovery-2025-03-04_05-06-07-089.txt',
+    mime: 'text/plain;charset=utf-8',
+    text: SHEET_TEXT,
+  },
+  {
+    label: 'empty download name',
+    download: '',
+    name: 'vault.bin',
+    mime: 'application/json',
+    text: '{"a":"é"}',
+  },
+  {
+    label: 'leading byte-order mark, CRLF, no type',
+    download: 'bom.txt',
+    mime: '',
+    text: '\uFEFFfirst line\r\nsecond — ✓\r\n',
+  },
 ];
 const nameOf = (s) => s.name ?? s.download;
 
@@ -64,7 +85,9 @@ describe('script scope', () => {
     assert.match(source, /^"use strict";\s*\(\(\) => \{/);
     assert.match(source, /\}\)\(\);\s*$/);
     const p = await open({});
-    const added = await p.test(() => window.__test.globalsAfter.filter((n) => !window.__test.globalsBefore.includes(n)));
+    const added = await p.test(() =>
+      window.__test.globalsAfter.filter((n) => !window.__test.globalsBefore.includes(n)),
+    );
     assert.deepEqual(added, []);
     await p.page.close();
   });
@@ -87,7 +110,10 @@ describe('shell host', () => {
       assert.deepEqual(Object.keys(args), ['payload']);
       assert.deepEqual(Object.keys(args.payload), ['filename', 'text'], `${s.label}: no mime is sent`);
       assert.equal(args.payload.filename, nameOf(s), s.label);
-      assert.ok(Buffer.from(args.payload.text, 'utf8').equals(Buffer.from(s.text, 'utf8')), `${s.label}: bytes differ`);
+      assert.ok(
+        Buffer.from(args.payload.text, 'utf8').equals(Buffer.from(s.text, 'utf8')),
+        `${s.label}: bytes differ`,
+      );
     });
     await p.settle();
     assert.equal(p.page.url(), url);
@@ -100,7 +126,9 @@ describe('shell host', () => {
   test('a click inside a download link counts as a click on the link', async () => {
     const p = await open({ shell: { save_vault_file: SAVED } });
     await p.test(() => {
-      document.getElementById('nested').href = URL.createObjectURL(new Blob(['nested ✓'], { type: 'text/plain' }));
+      document.getElementById('nested').href = URL.createObjectURL(
+        new Blob(['nested ✓'], { type: 'text/plain' }),
+      );
     });
     await p.page.click('#innermost');
     await p.page.waitForFunction(() => window.__test.calls.length === 1);
@@ -165,7 +193,10 @@ describe('shell host', () => {
     const cases = [
       { answer: { resolve: { saved: false, path: null } }, log: null },
       { answer: { resolve: null }, log: null },
-      { answer: { reject: 'write failed: disk full' }, log: 'DOVRO: saveText failed: write failed: disk full' },
+      {
+        answer: { reject: 'write failed: disk full' },
+        log: 'DOVRO: saveText failed: write failed: disk full',
+      },
     ];
     for (const { answer, log } of cases) {
       const p = await open({ shell: { save_vault_file: answer } });
@@ -188,9 +219,19 @@ describe('shell host', () => {
 
   test('the native picker fills the vault text box and the status line', async () => {
     const picks = [
-      { answer: { resolve: { loaded: true, text: '{"v":"Grüße"}\n', filename: 'mine.vault.json' } }, status: 'Loaded mine.vault.json. Now type the password.' },
-      { answer: { resolve: { loaded: true, text: 'sheet', filename: null } }, status: 'Loaded file. Now type the password.' },
-      { answer: { resolve: { loaded: true, text: '', filename: '' } }, status: 'Loaded file. Now type the password.', file: 'late.html' },
+      {
+        answer: { resolve: { loaded: true, text: '{"v":"Grüße"}\n', filename: 'mine.vault.json' } },
+        status: 'Loaded mine.vault.json. Now type the password.',
+      },
+      {
+        answer: { resolve: { loaded: true, text: 'sheet', filename: null } },
+        status: 'Loaded file. Now type the password.',
+      },
+      {
+        answer: { resolve: { loaded: true, text: '', filename: '' } },
+        status: 'Loaded file. Now type the password.',
+        file: 'late.html',
+      },
     ];
     for (const { answer, status, file } of picks) {
       const p = await open({ shell: { pick_vault_file: answer } }, file);
@@ -208,7 +249,9 @@ describe('shell host', () => {
       assert.equal(state.cls, 'app-status app-status-info');
       assert.deepEqual(state.calls, [{ name: 'pick_vault_file', args: undefined, argc: 1 }]);
       // No web view chooser, no click past the hook, one bubbling input event.
-      assert.deepEqual(state.seen, [{ kind: 'input', id: 'vault-decrypt-input', bubbles: true, value: answer.resolve.text }]);
+      assert.deepEqual(state.seen, [
+        { kind: 'input', id: 'vault-decrypt-input', bubbles: true, value: answer.resolve.text },
+      ]);
       await p.page.close();
     }
   });
@@ -222,11 +265,20 @@ describe('shell host', () => {
       [{ resolve: null }, UNCHANGED],
       [{ reject: 'open dialog channel closed: channel closed' }, { status: 'Earlier status', log: true }],
       [{ reject: 'invalid path: URL is not a valid path' }, { status: 'Earlier status', log: true }],
-      [{ reject: 'file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 3' }, { status: NOT_TEXT, log: true }],
-      [{ reject: 'read failed: file is larger than the 8 MiB limit' }, { status: `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`, log: true }],
+      [
+        { reject: 'file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 3' },
+        { status: NOT_TEXT, log: true },
+      ],
+      [
+        { reject: 'read failed: file is larger than the 8 MiB limit' },
+        { status: `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`, log: true },
+      ],
       [{ reject: 'read failed: Permission denied' }, { status: 'Could not read file', log: true }],
       // Valid UTF-8 yet binary: a NUL never occurs in a vault.
-      [{ resolve: { loaded: true, text: 'PK\u0003\u0004\u0000\u0000', filename: 'notes.zip' } }, { status: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}`, log: null }],
+      [
+        { resolve: { loaded: true, text: 'PK\u0003\u0004\u0000\u0000', filename: 'notes.zip' } },
+        { status: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}`, log: null },
+      ],
     ];
     for (const [answer, expected] of picks) {
       const p = await open({ shell: { pick_vault_file: answer } });
@@ -240,7 +292,11 @@ describe('shell host', () => {
         seen: window.__test.seen,
       }));
       const label = JSON.stringify(answer);
-      assert.deepEqual(state, { value: 'typed before', status: expected.status, cls: 'app-status app-status-err', seen: [] }, label);
+      assert.deepEqual(
+        state,
+        { value: 'typed before', status: expected.status, cls: 'app-status app-status-err', seen: [] },
+        label,
+      );
       const log = expected.log ? [{ type: 'error', text: `DOVRO: pickFile failed: ${answer.reject}` }] : [];
       assert.deepEqual(p.dovroLogs(), log, label);
       await p.page.close();
@@ -263,7 +319,9 @@ describe('copying', () => {
   test('shell: copy_to_clipboard with the text form; its rejection reaches the page unchanged', async () => {
     const p = await open({ shell: {}, clipboard: 'stub' });
     assert.deepEqual(await copy(p, 12345), { ok: null });
-    await p.test(() => (window.__test.answers.copy_to_clipboard = { reject: 'clipboard write failed: busy' }));
+    await p.test(
+      () => (window.__test.answers.copy_to_clipboard = { reject: 'clipboard write failed: busy' }),
+    );
     assert.deepEqual(await copy(p, 'ZMT-VAULT-V2.abc'), { err: 'clipboard write failed: busy' });
     const state = await p.test(() => ({ calls: window.__test.calls, writes: window.__test.writes }));
     assert.deepEqual(state.calls, [
@@ -276,15 +334,38 @@ describe('copying', () => {
 
   test('webkit: vaultClipboard when offered, else the page clipboard as it was', async () => {
     const cases = [
-      { cfg: { webkit: ['vaultDownload', 'vaultClipboard'], clipboard: 'stub' }, out: { ok: 'undefined' }, posts: [{ name: 'vaultClipboard', message: { text: '12345' } }], writes: [] },
-      { cfg: { webkit: ['vaultDownload'], clipboard: 'stub' }, out: { ok: 'page-write-done' }, posts: [], writes: [{ text: '12345', bound: true }] },
-      { cfg: { webkit: ['vaultDownload'], clipboard: 'stub', clipboardAnswer: 'reject' }, out: { err: 'Error: denied by page' }, posts: [], writes: [{ text: '12345', bound: true }] },
-      { cfg: { webkit: ['vaultDownload'], clipboard: 'no-write' }, out: { err: 'Error: Clipboard not available' }, posts: [], writes: [] },
+      {
+        cfg: { webkit: ['vaultDownload', 'vaultClipboard'], clipboard: 'stub' },
+        out: { ok: 'undefined' },
+        posts: [{ name: 'vaultClipboard', message: { text: '12345' } }],
+        writes: [],
+      },
+      {
+        cfg: { webkit: ['vaultDownload'], clipboard: 'stub' },
+        out: { ok: 'page-write-done' },
+        posts: [],
+        writes: [{ text: '12345', bound: true }],
+      },
+      {
+        cfg: { webkit: ['vaultDownload'], clipboard: 'stub', clipboardAnswer: 'reject' },
+        out: { err: 'Error: denied by page' },
+        posts: [],
+        writes: [{ text: '12345', bound: true }],
+      },
+      {
+        cfg: { webkit: ['vaultDownload'], clipboard: 'no-write' },
+        out: { err: 'Error: Clipboard not available' },
+        posts: [],
+        writes: [],
+      },
     ];
     for (const { cfg, out, posts, writes } of cases) {
       const p = await open(cfg);
       assert.deepEqual(await copy(p, 12345), out, JSON.stringify(cfg));
-      assert.deepEqual(await p.test(() => ({ posts: window.__test.posts, writes: window.__test.writes })), { posts, writes });
+      assert.deepEqual(await p.test(() => ({ posts: window.__test.posts, writes: window.__test.writes })), {
+        posts,
+        writes,
+      });
       await p.page.close();
     }
   });
@@ -292,7 +373,9 @@ describe('copying', () => {
   test('webkit: vaultClipboard is looked for at each copy', async () => {
     const p = await open({ webkit: ['vaultDownload'], clipboard: 'stub' });
     await p.test(() => {
-      window.webkit.messageHandlers.vaultClipboard = { postMessage: (message) => window.__test.posts.push({ name: 'late', message }) };
+      window.webkit.messageHandlers.vaultClipboard = {
+        postMessage: (message) => window.__test.posts.push({ name: 'late', message }),
+      };
     });
     assert.deepEqual(await copy(p, 'x'), { ok: 'undefined' });
     assert.deepEqual(await p.test(() => ({ posts: window.__test.posts, writes: window.__test.writes })), {
@@ -312,7 +395,9 @@ describe('copying', () => {
     assert.equal(await q.test(() => typeof navigator.clipboard), 'undefined');
     await q.page.click('#plain', { button: 'right' });
     await q.page.waitForFunction(() => window.__test.seen.some((e) => e.kind === 'contextmenu'));
-    assert.deepEqual(await q.test(() => window.__test.seen.filter((e) => e.kind === 'contextmenu')), [{ kind: 'contextmenu', prevented: true }]);
+    assert.deepEqual(await q.test(() => window.__test.seen.filter((e) => e.kind === 'contextmenu')), [
+      { kind: 'contextmenu', prevented: true },
+    ]);
     assert.deepEqual(q.pageErrors, []);
     await q.page.close();
   });
@@ -333,7 +418,10 @@ describe('webkit host', () => {
       assert.deepEqual(Object.keys(posts[i].message), ['filename', 'mime', 'text']);
       assert.equal(posts[i].message.filename, nameOf(s), s.label);
       assert.equal(posts[i].message.mime, s.mime || 'text/plain', s.label);
-      assert.ok(Buffer.from(posts[i].message.text, 'utf8').equals(Buffer.from(s.text, 'utf8')), `${s.label}: bytes differ`);
+      assert.ok(
+        Buffer.from(posts[i].message.text, 'utf8').equals(Buffer.from(s.text, 'utf8')),
+        `${s.label}: bytes differ`,
+      );
     });
     await p.settle();
     assert.equal(p.page.url(), url);
@@ -347,7 +435,11 @@ describe('webkit host', () => {
     const chooser = p.page.waitForEvent('filechooser');
     await p.page.click('label[for="vault-decrypt-file"]');
     await chooser;
-    assert.deepEqual(await p.test(() => window.__test.seen.map((e) => e.kind)), ['click', 'file-input-click', 'click']);
+    assert.deepEqual(await p.test(() => window.__test.seen.map((e) => e.kind)), [
+      'click',
+      'file-input-click',
+      'click',
+    ]);
     await p.page.close();
   });
 });
@@ -369,7 +461,11 @@ describe('browser host', () => {
       p.dovroLogs(),
       SAVES.map(() => ({ type: 'warning', text: 'DOVRO: no native bridge; using default download' })),
     );
-    assert.equal(await p.test(() => document.querySelectorAll('a[download]').length), 1, 'only the fixture link is left');
+    assert.equal(
+      await p.test(() => document.querySelectorAll('a[download]').length),
+      1,
+      'only the fixture link is left',
+    );
     await p.page.close();
   });
 });
@@ -377,8 +473,16 @@ describe('browser host', () => {
 describe('host detection', () => {
   // How a save goes shows the host: a command call, a posted message or the browser's download.
   const rows = [
-    { label: 'shell global and vaultDownload', cfg: { shell: { save_vault_file: SAVED }, webkit: ['vaultDownload'] }, host: 'shell' },
-    { label: 'shell global without invoke', cfg: { shell: 'no-invoke', webkit: ['vaultDownload'] }, host: 'webkit' },
+    {
+      label: 'shell global and vaultDownload',
+      cfg: { shell: { save_vault_file: SAVED }, webkit: ['vaultDownload'] },
+      host: 'shell',
+    },
+    {
+      label: 'shell global without invoke',
+      cfg: { shell: 'no-invoke', webkit: ['vaultDownload'] },
+      host: 'webkit',
+    },
     { label: 'only vaultClipboard', cfg: { webkit: ['vaultClipboard'] }, host: 'browser' },
     { label: 'webkit without handlers', cfg: { webkit: 'no-handlers' }, host: 'browser' },
     { label: 'webkit with no handler', cfg: { webkit: 'empty-handlers' }, host: 'browser' },
@@ -389,7 +493,9 @@ describe('host detection', () => {
       const p = await open(cfg);
       if (late) {
         await p.test(() => {
-          window.__DOVRO__ = { invoke: (name, args) => (window.__test.calls.push({ name, args }), Promise.resolve(null)) };
+          window.__DOVRO__ = {
+            invoke: (name, args) => (window.__test.calls.push({ name, args }), Promise.resolve(null)),
+          };
         });
       }
       const downloaded = host === 'browser' ? p.page.waitForEvent('download') : null;
@@ -398,14 +504,20 @@ describe('host detection', () => {
       if (host === 'webkit') await p.page.waitForFunction(() => window.__test.posts.length === 1);
       if (downloaded) await downloaded;
       await p.settle();
-      const state = await p.test(() => ({ calls: window.__test.calls.length, posts: window.__test.posts.length }));
+      const state = await p.test(() => ({
+        calls: window.__test.calls.length,
+        posts: window.__test.posts.length,
+      }));
       assert.deepEqual(state, { calls: host === 'shell' ? 1 : 0, posts: host === 'webkit' ? 1 : 0 });
       assert.equal(p.downloads.length, host === 'browser' ? 1 : 0);
       assert.deepEqual(p.pageErrors, []);
       // The context menu is suppressed whatever the host.
       await p.page.click('#plain', { button: 'right' });
       await p.page.waitForFunction(() => window.__test.seen.some((e) => e.kind === 'contextmenu'));
-      assert.deepEqual(await p.test(() => window.__test.seen.find((e) => e.kind === 'contextmenu')), { kind: 'contextmenu', prevented: true });
+      assert.deepEqual(await p.test(() => window.__test.seen.find((e) => e.kind === 'contextmenu')), {
+        kind: 'contextmenu',
+        prevented: true,
+      });
       await p.page.close();
     });
   }

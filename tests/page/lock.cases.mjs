@@ -59,7 +59,7 @@ export function registerLockTests(suite) {
   describe('Lock panel', () => {
     test('the strength meter and gate follow the score', async () => {
       const page = await suite.harness.openPage();
-      for (const [phrase, width, colour, label, hintClass, enabled] of METER) {
+      for (const [phrase, width, , label, hintClass, enabled] of METER) {
         await page.fill('#vault-encrypt-password', phrase);
         await page.waitForFunction(
           (w) => document.querySelector('.vault-pw-strength-fill').style.width === w,
@@ -210,7 +210,10 @@ export function registerLockTests(suite) {
               e.getAttribute('aria-pressed'),
             ]),
           ),
-          [['vault-mode-share', 'true'], ['vault-lock-preset-vault', 'true']],
+          [
+            ['vault-mode-share', 'true'],
+            ['vault-lock-preset-vault', 'true'],
+          ],
         );
         await page.click('#vault-lock-preset-quick');
       });
@@ -220,7 +223,10 @@ export function registerLockTests(suite) {
           page.waitForEvent('download'),
           page.click('#vault-download-btn'),
         ]);
-        assert.match(download.suggestedFilename(), /^vault-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.vault\.json$/);
+        assert.match(
+          download.suggestedFilename(),
+          /^vault-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.vault\.json$/,
+        );
         const bytes = await readFile(await download.path());
         assert.deepEqual(bytes, Buffer.from(JSON.stringify(second, null, 2), 'utf8'));
       });
@@ -272,7 +278,10 @@ export function registerLockTests(suite) {
           await page.evaluate(breakClipboard);
           await page.click('#vault-copy-btn');
           await page.locator('#vault-encrypt-status', { hasText: text }).waitFor();
-          assert.equal(await page.getAttribute('#vault-encrypt-status', 'class'), 'app-status app-status-err');
+          assert.equal(
+            await page.getAttribute('#vault-encrypt-status', 'class'),
+            'app-status app-status-err',
+          );
         });
       }
 

@@ -52,7 +52,9 @@ function drag(page, type, { files = [], text } = {}) {
   return page.evaluate(
     ([type, files, text]) => {
       const data = new DataTransfer();
-      for (const [name, content] of files) data.items.add(new File([content], name, { type: 'application/json' }));
+      for (const [name, content] of files) {
+        data.items.add(new File([content], name, { type: 'application/json' }));
+      }
       if (text !== undefined) data.setData('text/plain', text);
       const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data });
       document.getElementById('vault-decrypt-dropzone').dispatchEvent(event);
@@ -77,11 +79,19 @@ export function registerOpenTests(suite) {
       await recordStatuses(page, 'vault-decrypt-status', 'vault-decrypt-submit');
       for (const [form, text] of Object.entries(fixtures.forms)) {
         const result = await openVault(page, text, PHRASE);
-        assert.deepEqual(result, { status: 'Decrypted successfully', kind: 'app-status app-status-ok' }, form);
+        assert.deepEqual(
+          result,
+          { status: 'Decrypted successfully', kind: 'app-status app-status-ok' },
+          form,
+        );
         // Shown literally: markup characters stay text.
         assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET, form);
         assert.equal(await page.locator('#vault-decrypt-result-text b').count(), 0, form);
-        assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.self, 'your own note'), form);
+        assert.equal(
+          await page.textContent('#vault-decrypt-result-meta'),
+          meta(fixtures.self, 'your own note'),
+          form,
+        );
         assert.equal(await page.inputValue('#vault-decrypt-password'), '', `${form}: phrase emptied`);
         assert.equal(await page.inputValue('#vault-decrypt-input'), text, `${form}: vault text kept`);
         assert.equal(await page.isEnabled('#vault-decrypt-submit'), true, form);
@@ -97,7 +107,10 @@ export function registerOpenTests(suite) {
       const engineForm = (v) => JSON.stringify(v, null, 2);
       await openVault(page, engineForm(fixtures.share), PHRASE);
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'for you');
-      assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.share, 'shared with you'));
+      assert.equal(
+        await page.textContent('#vault-decrypt-result-meta'),
+        meta(fixtures.share, 'shared with you'),
+      );
       await openVault(page, engineForm(fixtures.v1), PHRASE);
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'an old one');
       assert.equal(await page.textContent('#vault-decrypt-result-meta'), meta(fixtures.v1, 'your own note'));
@@ -105,16 +118,31 @@ export function registerOpenTests(suite) {
     });
 
     const failures = [
-      ['a wrong phrase', () => fixtures.forms['vault file'], 'not the phrase', 'Could not decrypt: wrong phrase or tampered vault'],
+      [
+        'a wrong phrase',
+        () => fixtures.forms['vault file'],
+        'not the phrase',
+        'Could not decrypt: wrong phrase or tampered vault',
+      ],
       ['a box of white space', () => '  \n\t \n', PHRASE, 'Paste a vault first'],
-      ['garbage', () => 'hello there', PHRASE, 'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.'],
+      [
+        'garbage',
+        () => 'hello there',
+        PHRASE,
+        'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.',
+      ],
       [
         'a broken recovery sheet',
         () => '----- BEGIN VASKEL VAULT -----\n{"schema":\n----- END VASKEL VAULT -----',
         PHRASE,
         'Recovery sheet found but the embedded vault JSON is malformed',
       ],
-      ['a phrase of spaces', () => fixtures.forms['single line'], '   ', 'Could not decrypt: wrong phrase or tampered vault'],
+      [
+        'a phrase of spaces',
+        () => fixtures.forms['single line'],
+        '   ',
+        'Could not decrypt: wrong phrase or tampered vault',
+      ],
     ];
     for (const [name, text, phrase, message] of failures) {
       test(`a failed open reports and changes nothing else: ${name}`, async () => {
@@ -136,7 +164,10 @@ export function registerOpenTests(suite) {
       await page.fill('#vault-decrypt-input', '');
       await page.fill('#vault-decrypt-password', PHRASE);
       await page.click('#vault-decrypt-submit');
-      assert.equal(await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing), true);
+      assert.equal(
+        await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing),
+        true,
+      );
       await page.fill('#vault-decrypt-input', fixtures.forms['single line']);
       await page.fill('#vault-decrypt-password', '');
       await page.click('#vault-decrypt-submit');
@@ -165,7 +196,9 @@ export function registerOpenTests(suite) {
         mimeType: 'application/json',
         buffer: Buffer.from(fixtures.forms['vault file'], 'utf8'),
       });
-      await page.locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' }).waitFor();
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded notes.vault.json. Now type the password.' })
+        .waitFor();
       assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-info');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['vault file']);
       assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
@@ -175,32 +208,59 @@ export function registerOpenTests(suite) {
       const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
       const cases = [
         // [name, bytes (or a size in bytes), status]
-        ['huge.json', 8 * 1024 * 1024 + 1, `huge.json is larger than 8 MiB, too large to be a vault. ${CHOOSE}`],
-        ['photo.jpg', [0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10], `photo.jpg is not a text file, so it cannot be a vault. ${CHOOSE}`],
-        ['notes.txt', [0x7b, 0x22, 0x61, 0xc3, 0x28, 0x7d], `notes.txt is not a text file, so it cannot be a vault. ${CHOOSE}`],
-        ['zeros.bin', [0x50, 0x4b, 0x03, 0x04, 0x00, 0x00], `zeros.bin is not a text file, so it cannot be a vault. ${CHOOSE}`],
+        [
+          'huge.json',
+          8 * 1024 * 1024 + 1,
+          `huge.json is larger than 8 MiB, too large to be a vault. ${CHOOSE}`,
+        ],
+        [
+          'photo.jpg',
+          [0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10],
+          `photo.jpg is not a text file, so it cannot be a vault. ${CHOOSE}`,
+        ],
+        [
+          'notes.txt',
+          [0x7b, 0x22, 0x61, 0xc3, 0x28, 0x7d],
+          `notes.txt is not a text file, so it cannot be a vault. ${CHOOSE}`,
+        ],
+        [
+          'zeros.bin',
+          [0x50, 0x4b, 0x03, 0x04, 0x00, 0x00],
+          `zeros.bin is not a text file, so it cannot be a vault. ${CHOOSE}`,
+        ],
       ];
       for (const [name, content, status] of cases) {
         await page.fill('#vault-decrypt-input', 'kept text');
-        const reads = await page.evaluate(([name, content]) => {
-          let reads = 0;
-          const own = FileReader.prototype.readAsArrayBuffer;
-          FileReader.prototype.readAsArrayBuffer = function (...args) {
-            reads++;
-            return own.apply(this, args);
-          };
-          const bytes = typeof content === 'number' ? new Uint8Array(content) : new Uint8Array(content);
-          const data = new DataTransfer();
-          data.items.add(new File([bytes], name));
-          const zone = document.getElementById('vault-decrypt-dropzone');
-          zone.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
-          return new Promise((resolve) => setTimeout(() => {
-            FileReader.prototype.readAsArrayBuffer = own;
-            resolve(reads);
-          }, 200));
-        }, [name, content]);
+        const reads = await page.evaluate(
+          ([name, content]) => {
+            let reads = 0;
+            const own = FileReader.prototype.readAsArrayBuffer;
+            FileReader.prototype.readAsArrayBuffer = function (...args) {
+              reads++;
+              return own.apply(this, args);
+            };
+            const bytes = typeof content === 'number' ? new Uint8Array(content) : new Uint8Array(content);
+            const data = new DataTransfer();
+            data.items.add(new File([bytes], name));
+            const zone = document.getElementById('vault-decrypt-dropzone');
+            zone.dispatchEvent(
+              new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }),
+            );
+            return new Promise((resolve) =>
+              setTimeout(() => {
+                FileReader.prototype.readAsArrayBuffer = own;
+                resolve(reads);
+              }, 200),
+            );
+          },
+          [name, content],
+        );
         await page.locator('#vault-decrypt-status', { hasText: status }).waitFor();
-        assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err', name);
+        assert.equal(
+          await page.getAttribute('#vault-decrypt-status', 'class'),
+          'app-status app-status-err',
+          name,
+        );
         assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
         if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
       }
@@ -209,10 +269,13 @@ export function registerOpenTests(suite) {
         const bytes = new Uint8Array([0xff, 0xfe, 0x7b, 0x00, 0x7d, 0x00]);
         const data = new DataTransfer();
         data.items.add(new File([bytes], 'wide.txt'));
-        document.getElementById('vault-decrypt-dropzone')
+        document
+          .getElementById('vault-decrypt-dropzone')
           .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
       });
-      await page.locator('#vault-decrypt-status', { hasText: 'Loaded wide.txt. Now type the password.' }).waitFor();
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded wide.txt. Now type the password.' })
+        .waitFor();
       assert.equal(await page.inputValue('#vault-decrypt-input'), '{}');
     });
 
@@ -234,7 +297,9 @@ export function registerOpenTests(suite) {
 
       await drag(page, 'dragover', { files: file });
       await drag(page, 'drop', { files: [...file, ['second.txt', 'ignored']] });
-      await page.locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' }).waitFor();
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded sheet.txt. Now type the password.' })
+        .waitFor();
       assert.equal(await zoneClass(), 'app-dropzone');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
 

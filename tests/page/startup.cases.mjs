@@ -8,16 +8,44 @@ const WEAK_TITLE = 'Phrase is too weak. Use 4+ random words or the generator but
 
 // Every identifier the scripts rely on; each must be in the page exactly once.
 const IDS = [
-  'vault-load-status', 'app-panel-lock', 'app-panel-open',
-  'vault-encrypt-form', 'vault-encrypt-message', 'vault-mode-self', 'vault-mode-share',
-  'vault-mode-headline', 'vault-mode-helper', 'vault-pw-generate', 'vault-encrypt-password',
-  'vault-pw-strength', 'vault-pw-hint', 'vault-lock-preset-quick', 'vault-lock-preset-strong',
-  'vault-lock-preset-vault', 'vault-encrypt-submit', 'vault-encrypt-status', 'vault-encrypt-result',
-  'vault-download-btn', 'vault-recovery-btn', 'vault-copy-btn', 'vault-encrypt-result-envelope-id',
-  'vault-encrypt-result-json', 'vault-knob-nonce-value', 'vault-regen-nonce', 'vault-knob-salt-value',
-  'vault-regen-salt', 'vault-decrypt-form', 'vault-decrypt-dropzone', 'vault-decrypt-file',
-  'vault-decrypt-input', 'vault-decrypt-password', 'vault-decrypt-submit', 'vault-decrypt-status',
-  'vault-decrypt-result', 'vault-decrypt-result-text', 'vault-decrypt-result-meta',
+  'vault-load-status',
+  'app-panel-lock',
+  'app-panel-open',
+  'vault-encrypt-form',
+  'vault-encrypt-message',
+  'vault-mode-self',
+  'vault-mode-share',
+  'vault-mode-headline',
+  'vault-mode-helper',
+  'vault-pw-generate',
+  'vault-encrypt-password',
+  'vault-pw-strength',
+  'vault-pw-hint',
+  'vault-lock-preset-quick',
+  'vault-lock-preset-strong',
+  'vault-lock-preset-vault',
+  'vault-encrypt-submit',
+  'vault-encrypt-status',
+  'vault-encrypt-result',
+  'vault-download-btn',
+  'vault-recovery-btn',
+  'vault-copy-btn',
+  'vault-encrypt-result-envelope-id',
+  'vault-encrypt-result-json',
+  'vault-knob-nonce-value',
+  'vault-regen-nonce',
+  'vault-knob-salt-value',
+  'vault-regen-salt',
+  'vault-decrypt-form',
+  'vault-decrypt-dropzone',
+  'vault-decrypt-file',
+  'vault-decrypt-input',
+  'vault-decrypt-password',
+  'vault-decrypt-submit',
+  'vault-decrypt-status',
+  'vault-decrypt-result',
+  'vault-decrypt-result-text',
+  'vault-decrypt-result-meta',
 ];
 
 async function isShown(page, selector) {
@@ -39,9 +67,14 @@ async function snapshotStart(page) {
       mode: [...document.querySelectorAll('.vault-mode-active')].map((e) => e.id),
       preset: [...document.querySelectorAll('.vault-preset-active')].map((e) => e.id),
       envelope: $('vault-encrypt-result-envelope-id').textContent,
-      productLine: [css(document.querySelector('h1 span')).fontSize, css(document.querySelector('h1 span')).color],
+      productLine: [
+        css(document.querySelector('h1 span')).fontSize,
+        css(document.querySelector('h1 span')).color,
+      ],
       footer: document.querySelector('.app-footer').textContent,
-      hiddenWiring: [...document.querySelectorAll('.app-hidden-wiring')].every((e) => e.offsetParent === null && e.getClientRects().length === 0),
+      hiddenWiring: [...document.querySelectorAll('.app-hidden-wiring')].every(
+        (e) => e.offsetParent === null && e.getClientRects().length === 0,
+      ),
     };
   });
 }
@@ -79,8 +112,14 @@ export function registerStartupTests(suite) {
       assert.equal(start.hiddenWiring, true);
 
       assert.equal(await isShown(page, '#app-panel-lock'), true);
-      for (const hidden of ['#app-panel-open', '#vault-encrypt-result', '#vault-decrypt-result',
-        '#vault-encrypt-status', '#vault-decrypt-status', '#vault-decrypt-file']) {
+      for (const hidden of [
+        '#app-panel-open',
+        '#vault-encrypt-result',
+        '#vault-decrypt-result',
+        '#vault-encrypt-status',
+        '#vault-decrypt-status',
+        '#vault-decrypt-file',
+      ]) {
         assert.equal(await isShown(page, hidden), false, `${hidden} shown`);
       }
       // Nothing is wired: the tabs stay put.
@@ -194,7 +233,10 @@ export function registerStartupTests(suite) {
       await page.keyboard.press('ArrowLeft');
       assert.equal(await isShown(page, '#app-panel-lock'), true);
       assert.equal(await isShown(page, '#app-panel-open'), false);
-      assert.deepEqual((await selection()).map((row) => row[2]), ['true', 'false']);
+      assert.deepEqual(
+        (await selection()).map((row) => row[2]),
+        ['true', 'false'],
+      );
       assert.equal(await page.inputValue('#vault-encrypt-message'), 'kept across tabs');
 
       await page.click('[data-app-tab="open"]');
@@ -224,7 +266,9 @@ export function registerStartupTests(suite) {
       const policy = JSON.parse(await readFile(path.resolve('ui/policy.json'), 'utf8'));
       const header = policy.directives
         .map(([name, sources]) =>
-          name === 'style-src' ? `style-src 'self' 'nonce-t3st' 'unsafe-inline'` : [name, ...sources].join(' '),
+          name === 'style-src'
+            ? `style-src 'self' 'nonce-t3st' 'unsafe-inline'`
+            : [name, ...sources].join(' '),
         )
         .join('; ');
       const html = (await readFile(path.join(harness.pageDir, 'index.html'), 'utf8')).replaceAll(

@@ -11,15 +11,24 @@ import sodium from 'libsodium-wrappers-sumo';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const PHRASE = 'tiger-lamp-river-cloud';
-const HELD_BUTTONS = ['vault-mode-self', 'vault-mode-share', 'vault-lock-preset-quick',
-  'vault-lock-preset-strong', 'vault-lock-preset-vault', 'vault-pw-generate'];
+const HELD_BUTTONS = [
+  'vault-mode-self',
+  'vault-mode-share',
+  'vault-lock-preset-quick',
+  'vault-lock-preset-strong',
+  'vault-lock-preset-vault',
+  'vault-pw-generate',
+];
 
 // The shell's policy as it will be served once blob: and data: leave script-src.
 async function policyWithoutBlobOrData() {
   const policy = JSON.parse(await readFile(path.join(root, 'ui/policy.json'), 'utf8'));
   return policy.directives
     .map(([name, sources]) =>
-      [name, ...(name === 'script-src' ? sources.filter((s) => s !== 'blob:' && s !== 'data:') : sources)].join(' '),
+      [
+        name,
+        ...(name === 'script-src' ? sources.filter((s) => s !== 'blob:' && s !== 'data:') : sources),
+      ].join(' '),
     )
     .join('; ');
 }
@@ -32,12 +41,22 @@ function startRecorder(page, statusId, elapsedId) {
       const rec = (window.__rec = { statuses: [], ticks: [], keys: [], elapsed: new Set() });
       const status = document.getElementById(statusId);
       const elapsed = document.getElementById(elapsedId);
-      new MutationObserver(() => rec.statuses.push([status.textContent, performance.now()])).observe(
-        status, { childList: true, characterData: true, subtree: true });
-      new MutationObserver(() => rec.elapsed.add(elapsed.textContent)).observe(
-        elapsed, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => rec.statuses.push([status.textContent, performance.now()])).observe(status, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+      new MutationObserver(() => rec.elapsed.add(elapsed.textContent)).observe(elapsed, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
       setInterval(() => rec.ticks.push(performance.now()), 10);
-      document.addEventListener('keydown', (e) => rec.keys.push([e.target.id, e.key, performance.now()]), true);
+      document.addEventListener(
+        'keydown',
+        (e) => rec.keys.push([e.target.id, e.key, performance.now()]),
+        true,
+      );
     },
     [statusId, elapsedId],
   );
@@ -92,7 +111,10 @@ export function registerWorkerTests(suite) {
       await page.click('[data-app-tab="open"]');
       await page.press('#vault-decrypt-password', 'x');
       await page.click('[data-app-tab="lock"]');
-      await page.waitForFunction((t) => document.getElementById('vault-encrypt-status').textContent === t, LOCKED);
+      await page.waitForFunction(
+        (t) => document.getElementById('vault-encrypt-status').textContent === t,
+        LOCKED,
+      );
 
       const rec = await page.evaluate(() => ({ ...window.__rec, elapsed: [...window.__rec.elapsed] }));
       const [[first, start], [last, end]] = [rec.statuses[0], rec.statuses.at(-1)];
@@ -120,8 +142,13 @@ export function registerWorkerTests(suite) {
       await sodium.ready;
       globalThis.sodium = sodium;
       const engine = await import('../../ui/engine/index.js');
-      const vault = engine.encryptVault({ plaintext: 'opened off the page', password: PHRASE, mode: 'self',
-        opslimit: 3, memlimit: 64 * 1024 * 1024 });
+      const vault = engine.encryptVault({
+        plaintext: 'opened off the page',
+        password: PHRASE,
+        mode: 'self',
+        opslimit: 3,
+        memlimit: 64 * 1024 * 1024,
+      });
       const page = await suite.harness.openPage();
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', engine.fileForm(vault));
@@ -129,17 +156,25 @@ export function registerWorkerTests(suite) {
       await page.click('#vault-decrypt-submit');
       assert.equal(await page.textContent('#vault-decrypt-status'), 'Decrypting...');
       assert.deepEqual(await heldState(page, OPEN_FORM), {
-        readOnly: [true, true], disabled: [true], elapsedShown: true, elapsedRole: 'timer',
+        readOnly: [true, true],
+        disabled: [true],
+        elapsedShown: true,
+        elapsedRole: 'timer',
       });
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'opened off the page');
       assert.deepEqual(await heldState(page, OPEN_FORM), {
-        readOnly: [false, false], disabled: [false], elapsedShown: false, elapsedRole: 'timer',
+        readOnly: [false, false],
+        disabled: [false],
+        elapsedShown: false,
+        elapsedRole: 'timer',
       });
     });
 
     test('seal and open work under a served policy without blob: or data: scripts', async () => {
-      const url = await suite.harness.serveWith({ 'Content-Security-Policy': await policyWithoutBlobOrData() });
+      const url = await suite.harness.serveWith({
+        'Content-Security-Policy': await policyWithoutBlobOrData(),
+      });
       const page = await suite.harness.openPage({ url });
       const violations = [];
       page.on('console', (m) => /Content Security Policy/i.test(m.text()) && violations.push(m.text()));
@@ -147,7 +182,10 @@ export function registerWorkerTests(suite) {
       await page.fill('#vault-encrypt-message', 'strict policy');
       await page.fill('#vault-encrypt-password', PHRASE);
       await page.click('#vault-encrypt-submit');
-      await page.waitForFunction((t) => document.getElementById('vault-encrypt-status').textContent === t, LOCKED);
+      await page.waitForFunction(
+        (t) => document.getElementById('vault-encrypt-status').textContent === t,
+        LOCKED,
+      );
       const text = await page.textContent('#vault-encrypt-result-json');
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', text);

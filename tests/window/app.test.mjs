@@ -11,7 +11,6 @@ import sodium from 'libsodium-wrappers-sumo';
 import { closeApp, openApp, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone, xTools } from './desktop.mjs';
 
-
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
 const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
 const PHRASE = 'correct horse battery staple';
@@ -22,12 +21,12 @@ let x;
 let session;
 let home;
 let downloads;
-let sealed;  // { record, fileText, envelopeId } of the vault sealed in the window
-const saved = {};  // the files the save dialog wrote, by kind
+let sealed; // { record, fileText, envelopeId } of the vault sealed in the window
+const saved = {}; // the files the save dialog wrote, by kind
 
 before(async () => {
   await sodium.ready;
-  globalThis.sodium = sodium;  // the engine calls libsodium through this global
+  globalThis.sodium = sodium; // the engine calls libsodium through this global
   engine = await import('../../ui/engine/index.js');
 
   home = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-app-'));
@@ -76,7 +75,7 @@ async function pickFile(file) {
   await dialog(x, 'Open a vault');
   x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
   x('xdotool', 'type', '--delay', '20', file);
-  await sleep(500);  // the location bar completes as it is typed into; let it settle
+  await sleep(500); // the location bar completes as it is typed into; let it settle
   x('xdotool', 'key', 'Return');
   await dialogGone(x, 'Open a vault');
 }
@@ -161,7 +160,7 @@ test('a message sealed with the quick preset opens again with its phrase, exactl
   sealed = { record, fileText, envelopeId };
 
   await session.click('#app-tab-open');
-  await setValue('#vault-decrypt-input', fileText);  // as a paste would put it there
+  await setValue('#vault-decrypt-input', fileText); // as a paste would put it there
   await openWithPhrase();
   assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
   assert.equal(await hidden('#vault-decrypt-result'), false);
@@ -230,7 +229,7 @@ test('"or choose a file" loads a saved vault or sheet through the native open di
   await dialog(x, 'Open a vault');
   x('xdotool', 'key', 'Escape');
   await dialogGone(x, 'Open a vault');
-  await sleep(300);  // the cancel's answer reaches the page just after the dialog goes
+  await sleep(300); // the cancel's answer reaches the page just after the dialog goes
   assert.equal(await value('#vault-decrypt-input'), textBefore);
   assert.equal(await session.text('#vault-decrypt-status'), 'Decrypted successfully');
 });

@@ -9,7 +9,6 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { closeApp, openApp, waitFor } from './webdriver.mjs';
 import { dialog as findDialog, xTools } from './desktop.mjs';
 
-
 let display;
 let session;
 let dir;
@@ -112,8 +111,12 @@ test('facility commands, unknown names and calls without the key are refused', a
     type: 'string',
   });
   // The page's alert and confirm go to the refused dialog facility: nothing shows.
-  assert.equal(await session.execute('return [window.alert("hi"), window.confirm("sure?")]').then(
-    (r) => JSON.stringify(r)), '[null,false]');
+  assert.equal(
+    await session
+      .execute('return [window.alert("hi"), window.confirm("sure?")]')
+      .then((r) => JSON.stringify(r)),
+    '[null,false]',
+  );
 
   const keyless = await session.execute(`
     return fetch('ipc://localhost/copy_to_clipboard', {
@@ -152,7 +155,7 @@ test('pick_vault_file returns the text of the file chosen in the real open dialo
   await dialog('Open a vault');
   x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
   x('xdotool', 'type', '--delay', '20', source);
-  await sleep(500);  // the location bar completes as it is typed into; let it settle
+  await sleep(500); // the location bar completes as it is typed into; let it settle
   x('xdotool', 'key', 'Return');
   assert.deepEqual(await outcome(), {
     value: { loaded: true, text: '\uFEFFZMT-VAULT-V2.picked', filename: 'box.vault.json' },

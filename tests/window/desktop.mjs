@@ -14,14 +14,14 @@ function windowsNamed(x, title) {
   try {
     return x('xdotool', 'search', '--onlyvisible', '--name', `^${title}$`).trim().split('\n');
   } catch {
-    return [];  // xdotool exits with 1 when nothing matches
+    return []; // xdotool exits with 1 when nothing matches
   }
 }
 
 /** Waits for the dialog titled `title` and focuses it: there is no window manager to do that. */
 export async function dialog(x, title) {
   const id = await waitFor(async () => windowsNamed(x, title)[0], 20000, `the dialog "${title}"`);
-  await sleep(500);  // mapped is not yet drawn: keys sent at once can be lost
+  await sleep(500); // mapped is not yet drawn: keys sent at once can be lost
   x('xdotool', 'windowfocus', '--sync', id);
   return id;
 }

@@ -37,13 +37,17 @@ function xdotool(...args) {
 async function pressAndWait(keys) {
   const { app, ended } = run({ ...quietEnv, DISPLAY: display });
   try {
-    const id = await waitFor(() => {
-      try {
-        return xdotool('search', '--onlyvisible', '--name', '^DOVRO$');
-      } catch {
-        return '';
-      }
-    }, 60000, 'the window');
+    const id = await waitFor(
+      () => {
+        try {
+          return xdotool('search', '--onlyvisible', '--name', '^DOVRO$');
+        } catch {
+          return '';
+        }
+      },
+      60000,
+      'the window',
+    );
     // There is no window manager to give focus: the keys go where the pointer is.
     xdotool('mousemove', '--window', id.split('\n')[0], '500', '400');
     xdotool('key', keys);

@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { AUTOMATION_BINARY, Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
 import { xTools } from './desktop.mjs';
 
-const ROUNDS = 3;  // per way of quitting
+const ROUNDS = 3; // per way of quitting
 // Long enough for any sound shutdown on a loaded machine; a hang never ends.
 const EXIT_DEADLINE_MS = 10000;
 
@@ -73,7 +73,11 @@ async function quitDuringCopies(quit) {
   fs.rmSync(`${statusFile}.pid`, { force: true });
   const wrapper = path.join(dir, 'app.sh');
   const session = await Session.start(driver, wrapper);
-  await waitFor(async () => (await session.execute('return document.readyState')) === 'complete', 60000, 'the page');
+  await waitFor(
+    async () => (await session.execute('return document.readyState')) === 'complete',
+    60000,
+    'the page',
+  );
   await session.execute(`
     window.__copies = 0;
     window.__pending = 0;
@@ -91,9 +95,13 @@ async function quitDuringCopies(quit) {
   await sleep(100);
   const started = Date.now();
   await quit(session);
-  let status = null;
+  let status;
   try {
-    await waitFor(() => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8').trim(), EXIT_DEADLINE_MS, 'the app to end');
+    await waitFor(
+      () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8').trim(),
+      EXIT_DEADLINE_MS,
+      'the app to end',
+    );
     status = fs.readFileSync(statusFile, 'utf8').trim();
   } catch {
     status = 'still running';

@@ -67,14 +67,18 @@ export async function startDriver(display, env = {}) {
     }),
   );
   const base = `http://127.0.0.1:${port}`;
-  await waitFor(async () => {
-    if (driver.exitCode !== null) throw new Error('WebKitWebDriver exited');
-    try {
-      return (await fetch(`${base}/status`)).ok;
-    } catch {
-      return false;
-    }
-  }, 20000, 'WebKitWebDriver to listen');
+  await waitFor(
+    async () => {
+      if (driver.exitCode !== null) throw new Error('WebKitWebDriver exited');
+      try {
+        return (await fetch(`${base}/status`)).ok;
+      } catch {
+        return false;
+      }
+    },
+    20000,
+    'WebKitWebDriver to listen',
+  );
   return base;
 }
 
@@ -171,8 +175,7 @@ export const AUTOMATION_BINARY =
   process.env.DOVRO_AUTOMATION_BINARY ??
   new URL('../../build/release/src/dovro_automation', import.meta.url).pathname;
 
-const pageLoaded = async (session) =>
-  (await session.execute('return document.readyState')) === 'complete';
+const pageLoaded = async (session) => (await session.execute('return document.readyState')) === 'complete';
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`

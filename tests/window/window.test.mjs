@@ -6,7 +6,6 @@ import { execFileSync } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { closeApp, openApp, waitFor } from './webdriver.mjs';
 
-
 let display;
 let session;
 

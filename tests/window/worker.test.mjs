@@ -8,7 +8,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  AUTOMATION_BINARY, Session, closeApp, openApp, startDriver, startXvfb, stopAll, waitFor,
+  AUTOMATION_BINARY,
+  Session,
+  closeApp,
+  openApp,
+  startDriver,
+  startXvfb,
+  stopAll,
+  waitFor,
 } from './webdriver.mjs';
 import { xTools } from './desktop.mjs';
 
@@ -29,7 +36,9 @@ function fillLockForm(session, message, preset) {
      set('vault-encrypt-message', message);
      set('vault-encrypt-password', phrase);
      document.getElementById('vault-lock-preset-' + preset).click();`,
-    message, PHRASE, preset,
+    message,
+    PHRASE,
+    preset,
   );
 }
 
@@ -66,8 +75,11 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
     const shot = Buffer.from(await session.get('/screenshot'), 'base64');
     for (const [x, y, w, h] of rects) {
       assert.ok(y >= 0 && y + h <= 820, `on screen, not scrolled away (${[x, y, w, h]})`);
-      const colours = execFileSync('convert', ['png:-', '-crop', `${w}x${h}+${x}+${y}`, '-format', '%k', 'info:'],
-        { input: shot }).toString();
+      const colours = execFileSync(
+        'convert',
+        ['png:-', '-crop', `${w}x${h}+${x}+${y}`, '-format', '%k', 'info:'],
+        { input: shot },
+      ).toString();
       assert.ok(Number(colours) > 8, `text is painted at ${[x, y, w, h]} (${colours} colours)`);
     }
     assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
@@ -83,7 +95,10 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
     assert.deepEqual([rec.statuses[0][0], rec.statuses.at(-1)[0]], ['Encrypting...', LOCKED]);
     const key = rec.keys.find(([id, k]) => id === 'vault-decrypt-password' && k === 'x');
     assert.ok(key && key[2] > start && key[2] < end, 'the keystroke was handled during the seal');
-    assert.equal(await session.execute("return document.getElementById('vault-decrypt-password').value"), 'x');
+    assert.equal(
+      await session.execute("return document.getElementById('vault-decrypt-password').value"),
+      'x',
+    );
     const ticks = rec.ticks.filter((t) => t > start && t < end).length;
     assert.ok(ticks >= 3, `the page timer ticked during the seal (${ticks} ticks)`);
     assert.ok(new Set(rec.elapsed.filter(Boolean)).size >= 2, 'the elapsed time counted up');
@@ -99,7 +114,9 @@ test('closing the window during a derivation ends the app with status 0', async 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-close-'));
   const status = path.join(dir, 'status');
   const wrapper = path.join(dir, 'app');
-  fs.writeFileSync(wrapper, `#!/bin/sh\n"${AUTOMATION_BINARY}" "$@"\necho $? > "${status}"\n`, { mode: 0o755 });
+  fs.writeFileSync(wrapper, `#!/bin/sh\n"${AUTOMATION_BINARY}" "$@"\necho $? > "${status}"\n`, {
+    mode: 0o755,
+  });
   let session;
   try {
     const display = await startXvfb();
@@ -113,8 +130,11 @@ test('closing the window during a derivation ends the app with status 0', async 
     // There is no window manager to give focus: the keys go where the pointer is.
     x('xdotool', 'mousemove', '--window', id, '500', '300');
     x('xdotool', 'key', 'ctrl+w');
-    const code = await waitFor(() => fs.existsSync(status) && fs.readFileSync(status, 'utf8').trim(),
-      20000, 'the app to end');
+    const code = await waitFor(
+      () => fs.existsSync(status) && fs.readFileSync(status, 'utf8').trim(),
+      20000,
+      'the app to end',
+    );
     assert.equal(code, '0');
   } finally {
     await stopAll();

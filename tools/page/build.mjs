@@ -43,7 +43,7 @@ async function bundle(name, options) {
 }
 
 await bundle('chat.js', {
-  entryPoints: [path.join(root, 'ui/chat/main.js')],
+  entryPoints: [path.join(root, 'ui/vault/main.js')],
   define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
 });
 

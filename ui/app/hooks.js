@@ -1,8 +1,9 @@
 // Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
-import { BROWSER, SHELL } from './host.js';
+import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
+import { BROWSER, SHELL } from './host.js';
 
 const DEFAULT_FILE_NAME = 'vault.bin';
 const PASSTHROUGH = 'data-vault-passthrough';
@@ -110,34 +111,28 @@ export function installFilePickerHook(host, bridge) {
   if (host !== SHELL) return;
   const label = document.querySelector('label[for="vault-decrypt-file"]');
   const input = document.getElementById('vault-decrypt-input');
-  const status = document.getElementById('vault-decrypt-status');
   if (!label || !input) return;
   label.addEventListener(
     'click',
     (event) => {
       event.preventDefault();
       event.stopPropagation();
-      const showStatus = (text, kind) => {
-        if (!status) return;
-        status.textContent = text;
-        status.className = `app-status app-status-${kind}`;
-      };
       bridge.pickFile().then(
         (picked) => {
           if (!picked) return;
           // Binary content can be valid UTF-8; it still never belongs in the vault text box.
           if (looksBinary(picked.text)) {
-            showStatus(notTextMessage(picked.filename || 'The chosen file'), 'err');
+            setStatus(OPEN_STATUS_ID, notTextMessage(picked.filename || 'The chosen file'), 'err');
             return;
           }
           input.value = picked.text;
           input.dispatchEvent(new Event('input', { bubbles: true }));
-          showStatus(`Loaded ${picked.filename || 'file'}. Now type the password.`, 'info');
+          reportFileLoaded(picked.filename || 'file');
         },
         (err) => {
           console.error('DOVRO: pickFile failed:', err);
           const message = pickFailureMessage(err);
-          if (message) showStatus(message, 'err');
+          if (message) setStatus(OPEN_STATUS_ID, message, 'err');
         },
       );
     },

@@ -59,11 +59,15 @@ export function createBridge(host, heldWriteText) {
     saveText(options) {
       if (host === SHELL) {
         const payload = { filename: options.filename, text: options.text };
-        return invoke('save_vault_file', { payload }).then((result) => Boolean(result) && result.saved === true);
+        return invoke('save_vault_file', { payload }).then(
+          (result) => Boolean(result) && result.saved === true,
+        );
       }
       if (host === WEBKIT) {
         const mime = typeof options.mime === 'string' && options.mime !== '' ? options.mime : 'text/plain';
-        return post('vaultDownload', { filename: options.filename, mime, text: options.text }).then(() => true);
+        return post('vaultDownload', { filename: options.filename, mime, text: options.text }).then(
+          () => true,
+        );
       }
       // A plain browser downloads by itself; the caller hands the link back to it.
       return Promise.resolve(false);

@@ -9,18 +9,18 @@
 export function installObjectUrlRegistry() {
   const makeObjectUrl = URL.createObjectURL.bind(URL);
   const revokeObjectUrl = URL.revokeObjectURL.bind(URL);
-  const __vaultBlobs = new Map();
+  const blobs = new Map();
 
   URL.createObjectURL = function createObjectURL(object) {
     const url = makeObjectUrl(object);
-    if (object instanceof Blob) __vaultBlobs.set(url, object);
+    if (object instanceof Blob) blobs.set(url, object);
     return url;
   };
 
   URL.revokeObjectURL = function revokeObjectURL(url) {
-    __vaultBlobs.delete(url);
+    blobs.delete(url);
     return revokeObjectUrl(url);
   };
 
-  return __vaultBlobs;
+  return blobs;
 }

@@ -30,7 +30,7 @@ export function wireTabs() {
     tab.addEventListener('click', () => activate(tab.getAttribute('data-app-tab')));
     // Arrow keys move between tabs, as keyboard users of any tab list expect.
     tab.addEventListener('keydown', (event) => {
-      let step = 0;
+      let step;
       if (event.key === 'ArrowRight') step = 1;
       else if (event.key === 'ArrowLeft') step = -1;
       else return;

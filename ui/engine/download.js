@@ -5,7 +5,8 @@ import { buildRecoverySheet, recoverySheetFileName, vaultFileName, vaultToText }
 
 const REVOKE_AFTER_MS = 1000;
 
-function offerDownload(text, mime, fileName) {
+/** Offers `text` as a download: an object URL for a Blob, a link clicked and removed at once. */
+export function offerDownload(text, mime, fileName) {
   const url = URL.createObjectURL(new Blob([text], { type: mime }));
   const link = document.createElement('a');
   link.href = url;

@@ -2,7 +2,7 @@
 export * from './constants.js';
 export { SITE_HOST } from './config.js';
 export { utf8, fromUtf8, b64urlEncode, b64urlDecode, trimWhiteSpace, isWhiteSpace } from './text.js';
-export { canonicalJSON, fileForm, renderValue } from './json.js';
+export { canonicalJSON, fileForm, member, renderValue } from './json.js';
 export { buildAADV1, buildAADV2 } from './aad.js';
 export {
   validateCommonVaultFields,
@@ -27,6 +27,7 @@ export {
 } from './textforms.js';
 export { downloadVault, downloadRecoverySheet, copyVaultText } from './download.js';
 export { runSelfTest } from './selftest.js';
-export { passwordStrength, MIN_STRENGTH_SCORE } from '../phrase/strength.js';
+export { libraryReady, randomBytes } from './sodium.js';
+export { passwordStrength, MAX_SCORE, MIN_STRENGTH_SCORE, STRONG_SCORE } from '../phrase/strength.js';
 export { generatePassphrase } from '../phrase/generator.js';
 export { PASSPHRASE_WORDS } from '../phrase/words.js';

@@ -104,7 +104,5 @@ export function decryptVaultV1(options) {
 
 /** Opens a record of either version; the schema decides which. */
 export function decryptVault(options) {
-  return dispatchVersion(vaultOf(options)) === 2
-    ? decryptVaultV2(options)
-    : decryptVaultV1(options);
+  return dispatchVersion(vaultOf(options)) === 2 ? decryptVaultV2(options) : decryptVaultV1(options);
 }

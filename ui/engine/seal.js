@@ -19,7 +19,7 @@ import {
   VERSION,
 } from './constants.js';
 import { deriveKey, encryptThenWipe } from './primitives.js';
-import { lib, wipe } from './sodium.js';
+import { randomBytes, wipe } from './sodium.js';
 import { b64urlEncode, utf8 } from './text.js';
 
 function fail(message) {
@@ -32,7 +32,7 @@ function isBytes(value, length) {
 
 // A byte field that was given is used as it is (and tested); only a missing one is drawn.
 function given(value, length) {
-  return value === undefined || value === null ? lib().randombytes_buf(length) : value;
+  return value === undefined || value === null ? randomBytes(length) : value;
 }
 
 function limit(value, fallback) {

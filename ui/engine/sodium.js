@@ -42,6 +42,20 @@ function scrubFreedBuffers(raw) {
   };
 }
 
+/**
+ * The library's readiness: null when the page has no library at all, else a promise that settles
+ * as the library's own start-up does.
+ */
+export function libraryReady() {
+  const s = globalThis.sodium;
+  return s ? Promise.resolve(s.ready) : null;
+}
+
+/** `length` bytes from the library's random generator. */
+export function randomBytes(length) {
+  return lib().randombytes_buf(length);
+}
+
 /** Overwrites a key or phrase copy; tolerates a buffer that was never filled. */
 export function wipe(bytes) {
   if (bytes instanceof Uint8Array) lib().memzero(bytes);

@@ -187,7 +187,9 @@ function readTextFormPayload(bytes) {
     return JSON.parse(text);
   } catch (failure) {
     const detail = failure && failure.message ? ` (${failure.message})` : '';
-    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`);
+    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`, {
+      cause: failure,
+    });
   }
 }
 
@@ -221,8 +223,6 @@ export function parseVaultInput(input) {
   try {
     return JSON.parse(text);
   } catch {
-    throw new Error(
-      'Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.',
-    );
+    throw new Error('Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.');
   }
 }

@@ -5,7 +5,9 @@ import { PASSPHRASE_WORDS } from './words.js';
 export function generatePassphrase() {
   const sodium = lib();
   const words = [];
-  for (let i = 0; i < 4; i++) words.push(PASSPHRASE_WORDS[sodium.randombytes_uniform(PASSPHRASE_WORDS.length)]);
+  for (let i = 0; i < 4; i++) {
+    words.push(PASSPHRASE_WORDS[sodium.randombytes_uniform(PASSPHRASE_WORDS.length)]);
+  }
   const digits = `${sodium.randombytes_uniform(10)}${sodium.randombytes_uniform(10)}`;
   return `${words.join('-')}-${digits}`;
 }

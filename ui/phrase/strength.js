@@ -3,6 +3,9 @@
 import { isWhiteSpace } from '../engine/text.js';
 
 export const MIN_STRENGTH_SCORE = 3;
+/** The lowest score whose verdict is "strong". */
+export const STRONG_SCORE = 5;
+export const MAX_SCORE = 7;
 
 const WEAK_BEGINNINGS = ['password', 'qwerty', '123', 'letmein', 'admin', 'secret', 'welcome'];
 
@@ -80,7 +83,7 @@ export function passwordStrength(phrase) {
   if (hasWeakBeginning(phrase)) score -= 4;
   if (length < 8 && score > 1) score = 1;
   if (length < 12 && separatorRuns === 0 && score > 2) score = 2;
-  score = Math.min(Math.max(score, 0), 7);
+  score = Math.min(Math.max(score, 0), MAX_SCORE);
 
   const [label, hint] = VERDICTS[score];
   return { score, label, hint };

@@ -33,8 +33,12 @@ export function runInWorker(op, options) {
     };
     worker.addEventListener('message', (event) => {
       const answer = event.data;
-      if (answer && answer.ok === true) settle(resolve, answer.value);
-      else settle(reject, new Error(answer && typeof answer.message === 'string' ? answer.message : WORKER_FAILED));
+      if (answer && answer.ok === true) {
+        settle(resolve, answer.value);
+      } else {
+        const message = answer && typeof answer.message === 'string' ? answer.message : WORKER_FAILED;
+        settle(reject, new Error(message));
+      }
     });
     worker.addEventListener('error', (event) => {
       event.preventDefault?.();

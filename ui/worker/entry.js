@@ -3,10 +3,11 @@
 // starts a fresh worker for every operation and ends it afterwards, which gives the derivation's
 // memory back. Keys and phrase bytes are wiped by the engine here exactly as in the page; only the
 // operation's result (or its failure message) is posted back.
+import { messageOf } from '../common/message.js';
 import { decryptVault } from '../engine/open.js';
 import { encryptVault } from '../engine/seal.js';
 import { runSelfTest } from '../engine/selftest.js';
-import { messageOf } from './message.js';
+import { libraryReady } from '../engine/sodium.js';
 
 const JOBS = {
   seal: encryptVault,
@@ -16,8 +17,9 @@ const JOBS = {
 
 // The page's own crypto library, from the same origin: nothing fetched from elsewhere, and no
 // blob: or data: script needed under the page's policy.
+// importScripts throws when the library cannot load, so it is there from here on.
 importScripts('./sodium.js');
-const ready = Promise.resolve(self.sodium.ready);
+const ready = libraryReady();
 
 self.addEventListener('message', (event) => {
   const { op, options } = event.data ?? {};

@@ -1,18 +1,17 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
-import { runSelfTest } from '../engine/index.js';
-import { byId, messageOf } from './dom.js';
-import {
-  regenerateNonce,
-  regenerateSalt,
-  wireKnobControls,
-  wireModeChooser,
-} from './knobs.js';
+import { messageOf } from '../common/message.js';
+import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
+import { libraryReady, runSelfTest } from '../engine/index.js';
+import { byId } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
+import { wireModeChooser } from './mode.js';
 import { wireDecryptForm } from './open-panel.js';
+import { wirePhraseField } from './phrase-field.js';
+import { wirePresetButtons } from './presets.js';
 import { wirePasswordRevealToggles } from './reveal.js';
+import { regenerateNonce, regenerateSalt, wireRedrawButtons } from './salt-nonce.js';
 import { state } from './state.js';
-import { LOAD_BADGE_ID, setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 // Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
@@ -39,7 +38,9 @@ function becomeReady() {
   regenerateNonce();
   regenerateSalt();
   wireModeChooser();
-  wireKnobControls();
+  wireRedrawButtons();
+  wirePresetButtons();
+  wirePhraseField();
   wireEncryptForm();
   wireDecryptForm();
   wirePasswordRevealToggles();
@@ -48,15 +49,13 @@ function becomeReady() {
 
 export function init() {
   mark('scripts-run');
-  const sodium = globalThis.sodium;
-  if (!sodium) {
+  const ready = libraryReady();
+  if (!ready) {
     setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  Promise.resolve(sodium.ready)
-    .then(becomeReady)
-    .catch((failure) => {
-      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
-    });
+  ready.then(becomeReady).catch((failure) => {
+    setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+  });
 }

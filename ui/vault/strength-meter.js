@@ -1,15 +1,13 @@
 // The live strength meter under the Lock panel's phrase field, and the gate it puts on "Lock it".
-import { MIN_STRENGTH_SCORE, passwordStrength } from '../engine/index.js';
+import { MAX_SCORE, MIN_STRENGTH_SCORE, STRONG_SCORE, passwordStrength } from '../engine/index.js';
 import { byId } from './dom.js';
 import { state } from './state.js';
 
 export const WEAK_PHRASE_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
 
-const MAX_SCORE = 7;
-
 function fillColour(score) {
   if (score < MIN_STRENGTH_SCORE) return '#dc2626';
-  if (score < 5) return '#d97706';
+  if (score < STRONG_SCORE) return '#d97706';
   return '#0d7a4f';
 }
 

@@ -1,4 +1,6 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
+import { messageOf } from '../common/message.js';
+import { setStatus } from '../common/status.js';
 import {
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
@@ -11,18 +13,17 @@ import {
 } from '../engine/index.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { byId, messageOf } from './dom.js';
-import { getCurrentLockStrength, regenerateNonce, regenerateSalt } from './knobs.js';
+import { byId } from './dom.js';
+import { getCurrentLockStrength } from './presets.js';
+import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
-import { setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 const STATUS_ID = 'vault-encrypt-status';
 const ELAPSED_ID = 'vault-encrypt-elapsed';
 // Everything besides the two fields that would change what the running seal makes.
 const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
-const TOO_WEAK_TO_LOCK =
-  'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
+const TOO_WEAK_TO_LOCK = 'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
 // The latest successful seal; the result buttons always act on this one.
 let latest = null;

@@ -1,4 +1,5 @@
 // The one writer of every status text on the page: the two form status lines and the load badge.
+// Both page scripts bundle it: the vault logic, and the host bridge for the native file picker.
 
 const LINE_CLASSES = {
   info: 'app-status app-status-info',
@@ -13,6 +14,7 @@ const BADGE_CLASSES = {
 };
 
 export const LOAD_BADGE_ID = 'vault-load-status';
+export const OPEN_STATUS_ID = 'vault-decrypt-status';
 
 export function setStatus(id, message, kind) {
   const el = document.getElementById(id);
@@ -21,4 +23,9 @@ export function setStatus(id, message, kind) {
   el.textContent = message;
   const classes = id === LOAD_BADGE_ID ? BADGE_CLASSES : LINE_CLASSES;
   el.className = classes[kind] ?? classes.info;
+}
+
+/** What the Open panel says once a file's text is in the vault text box, however it came. */
+export function reportFileLoaded(fileName) {
+  setStatus(OPEN_STATUS_ID, `Loaded ${fileName}. Now type the password.`, 'info');
 }

@@ -1,22 +1,22 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
-import { parseVaultInput } from '../engine/index.js';
+import { messageOf } from '../common/message.js';
+import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
+import { member, parseVaultInput } from '../engine/index.js';
 import { readVaultFile } from '../files/vault-file.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { byId, messageOf } from './dom.js';
-import { setStatus } from './status.js';
+import { byId } from './dom.js';
 
-const STATUS_ID = 'vault-decrypt-status';
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
 const ELAPSED_ID = 'vault-decrypt-elapsed';
 
 export function describeVault(vault) {
-  const mode = vault.mode === 'share' ? 'shared with you' : 'your own note';
+  const mode = member(vault, 'mode') === 'share' ? 'shared with you' : 'your own note';
   return [
     `Mode: ${mode}`,
-    `Created: ${vault.created_at}`,
-    `Schema: ${vault.schema} v${vault.version}`,
+    `Created: ${member(vault, 'created_at')}`,
+    `Schema: ${member(vault, 'schema')} v${member(vault, 'version')}`,
   ].join(META_SEPARATOR);
 }
 
@@ -43,7 +43,7 @@ export function wireDecryptForm() {
         return;
       }
       if (input) input.value = read.text;
-      setStatus(STATUS_ID, `Loaded ${file.name}. Now type the password.`, 'info');
+      reportFileLoaded(file.name);
     });
   }
 

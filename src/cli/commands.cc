@@ -1,0 +1,283 @@
+#include "cli/commands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "cli/files.h"
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/phrase_input.h"
+#include "vault/constants.h"
+#include "vault/json.h"
+#include "vault/open.h"
+#include "vault/passphrase.h"
+#include "vault/record.h"
+#include "vault/seal.h"
+#include "vault/strength.h"
+#include "vault/text_forms.h"
+#include "vault/unicode.h"
+
+namespace dovro::cli {
+namespace {
+
+using vault::Json;
+using vault::SecretText;
+
+// Text that came from a vault (a schema, a version, an algorithm name) may hold control
+// characters; on a terminal they are shown as escapes, so a hostile vault cannot drive the
+// terminal. Files and pipes get the text exactly.
+std::string ForTerminal(int fd, const std::string& text) {
+  const std::string well_formed = vault::WellFormed(text);
+  if (!::isatty(fd)) return well_formed;
+  std::string out;
+  for (std::size_t i = 0; i < well_formed.size();) {
+    const std::size_t start = i;
+    const std::uint32_t c = vault::NextCodePoint(well_formed, i);
+    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += escape;
+    } else {
+      out.append(well_formed, start, i - start);
+    }
+  }
+  return out;
+}
+
+// Messages go to standard error after the tool's name, so that scripts can take the words after
+// "dovro-cli: " as they stand.
+int Fail(const std::string& message, int status = kExitUsage) {
+  // Written by length: a message may carry a NUL taken from the vault.
+  const std::string line = "dovro-cli: " + ForTerminal(STDERR_FILENO, message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return status;
+}
+
+int UsageError(const Options& o, const std::string& message) {
+  Fail(message);
+  const std::string command =
+      o.command == Command::kNone ? "" : std::string(CommandName(o.command)) + " ";
+  std::fprintf(stderr, "Try 'dovro-cli %s--help'.\n", command.c_str());
+  return kExitUsage;
+}
+
+Result<SecretText> GetPhrase(const Options& o, bool confirm) {
+  if (o.phrase_file) return ReadPhraseFromFile(*o.phrase_file);
+  if (o.phrase_fd) return ReadPhraseFromFd(*o.phrase_fd);
+  return ReadPhraseFromTerminal(confirm);
+}
+
+// A text for a terminal ends with a line break; a file or pipe gets the exact bytes.
+Status Emit(const Options& o, const std::string& text, bool private_file) {
+  if (o.output) return WriteOutputFile(*o.output, text, o.force, private_file);
+  if (Status written = WriteStandardOutput(text); !written) return written;
+  if (::isatty(STDOUT_FILENO) && !text.empty() && !text.ends_with('\n')) {
+    return WriteStandardOutput("\n");
+  }
+  return Ok();
+}
+
+Result<Json> ReadVault(const Options& o) {
+  auto bytes = ReadInput(o.input, "the vault");
+  if (!bytes) return bytes.error();
+  auto text = vault::FromUtf8(bytes.value());
+  if (!text) return Error{"the vault is not UTF-8 text (" + text.error().message + ")"};
+  return vault::ParseVaultInput(text.value());
+}
+
+int Seal(const Options& o) {
+  std::uint64_t opslimit = 0, memlimit = 0;
+  for (const vault::LockPreset& preset : vault::kLockPresets) {
+    if (preset.key == o.preset) {
+      opslimit = preset.opslimit;
+      memlimit = preset.memlimit;
+    }
+  }
+  if (o.opslimit) opslimit = *o.opslimit;
+  if (o.memlimit) memlimit = *o.memlimit;
+  // The sealer's own range errors, before anything is read or asked (a zero would quietly mean
+  // the default there).
+  if (opslimit < vault::kMinOpslimit || opslimit > vault::kMaxOpslimit) {
+    return Fail("opslimit out of range");
+  }
+  if (memlimit < vault::kMinMemlimit || memlimit > vault::kMaxMemlimit) {
+    return Fail("memlimit out of range");
+  }
+
+  auto bytes = ReadInput(o.input, "the message");
+  if (!bytes) return Fail(bytes.error().message);
+  SecretText raw(std::move(bytes.value()));
+  auto decoded = vault::FromUtf8(raw.Text());
+  if (!decoded) return Fail("the message is not UTF-8 text (" + decoded.error().message + ")");
+  SecretText message(std::move(decoded.value()));
+  // The checks that need no phrase come before asking for one.
+  if (message.Text().empty()) return Fail("Type a message before encrypting");
+  if (message.Text().size() > vault::kMaxPlaintextBytes) {
+    return Fail("Message too large (max 256 KiB)");
+  }
+  if (o.output) {
+    if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
+  }
+
+  auto phrase = GetPhrase(o, true);
+  if (!phrase) return Fail(phrase.error().message);
+  if (!o.allow_weak &&
+      vault::PasswordStrength(phrase.value().Text()).score < vault::kMinStrengthScore) {
+    Fail(std::string(vault::kTooWeakToLock));
+    std::fprintf(stderr,
+                 "('dovro-cli generate' makes a strong phrase; --allow-weak seals anyway.)\n");
+    return kExitUsage;
+  }
+
+  vault::SealRequest request;
+  request.plaintext = message.Text();
+  request.phrase = phrase.value().Text();
+  request.mode = o.mode;
+  request.opslimit = opslimit;
+  request.memlimit = memlimit;
+  auto record = vault::SealVault(std::move(request));
+  if (!record) return Fail(record.error().message);
+
+  const Json& r = record.value();
+  const std::string id = vault::EnvelopeId(r);
+  std::string text;
+  switch (o.form) {
+    case OutputForm::kFile:
+      text = vault::FileForm(r);
+      break;
+    case OutputForm::kText:
+      text = vault::VaultToText(r);
+      break;
+    case OutputForm::kSheet: {
+      const std::string created = r["created_at"].get<std::string>();
+      text = vault::BuildRecoverySheet(r, vault::SheetFileName(created), id, vault::SiteHost());
+      break;
+    }
+  }
+  if (Status written = Emit(o, text, false); !written) return Fail(written.error().message);
+  std::fprintf(stderr, "Sealed. Envelope ID: %s\n", id.c_str());
+  return kExitOk;
+}
+
+int Open(const Options& o) {
+  auto record = ReadVault(o);
+  if (!record) return Fail(record.error().message);
+  // A vault that is not well formed is refused before anyone types a phrase for it.
+  if (auto valid = vault::ValidateVault(record.value()); !valid) {
+    return Fail(valid.error().message);
+  }
+  if (o.output) {
+    if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
+  }
+  auto phrase = GetPhrase(o, false);
+  if (!phrase) return Fail(phrase.error().message);
+  auto message = vault::OpenVault(record.value(), phrase.value().Text());
+  if (!message) {
+    const std::string& why = message.error().message;
+    const bool not_opened = why == vault::kWrongPhrase || why == vault::kContentTampered ||
+                            why == vault::kNotUtf8Content;
+    return Fail(why, not_opened ? kExitNotOpened : kExitUsage);
+  }
+  if (Status written = Emit(o, message.value().Text(), true); !written) {
+    return Fail(written.error().message);
+  }
+  return kExitOk;
+}
+
+std::string Costs(double opslimit, double memlimit) {
+  const std::string passes = vault::NumberToString(opslimit);
+  return passes + (opslimit == 1 ? " pass, " : " passes, ") +
+         vault::NumberToString(memlimit / 1048576) + " MiB (" + vault::NumberToString(memlimit) +
+         " bytes)";
+}
+
+int Inspect(const Options& o) {
+  auto record = ReadVault(o);
+  if (!record) return Fail(record.error().message);
+  const Json& r = record.value();
+  auto version = vault::ValidateVault(r);
+  if (!version) return Fail(version.error().message);
+  const Json& kdf = r["kdf"];
+  const double opslimit = kdf["opslimit"].get<double>();
+  const double memlimit = kdf["memlimit"].get<double>();
+  std::string preset = "none (costs chosen by hand)";
+  for (const vault::LockPreset& p : vault::kLockPresets) {
+    if (opslimit == static_cast<double>(p.opslimit) &&
+        memlimit == static_cast<double>(p.memlimit)) {
+      preset = std::string(p.key);
+    }
+  }
+  const bool share = r["mode"] == "share";
+  const Json& body = version.value() == 2 ? r["content"] : r["aead"];
+  std::string out;
+  out += "Format:         " + r["schema"].get<std::string>() + " (version " +
+         std::to_string(version.value()) + ")\n";
+  out += "Sealed by:      " + r["version"].get<std::string>() + "\n";
+  out += "Created at:     " + r["created_at"].get<std::string>() + "\n";
+  out += std::string("Mode:           ") +
+         (share ? "share (for someone else)" : "self (a note for yourself)") + "\n";
+  out += "Key derivation: " + kdf["algorithm"].get<std::string>() + ", " +
+         Costs(opslimit, memlimit) + "\n";
+  out += "Preset:         " + preset + "\n";
+  const std::size_t encoded = body["ciphertext"].get_ref<const std::string&>().size();
+  out += "Ciphertext:     " + std::to_string(encoded) + " base64url characters\n";
+  out += "Envelope ID:    " + vault::EnvelopeId(r) + "\n";
+  if (Status written = WriteStandardOutput(ForTerminal(STDOUT_FILENO, out)); !written) {
+    return Fail(written.error().message);
+  }
+  if (opslimit >= static_cast<double>(vault::kMaxOpslimit) ||
+      memlimit >= static_cast<double>(vault::kMaxMemlimit)) {
+    std::fprintf(stderr,
+                 "Warning: this vault asks for the most work a vault may (at most 10 passes over "
+                 "256 MiB). Opening it will take long and use much memory; vaults made with the "
+                 "app's presets never ask this much.\n");
+  }
+  // What opening would refuse before asking for a phrase (bad encodings, wrong lengths).
+  if (Status checked = vault::CheckBeforeDerivation(r); !checked) {
+    return Fail(checked.error().message);
+  }
+  return kExitOk;
+}
+
+int Generate() {
+  const std::string phrase = vault::GeneratePassphrase() + "\n";
+  if (Status written = WriteStandardOutput(phrase); !written) return Fail(written.error().message);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args) {
+  auto options = ParseCommandLine(args);
+  if (!options) {
+    Options none;
+    // Name the command in the hint when one was recognised before the mistake.
+    for (const std::string& arg : args) {
+      for (const Command c :
+           {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
+        if (none.command == Command::kNone && arg == CommandName(c)) none.command = c;
+      }
+    }
+    return UsageError(none, options.error().message);
+  }
+  const Options& o = options.value();
+  if (o.help) return WriteStandardOutput(HelpText(o.command)) ? kExitOk : kExitUsage;
+  if (o.version) return WriteStandardOutput(VersionText()) ? kExitOk : kExitUsage;
+  if (Status ready = vault::InitCrypto(); !ready) return Fail(ready.error().message);
+  switch (o.command) {
+    case Command::kSeal:
+      return Seal(o);
+    case Command::kOpen:
+      return Open(o);
+    case Command::kInspect:
+      return Inspect(o);
+    case Command::kGenerate:
+      return Generate();
+    case Command::kNone:
+      break;
+  }
+  return UsageError(o, "no command given");
+}
+
+}  // namespace dovro::cli

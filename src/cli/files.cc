@@ -1,0 +1,127 @@
+#include "cli/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace dovro::cli {
+namespace {
+
+std::string Describe(int error) { return std::strerror(error); }
+
+Status WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{Describe(errno)};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Ok();
+}
+
+Result<std::string> ReadAll(int fd, std::string_view what) {
+  std::string data;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{"could not read " + std::string(what) + ": " + Describe(errno)};
+    }
+    if (n == 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+    if (data.size() > kMaxInputBytes) {
+      return Error{std::string(what) + " is larger than 16 MiB"};
+    }
+  }
+}
+
+std::string Directory(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+Result<std::string> ReadInput(const std::optional<std::string>& path, std::string_view what) {
+  if (!path || *path == "-") return ReadAll(STDIN_FILENO, what);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error{"could not open " + *path + ": " + Describe(errno)};
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return Error{"could not read " + *path + ": it is a folder"};
+  }
+  auto data = ReadAll(fd, *path);
+  ::close(fd);
+  return data;
+}
+
+Status CheckCanWrite(const std::string& path, bool force) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Ok();
+  if (S_ISDIR(info.st_mode)) return Error{path + " is a folder"};
+  if (!force) return Error{path + " already exists (add --force to replace it)"};
+  return Ok();
+}
+
+Status WriteOutputFile(const std::string& path, std::string_view bytes, bool force,
+                       bool private_file) {
+  if (Status can = CheckCanWrite(path, force); !can) return can;
+  std::string temp = Directory(path) + "/.dovro-cli-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Error{"could not write " + path + ": " + Describe(errno)};
+  const auto fail = [&](const std::string& why) -> Status {
+    ::unlink(temp.c_str());
+    return Error{"could not write " + path + ": " + why};
+  };
+  if (!private_file) {
+    // mkstemp makes owner-only files; a vault file gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  Status written = WriteAll(fd, bytes);
+  if (written && ::fsync(fd) != 0) written = Error{Describe(errno)};
+  if (::close(fd) != 0 && written) written = Error{Describe(errno)};
+  if (!written) return fail(written.error().message);
+  if (force) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(Describe(errno));
+    return Ok();
+  }
+  // A hard link fails if the name was taken meanwhile: an existing file is never replaced.
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return Ok();
+  }
+  if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
+  // Filesystems without hard links (a FAT USB drive): claim the name with an empty file that
+  // only this call can have made, then move the complete file over the claim.
+  const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) {
+    if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
+    return fail(Describe(errno));
+  }
+  ::close(claim);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return fail(Describe(error));
+  }
+  return Ok();
+}
+
+Status WriteStandardOutput(std::string_view bytes) {
+  if (Status written = WriteAll(STDOUT_FILENO, bytes); !written) {
+    return Error{"could not write to standard output: " + written.error().message};
+  }
+  return Ok();
+}
+
+}  // namespace dovro::cli

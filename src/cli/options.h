@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+// The command line of dovro-cli, read into one plain record. Reading never touches a file or
+// the terminal, so every usage error is found before anything happens.
+namespace dovro::cli {
+
+enum class Command { kNone, kSeal, kOpen, kInspect, kGenerate };
+enum class OutputForm { kFile, kText, kSheet };
+
+struct Options {
+  Command command = Command::kNone;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> input;   // a path; absent or "-" is standard input
+  std::optional<std::string> output;  // a path; absent is standard output
+  bool force = false;
+  std::optional<std::string> phrase_file;
+  std::optional<int> phrase_fd;
+  // seal
+  std::string mode = "self";
+  std::string preset = "strong";
+  std::optional<std::uint64_t> opslimit, memlimit;
+  OutputForm form = OutputForm::kFile;
+  bool allow_weak = false;
+};
+
+// `args` without the program name. Failures are usage errors, worded for the user.
+Result<Options> ParseCommandLine(const std::vector<std::string>& args);
+
+const char* CommandName(Command command);
+
+}  // namespace dovro::cli

@@ -1,0 +1,57 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace dovro::cli {
+namespace {
+
+TEST(OptionsTest, ReadsEachCommandsOptions) {
+  auto seal = ParseCommandLine({"seal", "--mode=share", "--preset", "vault", "--sheet", "-o",
+                                "out.txt", "--force", "--phrase-fd", "3", "msg.txt"});
+  ASSERT_TRUE(seal) << seal.error().message;
+  EXPECT_EQ(seal->command, Command::kSeal);
+  EXPECT_EQ(seal->mode, "share");
+  EXPECT_EQ(seal->preset, "vault");
+  EXPECT_EQ(seal->form, OutputForm::kSheet);
+  EXPECT_EQ(seal->output, "out.txt");
+  EXPECT_TRUE(seal->force);
+  EXPECT_EQ(seal->phrase_fd, 3);
+  EXPECT_EQ(seal->input, "msg.txt");
+
+  auto open = ParseCommandLine({"open", "--", "-odd-name"});
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->input, "-odd-name");
+  EXPECT_TRUE(ParseCommandLine({"inspect", "--help"})->help);
+  EXPECT_TRUE(ParseCommandLine({"--version"})->version);
+}
+
+TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
+  const std::pair<std::vector<std::string>, std::string_view> cases[] = {
+      {{}, "no command given (seal, open, inspect, generate)"},
+      {{"lock"}, "unknown command 'lock'"},
+      {{"seal", "--mode", "both"}, "Pick a mode first (self or share)"},
+      {{"seal", "--preset", "max"}, "unknown preset 'max' (quick, strong or vault)"},
+      {{"seal", "--opslimit", "1.5"}, "--opslimit takes a whole number"},
+      {{"open", "--preset", "quick"}, "'--preset' is not an option of open"},
+      {{"--text"}, "'--text' belongs after a command"},
+      {{"seal", "--phrase", "secret"}, "unknown option '--phrase'"},
+      {{"open", "-o"}, "'--output' needs a value"},
+      {{"open", "--force"}, "--force only goes with --output"},
+      {{"open", "--phrase-file", "a", "--phrase-fd", "3"},
+       "give either --phrase-file or --phrase-fd"},
+      {{"open", "a", "b"}, "too many arguments"},
+      {{"generate", "x"}, "too many arguments"},
+      {{"seal", "--text=yes"}, "'--text' takes no value"},
+      {{"open", "--phrase-fd", "0"}, "standard input cannot carry both the phrase and the vault"},
+      {{"seal", "--phrase-fd=0", "-"},
+       "standard input cannot carry both the phrase and the message"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto parsed = ParseCommandLine(args);
+    ASSERT_FALSE(parsed) << message;
+    EXPECT_EQ(parsed.error().message, message);
+  }
+}
+
+}  // namespace
+}  // namespace dovro::cli

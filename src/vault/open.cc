@@ -1,0 +1,116 @@
+#include "vault/open.h"
+
+#include <cmath>
+
+#include "vault/base64url.h"
+#include "vault/constants.h"
+#include "vault/record.h"
+#include "vault/unicode.h"
+
+namespace dovro::vault {
+namespace {
+
+std::string_view TextOf(const Json* section, std::string_view name) {
+  return Member(section, name)->get_ref<const std::string&>();
+}
+
+// The decoded binary members of a record, length-tested.
+struct Decoded {
+  int version = 0;
+  std::string salt, wrap_nonce, wrapped_key, nonce, ciphertext;  // nonce: content or v1 nonce
+  double opslimit = 0, memlimit = 0;
+};
+
+Status CheckCiphertextSize(const std::string& ciphertext) {
+  if (ciphertext.empty()) return Error{"Vault malformed: empty ciphertext"};
+  if (ciphertext.size() > kMaxCiphertextBytes) return Error{"Vault too large (max 1024 KiB)"};
+  return Ok();
+}
+
+Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
+  const auto version = ValidateVault(record);
+  if (!version) return version.error();
+  if (phrase.empty()) return Error{"Type the phrase"};
+  Decoded d;
+  d.version = version.value();
+  const Json* kdf = Member(&record, "kdf");
+  d.opslimit = Member(kdf, "opslimit")->get<double>();
+  d.memlimit = Member(kdf, "memlimit")->get<double>();
+
+  // Decoding in the record's order; the decoder's own message ends opening.
+  const Json* wrap = Member(&record, "wrap");
+  const Json* content = Member(&record, d.version == 2 ? "content" : "aead");
+  std::vector<std::pair<std::string*, std::string_view>> fields = {{&d.salt, TextOf(kdf, "salt")}};
+  if (d.version == 2) {
+    fields.emplace_back(&d.wrap_nonce, TextOf(wrap, "nonce"));
+    fields.emplace_back(&d.wrapped_key, TextOf(wrap, "wrapped_key"));
+  }
+  fields.emplace_back(&d.nonce, TextOf(content, "nonce"));
+  fields.emplace_back(&d.ciphertext, TextOf(content, "ciphertext"));
+  for (auto& [out, text] : fields) {
+    auto bytes = B64urlDecode(text);
+    if (!bytes) return bytes.error();
+    *out = std::move(bytes.value());
+  }
+
+  if (d.salt.size() != kSaltBytes) return Error{"Vault malformed: salt length"};
+  if (d.version == 2) {
+    if (d.wrap_nonce.size() != kNonceBytes) return Error{"Vault malformed: wrap nonce length"};
+    if (d.nonce.size() != kNonceBytes) return Error{"Vault malformed: content nonce length"};
+    if (d.wrapped_key.size() != kKeyBytes + kTagBytes) {
+      return Error{"Vault malformed: wrapped_key length (got " +
+                   std::to_string(d.wrapped_key.size()) + ")"};
+    }
+  } else if (d.nonce.size() != kNonceBytes) {
+    return Error{"Vault malformed: nonce length"};
+  }
+  if (Status size = CheckCiphertextSize(d.ciphertext); !size) return size.error();
+  // The derivation takes whole numbers only: a fractional limit that passed the range tests is
+  // told in the vault's terms, before the costly step.
+  if (std::floor(d.opslimit) != d.opslimit || std::floor(d.memlimit) != d.memlimit) {
+    return Error{"Vault malformed: KDF opslimit and memlimit must be whole numbers"};
+  }
+  return d;
+}
+
+Result<SecretText> DecodeMessage(Result<std::string> plain, std::string_view failure) {
+  if (!plain) return Error{std::string(failure)};
+  SecretText bytes(std::move(plain.value()));
+  auto text = FromUtf8(bytes.Text());
+  if (!text) return Error{std::string(kNotUtf8Content)};
+  return SecretText(std::move(text.value()));
+}
+
+}  // namespace
+
+Status CheckBeforeDerivation(const Json& record) {
+  const auto prepared = Prepare(record, "-");
+  if (!prepared) return prepared.error();
+  return Ok();
+}
+
+Result<SecretText> OpenVault(const Json& record, std::string_view phrase) {
+  auto prepared = Prepare(record, phrase);
+  if (!prepared) return prepared.error();
+  const Decoded& d = prepared.value();
+
+  SecretKey key;
+  if (Status derived = DeriveKey(phrase, d.salt, d.opslimit, d.memlimit, key); !derived) {
+    return derived.error();
+  }
+  if (d.version == 1) {
+    return DecodeMessage(DecryptThenWipe(d.ciphertext, BuildAadV1(record), d.nonce, key),
+                         kWrongPhrase);
+  }
+  const std::string aad = BuildAadV2(record);
+  // A sound unwrap proves the phrase and every bound member, so a failure after it can only be
+  // a changed message ciphertext: it gets its own words.
+  auto unwrapped = DecryptThenWipe(d.wrapped_key, aad, d.wrap_nonce, key);
+  if (!unwrapped) return Error{std::string(kWrongPhrase)};
+  SecretText vault_key_bytes(std::move(unwrapped.value()));
+  SecretKey vault_key;
+  std::copy(vault_key_bytes.Text().begin(), vault_key_bytes.Text().end(), vault_key.Data());
+  return DecodeMessage(DecryptThenWipe(d.ciphertext, aad, d.nonce, vault_key), kContentTampered);
+}
+
+}  // namespace dovro::vault

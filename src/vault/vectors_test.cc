@@ -1,0 +1,137 @@
+// The frozen vectors of the vault format (tests/vectors): this code must reproduce every sealed
+// form byte for byte and give every opening case its stored message or exact error.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "vault/constants.h"
+#include "vault/crypto.h"
+#include "vault/open.h"
+#include "vault/seal.h"
+#include "vault/text_forms.h"
+#include "vault/unicode.h"
+
+namespace dovro::vault {
+namespace {
+
+const std::string kVectors = std::string(DOVRO_SOURCE_DIR) + "/tests/vectors/";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+nlohmann::json Load(const std::string& name) {
+  return nlohmann::json::parse(ReadFile(kVectors + name));
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return out;
+}
+
+class VectorsTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(InitCrypto()); }
+};
+
+TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
+  for (const auto& v : Load("sealed.json")) {
+    const std::string name = v["name"];
+    const auto& in = v["inputs"];
+    const std::string plaintext = in["plaintext"], phrase = in["password"], mode = in["mode"];
+    SealRequest request;
+    request.plaintext = plaintext;
+    request.phrase = phrase;
+    request.mode = mode;
+    request.opslimit = in["opslimit"];
+    request.memlimit = in["memlimit"];
+    request.salt = FromHex(in["salt"]);
+    request.created_at = in["created_at"].get<std::string>();
+    Result<Json> record = Error{};
+    if (v["version"] == 1) {
+      request.nonce = FromHex(in["nonce"]);
+      record = SealVaultV1(std::move(request));
+    } else {
+      request.wrap_nonce = FromHex(in["wrap_nonce"]);
+      request.content_nonce = FromHex(in["content_nonce"]);
+      request.vault_key = FromHex(in["vault_key"]);
+      record = SealVault(std::move(request));
+    }
+    ASSERT_TRUE(record) << name << ": " << record.error().message;
+    const std::string id = EnvelopeId(record.value());
+    EXPECT_EQ(id, v["envelope_id"]) << name;
+    EXPECT_EQ(FileForm(record.value()),
+              ReadFile(kVectors + "sealed/" + v["files"]["file"].get<std::string>()))
+        << name;
+    EXPECT_EQ(VaultToText(record.value()),
+              ReadFile(kVectors + "sealed/" + v["files"]["line"].get<std::string>()))
+        << name;
+    EXPECT_EQ(BuildRecoverySheet(record.value(), SheetFileName(in["created_at"].get<std::string>()),
+                                 id, "dovro.app"),
+              ReadFile(kVectors + "sealed/" + v["files"]["sheet"].get<std::string>()))
+        << name;
+    auto opened = OpenVault(record.value(), phrase);
+    ASSERT_TRUE(opened) << name << ": " << opened.error().message;
+    EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+  }
+}
+
+// The input of a case exactly as the command-line tool would see it.
+std::string InputOf(const nlohmann::json& c) {
+  if (c.contains("input_file")) return ReadFile(kVectors + c["input_file"].get<std::string>());
+  std::string input = c["input"];
+  if (c.contains("expand")) {
+    for (const auto& [token, spec] : c["expand"].items()) {
+      input.replace(input.find(token), token.size(),
+                    std::string(spec[1].get<std::size_t>(), spec[0].get<std::string>()[0]));
+    }
+  }
+  return input;
+}
+
+TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
+  for (const auto& c : Load("open.json")) {
+    const std::string name = c["name"];
+    std::string got;
+    bool opened = false;
+    auto text = FromUtf8(InputOf(c));
+    ASSERT_TRUE(text) << name;
+    auto value = ParseVaultInput(text.value());
+    if (!value) {
+      got = value.error().message;
+    } else if (auto message = OpenVault(value.value(), c["phrase"].get<std::string>()); message) {
+      got = message.value().Text();
+      opened = true;
+    } else {
+      got = message.error().message;
+    }
+    if (c.contains("message")) {
+      EXPECT_TRUE(opened) << name << ": " << got;
+      EXPECT_EQ(got, c["message"]) << name;
+      continue;
+    }
+    EXPECT_FALSE(opened) << name;
+    // The JSON reader's words (in parentheses) are this code's own: the rest must match.
+    if (c.value("wording", "") == "json") {
+      const std::string head =
+          "The vault text is damaged: its content is not a complete vault "
+          "record (Invalid JSON: ";
+      const std::string tail = "). Copy the whole vault text again from where it was shared.";
+      EXPECT_TRUE(got.starts_with(head) && got.ends_with(tail)) << name << ": " << got;
+    } else {
+      EXPECT_EQ(got, c["error"]) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dovro::vault

@@ -1,0 +1,204 @@
+// The tool's own behaviour: output files that are never half written or silently replaced,
+// phrases only from the terminal or a file, help and version, inspect's warning.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { CLI, cli, engine, FAST, scratch } from './support.mjs';
+
+const files = scratch();
+const PHRASE = 'correct horse battery staple';
+const SMALL = ['--opslimit', String(FAST.opslimit), '--memlimit', String(FAST.memlimit)];
+const VERSION = JSON.parse(readFileSync(new URL('../../package.json', import.meta.url), 'utf8')).version;
+
+function sealed(message = 'the message') {
+  return files.file(
+    engine.fileForm(engine.encryptVault({ plaintext: message, password: PHRASE, mode: 'self', ...FAST })),
+  );
+}
+
+test('open -o writes the message for the owner only, and never replaces a file without --force', () => {
+  const vault = sealed('secret words');
+  const out = files.path('message.txt');
+  const first = cli(['open', '-o', out, vault], { phrase: PHRASE, files });
+  assert.equal(first.status, 0, first.stderr);
+  assert.equal(readFileSync(out, 'utf8'), 'secret words');
+  assert.equal(statSync(out).mode & 0o777, 0o600);
+  assert.equal(first.stdout.length, 0);
+
+  writeFileSync(out, 'keep me');
+  const again = cli(['open', '-o', out, vault], { phrase: PHRASE, files });
+  assert.deepEqual([again.status, again.error], [2, `${out} already exists (add --force to replace it)`]);
+  assert.equal(readFileSync(out, 'utf8'), 'keep me');
+  const forced = cli(['open', '-o', out, '--force', vault], { phrase: PHRASE, files });
+  assert.equal(forced.status, 0, forced.stderr);
+  assert.equal(readFileSync(out, 'utf8'), 'secret words');
+
+  // Nothing at all is written for a vault that does not open.
+  const none = files.path('none.txt');
+  const wrong = cli(['open', '-o', none, vault], { phrase: 'not it', files });
+  assert.equal(wrong.status, 1);
+  assert.equal(existsSync(none), false);
+});
+
+test('seal -o refuses an existing file before asking for anything, and writes a whole vault', () => {
+  const out = files.file('old', 'taken.vault.json');
+  const refused = cli(['seal', '-o', out, ...SMALL, '-'], { input: 'hello', files }); // no phrase source
+  assert.deepEqual([refused.status, refused.error], [2, `${out} already exists (add --force to replace it)`]);
+  const fresh = files.path('fresh.vault.json');
+  const run = cli(['seal', '--sheet', '-o', fresh, ...SMALL, '-'], { phrase: PHRASE, input: 'hello', files });
+  assert.equal(run.status, 0, run.stderr);
+  const sheet = readFileSync(fresh, 'utf8');
+  assert.ok(sheet.endsWith('======\n'));
+  assert.equal(engine.decryptVault({ vault: engine.parseVaultInput(sheet), password: PHRASE }), 'hello');
+});
+
+test('the phrase never comes from an argument, and without a terminal the tool says what to do', () => {
+  const argument = cli(['open', '--phrase', PHRASE, sealed()]);
+  assert.deepEqual([argument.status, argument.error], [2, "unknown option '--phrase'"]);
+  // A new session has no controlling terminal to ask on.
+  const run = spawnDetached(['open', sealed()]);
+  return run.then(({ status, stderr }) => {
+    assert.equal(status, 2);
+    assert.match(stderr, /dovro-cli: no terminal to ask for the phrase: use --phrase-file or --phrase-fd/);
+  });
+});
+
+test('the phrase can come from an inherited descriptor, with one final line break dropped', async () => {
+  const vault = sealed('via a descriptor');
+  const child = spawn(CLI, ['open', '--phrase-fd', '3', vault], {
+    stdio: ['ignore', 'pipe', 'pipe', 'pipe'],
+  });
+  child.stdio[3].end(PHRASE + '\r\n');
+  const { status, stdout } = await collect(child);
+  assert.equal(status, 0);
+  assert.equal(stdout, 'via a descriptor');
+  const bad = cli(['open', '--phrase-fd', '9', vault]);
+  assert.deepEqual([bad.status, bad.error], [2, '--phrase-fd 9 is not an open descriptor']);
+});
+
+test('on a terminal the phrase is asked with echo off, twice when sealing', async (t) => {
+  // `script` gives the tool a terminal; the phrase is typed only once the prompt is shown.
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const out = files.path('typed.vault.json');
+  const typed = await onTerminal(
+    ['seal', ...SMALL, '-o', out, files.file('typed message')],
+    [PHRASE, PHRASE],
+  );
+  assert.equal(typed.status, 0, typed.output);
+  assert.ok(!typed.output.includes(PHRASE), 'the phrase is not echoed');
+  assert.match(typed.output, /Phrase: .*\n.*Phrase again: /s);
+  const opened = await onTerminal(['open', out], [PHRASE]);
+  assert.equal(opened.status, 0, opened.output);
+  assert.ok(opened.output.includes('typed message'));
+  const differ = await onTerminal(['seal', ...SMALL, files.file('x')], [PHRASE, PHRASE + '!']);
+  assert.equal(differ.status, 2);
+  assert.match(differ.output, /the two phrases differ/);
+});
+
+test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
+  const expected =
+    'Unsupported vault schema: "\u001b]0;owned\u0007\u001b[2J" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)';
+  assert.equal(cli(['inspect', hostile]).error, expected);
+  const shown = await onTerminal(['inspect', hostile], []);
+  assert.equal(shown.status, 2);
+  // The bell and escape characters must not reach the terminal raw.
+  // eslint-disable-next-line no-control-regex
+  assert.ok(!/[\u0007\u001b]/.test(shown.output), JSON.stringify(shown.output));
+  assert.ok(shown.output.includes('"\\u001b]0;owned\\u0007\\u001b[2J"'), JSON.stringify(shown.output));
+});
+
+test('help and version on the tool and each command', () => {
+  for (const args of [
+    ['--help'],
+    ['-h'],
+    ['seal', '--help'],
+    ['open', '--help'],
+    ['inspect', '--help'],
+    ['generate', '--help'],
+  ]) {
+    const run = cli(args);
+    assert.equal(run.status, 0, args.join(' '));
+    assert.match(run.stdout.toString('utf8'), /^Usage: dovro-cli /, args.join(' '));
+  }
+  for (const args of [['--version'], ['seal', '--version'], ['open', '--version']]) {
+    assert.equal(cli(args).stdout.toString('utf8'), `dovro-cli ${VERSION}\n`);
+  }
+  const usage = cli(['open', '--sheet']);
+  assert.equal(usage.status, 2);
+  assert.match(
+    usage.stderr,
+    /^dovro-cli: '--sheet' is not an option of open\nTry 'dovro-cli open --help'\.\n$/,
+  );
+});
+
+test('inspect warns at the most a vault may demand, and reports a malformed vault', () => {
+  const record = engine.encryptVault({ plaintext: 'x', password: PHRASE, mode: 'share', ...FAST });
+  const hostile = { ...record, kdf: { ...record.kdf, opslimit: 10, memlimit: 268435456 } };
+  const run = cli(['inspect', files.file(JSON.stringify(hostile))]);
+  assert.equal(run.status, 0);
+  assert.match(
+    run.stdout.toString('utf8'),
+    /^Key derivation: argon2id, 10 passes, 256 MiB \(268435456 bytes\)$/m,
+  );
+  assert.match(run.stderr, /^Warning: this vault asks for the most work a vault may/);
+  const broken = cli(['inspect', '-'], { input: JSON.stringify({ ...record, mode: 'both' }) });
+  assert.deepEqual([broken.status, broken.error], [2, 'Vault malformed: mode must be "self" or "share"']);
+  const short = cli(['inspect', '-'], {
+    input: JSON.stringify({ ...record, wrap: { ...record.wrap, wrapped_key: 'AAAA' } }),
+  });
+  assert.deepEqual([short.status, short.error], [2, 'Vault malformed: wrapped_key length (got 3)']);
+  const notText = cli(['inspect', '-'], { input: Buffer.from([0xff, 0xfe]) });
+  assert.equal(notText.status, 2);
+  assert.match(notText.error, /^the vault is not UTF-8 text/);
+  const missing = cli(['inspect', files.path('nope')]);
+  assert.deepEqual(
+    [missing.status, missing.error],
+    [2, `could not open ${files.path('nope')}: No such file or directory`],
+  );
+});
+
+// ---- helpers ----
+
+function collect(child) {
+  return new Promise((resolve) => {
+    let stdout = '';
+    let stderr = '';
+    child.stdout?.on('data', (d) => (stdout += d));
+    child.stderr?.on('data', (d) => (stderr += d));
+    child.on('close', (status) => resolve({ status, stdout, stderr }));
+  });
+}
+
+function spawnDetached(args) {
+  return collect(spawn(CLI, args, { detached: true, stdio: ['ignore', 'pipe', 'pipe'] }));
+}
+
+function hasCommand(command) {
+  return spawnSync(command, ['--version']).status === 0;
+}
+
+/** Runs the tool on a terminal and types each answer once its prompt has appeared. */
+function onTerminal(args, answers) {
+  const command = [CLI, ...args].map((a) => `'${a.replace(/'/g, `'\\''`)}'`).join(' ');
+  const child = spawn('script', ['-q', '-e', '-c', command, '/dev/null'], {
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let output = '';
+  let answered = 0;
+  const timer = setTimeout(() => child.kill(), 30000);
+  child.stdout.on('data', (d) => {
+    output += d;
+    const prompts = (output.match(/Phrase( again)?: /g) ?? []).length;
+    while (answered < prompts && answered < answers.length) child.stdin.write(answers[answered++] + '\n');
+  });
+  return new Promise((resolve) => {
+    child.on('close', (status) => {
+      clearTimeout(timer);
+      resolve({ status, output });
+    });
+  });
+}

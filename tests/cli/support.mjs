@@ -1,0 +1,59 @@
+// Runs the built dovro-cli (DOVRO_CLI_BINARY, or the release build) beside the real engine.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export { engine, FAST } from '../engine/support.mjs';
+
+export const CLI =
+  process.env.DOVRO_CLI_BINARY ??
+  fileURLToPath(new URL('../../build/release/src/dovro-cli', import.meta.url));
+if (!existsSync(CLI)) {
+  throw new Error(`dovro-cli not built at ${CLI} (cmake --build build/release --target dovro-cli)`);
+}
+
+/** A folder for one test file's scratch files, removed when the process ends. */
+export function scratch() {
+  const dir = mkdtempSync(join(tmpdir(), 'dovro-cli-test-'));
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+  let n = 0;
+  return {
+    dir,
+    /** Writes `content` to a new file and returns its path. */
+    file(content, name = `f${n++}`) {
+      const path = join(dir, name);
+      writeFileSync(path, content);
+      return path;
+    },
+    path(name) {
+      return join(dir, name);
+    },
+  };
+}
+
+/**
+ * Runs the CLI. `phrase` (a string) goes through --phrase-file; `input` to standard input.
+ * Returns { status, stdout (Buffer), stderr (string), error: the message after "dovro-cli: " }.
+ */
+export function cli(args, { phrase, input, files } = {}) {
+  const all = [...args];
+  if (phrase !== undefined) all.splice(1, 0, '--phrase-file', files.file(phrase));
+  const run = spawnSync(CLI, all, { input: input ?? '', maxBuffer: 64 * 1024 * 1024 });
+  const stderr = run.stderr.toString('utf8');
+  const first = stderr.split('\n').find((line) => line.startsWith('dovro-cli: '));
+  return {
+    status: run.status,
+    stdout: run.stdout,
+    stderr,
+    error: first?.slice('dovro-cli: '.length) ?? null,
+  };
+}
+
+/** The texts after which opening reports a vault that would not open (exit status 1). */
+export const NOT_OPENED = new Set([
+  'Could not decrypt: wrong phrase or tampered vault',
+  'Could not decrypt: vault content was tampered with',
+  'Decrypted bytes are not valid UTF-8 (vault may be corrupted)',
+]);

@@ -1,0 +1,626 @@
+#!/usr/bin/env node
+// Writes the frozen vectors of the vault format. Run by hand, once, when the format itself gains
+// a case (never by a test):   node tests/vectors/make-vectors.mjs
+// Every byte that sealing would draw at random (salt, nonces, data key) and the clock are fixed,
+// so the engine reproduces each record exactly; tests then check engine and CLI against these
+// files byte for byte. Regenerating must give identical files: if it does not, the format has
+// changed and stored vaults are at risk.
+import { createHash } from 'node:crypto';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import sodium from 'libsodium-wrappers-sumo';
+
+import { inputOf, sealWith as sealVector } from './vectors.mjs';
+
+await sodium.ready;
+globalThis.sodium = sodium;
+const engine = await import('../../ui/engine/index.js');
+
+const HERE = new URL('./', import.meta.url);
+const SMALL = { opslimit: 1, memlimit: 8388608 };
+
+/** Fixed "random" bytes: the start of SHA-256 over the vector's name and the field's name. */
+function bytes(name, field, length) {
+  return new Uint8Array(createHash('sha256').update(`${name}/${field}`).digest().subarray(0, length));
+}
+
+const hex = (b) => Buffer.from(b).toString('hex');
+
+const SEALED = [
+  {
+    name: 'small-self',
+    plaintext: 'meet at the old oak, 7pm',
+    password: 'correct horse battery staple',
+    mode: 'self',
+    ...SMALL,
+  },
+  {
+    name: 'small-share-unicode',
+    plaintext: 'Grüße ✓ 🦊\r\nline two\ttab "quoted" \\ back',
+    password: 'crème brûlée 🍮 at dawn',
+    mode: 'share',
+    ...SMALL,
+  },
+  {
+    name: 'hundred-bytes',
+    plaintext: 'x'.repeat(90) + ' 123456789',
+    password: 'four words in a row',
+    mode: 'self',
+    ...SMALL,
+  },
+  {
+    name: 'byte-order-mark',
+    plaintext: '\ufeffstarts with a byte-order mark',
+    password: 'plain phrase here',
+    mode: 'share',
+    ...SMALL,
+  },
+  {
+    name: 'odd-memory',
+    plaintext: 'two passes, 8.5 MiB',
+    password: 'odd memory phrase',
+    mode: 'self',
+    opslimit: 2,
+    memlimit: 8912896,
+  },
+  {
+    name: 'long-message',
+    plaintext: Array.from(
+      { length: 80 },
+      (_, i) => `line ${i}: the quick brown fox jumps over the lazy dog`,
+    ).join('\n'),
+    password: 'long message phrase',
+    mode: 'self',
+    ...SMALL,
+  },
+  // The presets themselves. Strong and vault cost seconds in the engine: marked slow.
+  {
+    name: 'preset-quick',
+    plaintext: 'quick lock',
+    password: 'bake-clay-dove-east-42',
+    mode: 'self',
+    ...preset('quick'),
+  },
+  {
+    name: 'preset-strong',
+    plaintext: 'strong lock',
+    password: 'bird-cliff-dawn-elm-07',
+    mode: 'share',
+    ...preset('strong'),
+    slow: true,
+  },
+  {
+    name: 'preset-vault',
+    plaintext: 'vault lock',
+    password: 'acre-boat-crew-deer-90',
+    mode: 'self',
+    ...preset('vault'),
+    slow: true,
+  },
+  // Version 1: only opened by the app; sealed here so that old vaults stay covered.
+  {
+    name: 'v1-self',
+    version: 1,
+    plaintext: 'an older note',
+    password: 'correct horse battery staple',
+    mode: 'self',
+    ...SMALL,
+  },
+  {
+    name: 'v1-share-unicode',
+    version: 1,
+    plaintext: 'alte Notiz — ✓',
+    password: 'crème brûlée 🍮 at dawn',
+    mode: 'share',
+    ...SMALL,
+  },
+];
+
+function preset(key) {
+  const { opslimit, memlimit } = engine.LOCK_PRESETS[key];
+  return { opslimit, memlimit };
+}
+
+const CREATED_AT = '2026-03-14T15:09:26.535Z';
+
+const sealWith = (inputs, version) => sealVector(engine, inputs, version);
+
+function sealCase(c) {
+  const inputs = {
+    plaintext: c.plaintext,
+    password: c.password,
+    mode: c.mode,
+    opslimit: c.opslimit,
+    memlimit: c.memlimit,
+    created_at: CREATED_AT,
+    salt: hex(bytes(c.name, 'salt', 16)),
+  };
+  if (c.version === 1) inputs.nonce = hex(bytes(c.name, 'nonce', 24));
+  else {
+    inputs.wrap_nonce = hex(bytes(c.name, 'wrap_nonce', 24));
+    inputs.content_nonce = hex(bytes(c.name, 'content_nonce', 24));
+    inputs.vault_key = hex(bytes(c.name, 'vault_key', 32));
+  }
+  const record = sealWith(inputs, c.version ?? 2);
+  const id = engine.computeEnvelopeId(record);
+  const files = { file: `${c.name}.vault.json`, line: `${c.name}.line.txt`, sheet: `${c.name}.sheet.txt` };
+  writeFileSync(new URL(`sealed/${files.file}`, HERE), engine.fileForm(record));
+  writeFileSync(new URL(`sealed/${files.line}`, HERE), engine.vaultToText(record));
+  const sheetName = engine.sheetFileName(new Date(CREATED_AT));
+  writeFileSync(new URL(`sealed/${files.sheet}`, HERE), engine.buildRecoverySheet(record, sheetName, id));
+  const opensTo = engine.decryptVault({ vault: record, password: c.password });
+  return {
+    name: c.name,
+    version: c.version ?? 2,
+    slow: c.slow === true,
+    inputs,
+    envelope_id: id,
+    sheet_file_name: sheetName,
+    opens_to: opensTo,
+    files,
+  };
+}
+
+// ---- opening: every sealed form, then the bad records ----
+
+function outcome(input, phrase) {
+  try {
+    const vault = engine.parseVaultInput(input);
+    return { message: engine.decryptVault({ vault, password: phrase }) };
+  } catch (err) {
+    return { error: err.message };
+  }
+}
+
+function build() {
+  mkdirSync(new URL('sealed/', HERE), { recursive: true });
+  const sealed = SEALED.map(sealCase);
+  const open = [];
+  for (const v of sealed) {
+    for (const form of ['file', 'line', 'sheet']) {
+      open.push({
+        name: `${v.name} (${form})`,
+        input_file: `sealed/${v.files[form]}`,
+        phrase: v.inputs.password,
+        slow: v.slow,
+        message: v.opens_to,
+      });
+    }
+  }
+  const small = sealed.find((v) => v.name === 'small-self');
+  const smallV1 = sealed.find((v) => v.name === 'v1-self');
+  const base = JSON.parse(engine.fileForm(sealWith(small.inputs, 2)));
+  const baseV1 = JSON.parse(engine.fileForm(sealWith(smallV1.inputs, 1)));
+  const phrase = small.inputs.password;
+
+  const cases = [];
+  // `wording: 'json'`: the text carries the JSON reader's own words (in parentheses), which are
+  // each implementation's own; another implementation matches the rest only.
+  const add = (name, input, opts = {}) =>
+    cases.push({ name, input, phrase: opts.phrase ?? phrase, ...opts.extra });
+  const edit = (fn, from = base) => {
+    const r = structuredClone(from);
+    fn(r);
+    return JSON.stringify(r);
+  };
+  const b64 = (b) => engine.b64urlEncode(b);
+
+  // Reading the three forms.
+  add('empty input', '');
+  add('only white space', ' \t\r\n\u00a0\u3000\ufeff');
+  add('garbage', 'hello there');
+  add('lower-case prefix', 'zmt-vault-v2.' + engine.vaultToText(base).slice(13));
+  add('prefix alone', 'ZMT-VAULT-V2.', { extra: { wording: 'json' } });
+  add(
+    'prefix with a line break inside',
+    engine.vaultToText(base).slice(0, 40) + '\n' + engine.vaultToText(base).slice(40),
+  );
+  add('prefix with padding', engine.vaultToText(base) + '=');
+  add('prefix over bytes that are not UTF-8', 'ZMT-VAULT-V2.' + b64(Uint8Array.of(0x7b, 0xc0, 0x80, 0x7d)));
+  add('prefix over text that is not JSON', 'ZMT-VAULT-V2.' + b64(engine.utf8('{"schema":')), {
+    extra: { wording: 'json' },
+  });
+  add('version 2 record behind the version 1 prefix', 'ZMT-VAULT-V1.' + engine.vaultToText(base).slice(13));
+  add('line form inside white space', '\n\u00a0 ' + engine.vaultToText(base) + '\u3000\r\n');
+  add(
+    'line form with a leading byte-order mark inside',
+    'ZMT-VAULT-V2.' + b64(engine.utf8('\ufeff' + engine.canonicalJSON(base))),
+  );
+  add('markers around nothing', '----- BEGIN VASKEL VAULT ----------- END VASKEL VAULT -----');
+  add(
+    'markers around broken JSON',
+    'x\n----- BEGIN VASKEL VAULT -----\n{"schema":\n----- END VASKEL VAULT -----\n',
+  );
+  add(
+    'markers around a record',
+    'notes\n----- BEGIN VASKEL VAULT -----\n' +
+      engine.fileForm(base) +
+      '\n----- END VASKEL VAULT -----\ntrailer',
+  );
+  add(
+    'end marker before begin marker',
+    '----- END VASKEL VAULT -----\n' + engine.fileForm(base) + '\n----- BEGIN VASKEL VAULT -----',
+  );
+  add('JSON with a trailing comma', engine.fileForm(base).replace(/\n}$/, ',\n}'));
+  add('JSON with a comment', '// note\n' + engine.fileForm(base));
+  add('JSON with single quotes', "{'schema':'VASKEL-VAULT-V2'}");
+
+  // Dispatch and structure.
+  for (const [label, text] of [
+    ['number', '5'],
+    ['null', 'null'],
+    ['false', 'false'],
+    ['text', '"VASKEL-VAULT-V2"'],
+  ]) {
+    add(`a JSON ${label} as the vault`, text);
+  }
+  add('an array as the vault', '[1,2]');
+  add(
+    'no schema',
+    edit((r) => delete r.schema),
+  );
+  add(
+    'unknown schema',
+    edit((r) => (r.schema = 'VASKEL-VAULT-V3')),
+  );
+  add(
+    'schema in lower case',
+    edit((r) => (r.schema = 'vaskel-vault-v2')),
+  );
+  add(
+    'schema as a number',
+    edit((r) => (r.schema = 2e21)),
+  );
+  add(
+    'schema as an array',
+    edit((r) => (r.schema = ['a', null, 1.5, [true, {}]])),
+  );
+  add(
+    'schema as an object',
+    edit((r) => (r.schema = { a: 1 })),
+  );
+  add(
+    'schema holding a NUL and an escape',
+    edit((r) => (r.schema = 'V\u0000\u001b[2J')),
+  );
+  add(
+    'version holding a lone surrogate',
+    edit((r) => (r.version = '0.28.1\ud800')),
+  );
+  add(
+    'extra member holding a lone surrogate still opens',
+    edit((r) => (r.note = '\udc00\ud800')),
+  );
+  add(
+    'version missing',
+    edit((r) => delete r.version),
+  );
+  add(
+    'version missing and no phrase',
+    edit((r) => delete r.version),
+    { phrase: '' },
+  );
+  add(
+    'created_at a number',
+    edit((r) => (r.created_at = 20260314)),
+  );
+  add(
+    'mode in capitals',
+    edit((r) => (r.mode = 'SELF')),
+  );
+  add(
+    'kdf missing',
+    edit((r) => delete r.kdf),
+  );
+  add(
+    'kdf null',
+    edit((r) => (r.kdf = null)),
+  );
+  add(
+    'kdf a text',
+    edit((r) => (r.kdf = 'argon2id')),
+  );
+  add(
+    'kdf an array',
+    edit((r) => (r.kdf = [])),
+  );
+  add(
+    'kdf algorithm argon2i',
+    edit((r) => (r.kdf.algorithm = 'argon2i')),
+  );
+  add(
+    'kdf algorithm missing',
+    edit((r) => delete r.kdf.algorithm),
+  );
+  add(
+    'kdf algorithm null',
+    edit((r) => (r.kdf.algorithm = null)),
+  );
+  add(
+    'opslimit as the text "1"',
+    edit((r) => (r.kdf.opslimit = '1')),
+  );
+  add(
+    'opslimit 0',
+    edit((r) => (r.kdf.opslimit = 0)),
+  );
+  add(
+    'opslimit 11',
+    edit((r) => (r.kdf.opslimit = 11)),
+  );
+  add(
+    'memlimit one byte short',
+    edit((r) => (r.kdf.memlimit = 8388607)),
+  );
+  add(
+    'memlimit one byte over',
+    edit((r) => (r.kdf.memlimit = 268435457)),
+  );
+  add(
+    'memlimit null',
+    edit((r) => (r.kdf.memlimit = null)),
+  );
+  add(
+    'salt a number',
+    edit((r) => (r.kdf.salt = 16)),
+  );
+  add(
+    'wrap missing',
+    edit((r) => delete r.wrap),
+  );
+  add(
+    'wrap null',
+    edit((r) => (r.wrap = null)),
+  );
+  add(
+    'wrap 0',
+    edit((r) => (r.wrap = 0)),
+  );
+  add(
+    'wrap the empty text',
+    edit((r) => (r.wrap = '')),
+  );
+  add(
+    'wrap a text',
+    edit((r) => (r.wrap = 'XChaCha20-Poly1305')),
+  );
+  add(
+    'wrap an array',
+    edit((r) => (r.wrap = ['XChaCha20-Poly1305'])),
+  );
+  add(
+    'wrap true',
+    edit((r) => (r.wrap = true)),
+  );
+  add(
+    'wrap algorithm in lower case',
+    edit((r) => (r.wrap.algorithm = 'xchacha20-poly1305')),
+  );
+  add(
+    'wrap nonce missing',
+    edit((r) => delete r.wrap.nonce),
+  );
+  add(
+    'wrapped key a number',
+    edit((r) => (r.wrap.wrapped_key = 5)),
+  );
+  add(
+    'content null',
+    edit((r) => (r.content = null)),
+  );
+  add(
+    'content algorithm missing',
+    edit((r) => delete r.content.algorithm),
+  );
+  add(
+    'content nonce missing',
+    edit((r) => delete r.content.nonce),
+  );
+  add(
+    'content ciphertext missing',
+    edit((r) => delete r.content.ciphertext),
+  );
+  add('no phrase', JSON.stringify(base), { phrase: '' });
+
+  // Decoding and lengths, all before the derivation.
+  add(
+    'salt with padding',
+    edit((r) => (r.kdf.salt += '==')),
+  );
+  add(
+    'salt with a space',
+    edit((r) => (r.kdf.salt = r.kdf.salt.slice(0, 10) + ' ' + r.kdf.salt.slice(11))),
+  );
+  add(
+    'salt with a character outside ASCII',
+    edit((r) => (r.kdf.salt = 'é' + r.kdf.salt.slice(1))),
+  );
+  add(
+    'salt with a one-character final group',
+    edit((r) => (r.kdf.salt = r.kdf.salt + 'AAA')),
+  );
+  add(
+    'salt with non-zero spare bits',
+    edit((r) => (r.kdf.salt = r.kdf.salt.slice(0, 21) + 'B')),
+  );
+  add(
+    'wrap nonce bad',
+    edit((r) => (r.wrap.nonce = '+' + r.wrap.nonce.slice(1))),
+  );
+  add(
+    'ciphertext bad',
+    edit((r) => (r.content.ciphertext = r.content.ciphertext + '/')),
+  );
+  add(
+    'salt of 15 bytes',
+    edit((r) => (r.kdf.salt = b64(new Uint8Array(15)))),
+  );
+  add(
+    'wrap nonce of 23 bytes',
+    edit((r) => (r.wrap.nonce = b64(new Uint8Array(23)))),
+  );
+  add(
+    'content nonce of 25 bytes',
+    edit((r) => (r.content.nonce = b64(new Uint8Array(25)))),
+  );
+  add(
+    'wrapped key of 47 bytes',
+    edit((r) => (r.wrap.wrapped_key = b64(new Uint8Array(47)))),
+  );
+  add(
+    'empty ciphertext',
+    edit((r) => (r.content.ciphertext = '')),
+  );
+  // 1 MiB + 1 byte is written as a pattern (@BIG@: "A" times count) to keep the file small.
+  cases.push({
+    name: 'ciphertext one byte over 1 MiB',
+    input: edit((r) => (r.content.ciphertext = '@BIG@')),
+    expand: { '@BIG@': ['A', Math.ceil((1048577 * 4) / 3)] },
+    phrase,
+  });
+  cases.push({
+    name: 'ciphertext of exactly 1 MiB reaches decryption',
+    input: edit((r) => (r.content.ciphertext = '@BIG@')),
+    expand: { '@BIG@': ['A', Math.ceil((1048576 * 4) / 3)] },
+    phrase,
+  });
+
+  // The derivation and the two tags.
+  add('wrong phrase', JSON.stringify(base), { phrase: 'correct horse battery stapler' });
+  add(
+    'fractional opslimit',
+    edit((r) => (r.kdf.opslimit = 1.5)),
+  );
+  add(
+    'fractional memlimit',
+    edit((r) => (r.kdf.memlimit = 8388608.5)),
+  );
+  add(
+    'opslimit written 1.0 still opens',
+    engine.fileForm(base).replace('"opslimit": 1,', '"opslimit": 1.0,'),
+  );
+  add(
+    'opslimit written 10e-1 still opens',
+    JSON.stringify(base).replace('"opslimit":1,', '"opslimit":10e-1,'),
+  );
+  add('members reordered still open', JSON.stringify(Object.fromEntries(Object.entries(base).reverse())));
+  add(
+    'extra members are ignored',
+    edit((r) => ((r.note = 'not bound'), (r.kdf.extra = [1, 2]), (r.wrap.x = null))),
+  );
+  add(
+    'repeated key: the last one counts',
+    JSON.stringify(base).replace('"mode":"self"', '"mode":"share","mode":"self"'),
+  );
+  add(
+    'repeated key: a wrong last one',
+    JSON.stringify(base).replace('"mode":"self"', '"mode":"self","mode":"share"'),
+  );
+  add(
+    'mode changed',
+    edit((r) => (r.mode = 'share')),
+  );
+  add(
+    'created_at changed',
+    edit((r) => (r.created_at = '2026-03-14T15:09:26.536Z')),
+  );
+  add(
+    'version changed',
+    edit((r) => (r.version = '0.28.2')),
+  );
+  add(
+    'opslimit changed',
+    edit((r) => (r.kdf.opslimit = 2)),
+  );
+  add(
+    'salt changed',
+    edit((r) => (r.kdf.salt = flip(r.kdf.salt))),
+  );
+  add(
+    'wrap nonce changed',
+    edit((r) => (r.wrap.nonce = flip(r.wrap.nonce))),
+  );
+  add(
+    'wrapped key changed',
+    edit((r) => (r.wrap.wrapped_key = flip(r.wrap.wrapped_key, 47))),
+  );
+  add(
+    'content nonce changed',
+    edit((r) => (r.content.nonce = flip(r.content.nonce, 5))),
+  );
+  add(
+    'ciphertext changed',
+    edit((r) => (r.content.ciphertext = flip(r.content.ciphertext, 3))),
+  );
+  add(
+    'ciphertext shorter than a tag',
+    edit((r) => (r.content.ciphertext = b64(new Uint8Array(10)))),
+  );
+  add('content that is not UTF-8', notUtf8(small.inputs, base));
+
+  // Version 1.
+  const v1 = (fn) => edit(fn, baseV1);
+  add('v1 wrong phrase', JSON.stringify(baseV1), { phrase: 'nope' });
+  add(
+    'v1 aead missing',
+    v1((r) => delete r.aead),
+  );
+  add(
+    'v1 aead algorithm wrong',
+    v1((r) => (r.aead.algorithm = 'AES-GCM')),
+  );
+  add(
+    'v1 aead nonce missing',
+    v1((r) => delete r.aead.nonce),
+  );
+  add(
+    'v1 ciphertext missing',
+    v1((r) => delete r.aead.ciphertext),
+  );
+  add(
+    'v1 nonce of 23 bytes',
+    v1((r) => (r.aead.nonce = b64(new Uint8Array(23)))),
+  );
+  add(
+    'v1 ciphertext changed',
+    v1((r) => (r.aead.ciphertext = flip(r.aead.ciphertext, 2))),
+  );
+  add(
+    'v1 with wrap and content instead of aead',
+    edit((r) => (r.schema = 'VASKEL-VAULT-V1')),
+  );
+  add(
+    'v2 with aead instead of wrap',
+    v1((r) => (r.schema = 'VASKEL-VAULT-V2')),
+  );
+
+  for (const c of cases) Object.assign(c, outcome(inputOf(c), c.phrase));
+  return { sealed, open: [...open, ...cases] };
+}
+
+function flip(text, index = 0) {
+  const b = engine.b64urlDecode(text);
+  b[index] ^= 0x01;
+  return engine.b64urlEncode(b);
+}
+
+/** A sound version 2 record whose content decrypts to bytes that are not UTF-8. */
+function notUtf8(inputs, base) {
+  const r = structuredClone(base);
+  const aad = engine.buildAADV2(r);
+  const key = Uint8Array.from(Buffer.from(inputs.vault_key, 'hex'));
+  const nonce = Uint8Array.from(Buffer.from(inputs.content_nonce, 'hex'));
+  const sealed = sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(
+    Uint8Array.of(0x68, 0xff, 0x69),
+    aad,
+    null,
+    nonce,
+    key,
+  );
+  r.content.ciphertext = engine.b64urlEncode(sealed);
+  return JSON.stringify(r);
+}
+
+const { sealed, open } = build();
+writeFileSync(new URL('sealed.json', HERE), JSON.stringify(sealed, null, 2) + '\n');
+writeFileSync(new URL('open.json', HERE), JSON.stringify(open, null, 2) + '\n');
+console.log(`${sealed.length} sealed vectors, ${open.length} opening cases`);
