@@ -22,6 +22,8 @@ if [ "$want_tests" = 1 ]; then
     chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
     clang libclang-rt-14-dev
     libbenchmark-dev
+    # the package suite: building the .deb and checking it as a desktop would
+    dpkg-dev desktop-file-utils appstream file groff-base
   )
 fi
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

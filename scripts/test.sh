@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs every test suite.
 #   scripts/test.sh            all suites
-#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window | cli | jslint
+#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window | cli | jslint | package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -12,7 +12,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 export GSETTINGS_BACKEND=memory
 
 suites=("$@")
-[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window cli jslint)
+[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window cli jslint package)
 jobs=2  # the CI machine has two cores
 
 for suite in "${suites[@]}"; do
@@ -66,6 +66,7 @@ for suite in "${suites[@]}"; do
       node tests/cli/fuzz-verdicts.mjs "$corpus"
       rm -rf "$corpus" ;;
     jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
+    package) tests/package/check.sh ;;  # builds the Debian package and checks it
     *) echo "unknown suite: $suite" >&2; exit 2 ;;
   esac
 done

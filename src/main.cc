@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/app_icon.h"
 #include "core/app_identity.h"
 #include "core/asset_server.h"
+#include "core/command_line.h"
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/nonce.h"
@@ -15,16 +19,48 @@
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
 #include "gtk/startup_trace.h"
+#include "gtk/file_drop.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
 #endif
+
+namespace {
+
+// --help, --version and mistakes are answered before the toolkit opens a display, so they work
+// in a terminal without one and never show a window. Returns the exit status when the process
+// should end here.
+std::optional<int> AnswerCommandLine(int* argc, char*** argv) {
+  using namespace dovro;
+  gtk::TakeToolkitOptions(argc, argv);
+  const std::string program(kPackageName);
+  const std::vector<std::string_view> args(*argv + 1, *argv + *argc);
+  Result<CommandLineAction> action = ParseCommandLine(args);
+  if (!action) {
+    std::fputs(UsageErrorText(program, action.error().message).c_str(), stderr);
+    return kUsageExitStatus;
+  }
+  switch (action.value()) {
+    case CommandLineAction::kHelp:
+      std::fputs(HelpText(program).c_str(), stdout);
+      return 0;
+    case CommandLineAction::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLineAction::kRun:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace dovro;
   const StartupOptions options = ReadStartupOptions(process_env());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");
+  if (std::optional<int> status = AnswerCommandLine(&argc, &argv)) return *status;
   const PagePolicy& policy = EmbeddedPagePolicy();
   static SystemNonceSource nonces;
 
@@ -33,6 +69,7 @@ int main(int argc, char** argv) {
       gtk::MakeAssetScheme(std::string(policy.asset_scheme),
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
   config.extensions.push_back(gtk::MakeCommandBridge(policy));
+  config.extensions.push_back(gtk::MakeFileDrop());
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());
@@ -49,7 +86,6 @@ int main(int argc, char** argv) {
   config.hardware_acceleration = options.hardware_acceleration;
   config.windows.push_back(MainWindowSettings(policy.AssetOrigin()));
 
-  // The toolkit takes its own options (--display and the like); the app has none.
   Result<std::unique_ptr<gtk::App>> app = gtk::App::Build(std::move(config), &argc, &argv);
   if (!app) {
     std::fprintf(stderr, "error while running %s: %s\n", std::string(kProductName).c_str(),

@@ -25,7 +25,8 @@ std::vector<Menu> StandardMenu(std::string_view product_name) {
         {MenuAction::kZoom, "Zoom", ""},
         separator,
         {MenuAction::kCloseWindow, "Close Window", ""}}},
-      {"Help", {}},
+      // Where people on this desktop look for what the app is, its licence and its file format.
+      {"Help", {{MenuAction::kAbout, "About " + name, ""}}},
   };
 }
 

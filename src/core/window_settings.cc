@@ -1,8 +1,19 @@
 #include "core/window_settings.h"
 
+#include <algorithm>
+
 #include "core/app_identity.h"
 
 namespace dovro {
+
+WindowSize OpeningSize(const WindowSettings& settings, WindowSize area) {
+  auto fit = [](int wanted, int minimum, int available) {
+    if (available <= 0) return wanted;
+    return std::max(minimum, std::min(wanted, available));
+  };
+  return {fit(settings.width, settings.min_width, area.width),
+          fit(settings.height, settings.min_height, area.height)};
+}
 
 WindowSettings MainWindowSettings(const std::string& asset_origin) {
   WindowSettings settings;

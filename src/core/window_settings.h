@@ -17,6 +17,17 @@ struct WindowSettings {
   bool resizable = true;
 };
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The size a window opens at on a screen whose usable area (the monitor less its panels, in the
+// same logical pixels) is `area`: the settings' size where it fits, shrunk to the area where not,
+// but never below the minimum size. An unknown area (zero or less) leaves the size alone.
+WindowSize OpeningSize(const WindowSettings& settings, WindowSize area);
+
 // The one window of the application, showing the page document from the asset scheme.
 WindowSettings MainWindowSettings(const std::string& asset_origin);
 

@@ -20,7 +20,27 @@ void SetDefaultIcon(const IconImage& icon) {
   g_list_free_full(list, g_object_unref);
 }
 
+// The file dialogs would otherwise add every vault saved or opened to GTK's recently-used list,
+// shared with every program of the desktop: a trail a privacy tool must not leave. Turning the
+// setting off hides "Recent" in the dialogs but is not enough: GTK still records the choice and
+// then, because the setting is off, rewrites the shared file empty, wiping other programs'
+// entries. The manager writes that file only from its class "changed" handler, so this process
+// replaces that handler with one that leaves the file alone.
+void KeepOutOfRecentFiles() {
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  auto* manager_class = static_cast<GtkRecentManagerClass*>(
+      g_type_class_ref(GTK_TYPE_RECENT_MANAGER));  // kept for the life of the process
+  manager_class->changed = [](GtkRecentManager*) {};
+}
+
 }  // namespace
+
+void TakeToolkitOptions(int* argc, char*** argv) {
+  g_set_prgname(std::string(kPackageName).c_str());
+  // Never fails in GTK 3 (it only warns about a malformed toolkit option); the display is
+  // opened, and its failure reported, by App::Build.
+  (void)gtk_parse_args(argc, argv);
+}
 
 App::App(AppConfig config) : config_(std::move(config)) {}
 
@@ -39,14 +59,19 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
     return Error{std::string("cannot open display") + (name ? std::string(": ") + name : "")};
   }
 
+  KeepOutOfRecentFiles();
+
   std::unique_ptr<App> app(new App(std::move(config)));
   // Before any window exists: set later, on a window whose page is already loading, the list left
   // that window unpainted when its web view drew without compositing.
   if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
   StartupTraceMark("icons-ready");
 
-  app->context_ = webkit_web_context_get_default();
-  for (auto& extension : app->config_.extensions) extension->ConfigureContext(*app, app->context_);
+  // Ephemeral: the page keeps nothing between runs, and a stored context would still write its
+  // caches, salts and HSTS database under the user's home on every start.
+  app->context_.reset(webkit_web_context_new_ephemeral());
+  for (auto& extension : app->config_.extensions)
+    extension->ConfigureContext(*app, app->context_.get());
   return app;
 }
 

@@ -21,6 +21,10 @@ namespace dovro::gtk {
 
 class Window;
 
+// Removes the toolkit's own options (--display and the like) from the arguments without opening
+// a display, so that what remains is the app's to read.
+void TakeToolkitOptions(int* argc, char*** argv);
+
 struct AppConfig {
   std::vector<WindowSettings> windows;  // created once the event loop is ready
   std::vector<Menu> menu;               // given to every window as its menu bar
@@ -50,7 +54,7 @@ class App final : public UiDispatcher {
   void Quit();
 
   Window* FindWindow(std::string_view label);
-  WebKitWebContext* context() const { return context_; }
+  WebKitWebContext* context() const { return context_.get(); }
   const AppConfig& config() const { return config_; }
 
   // Safe from any thread. Once the event loop has ended, a task is dropped (destroyed uncalled)
@@ -78,11 +82,18 @@ class App final : public UiDispatcher {
   std::map<std::uint64_t, guint> queued_;  // task number -> its idle source
 
   AppConfig config_;
-  WebKitWebContext* context_ = nullptr;
+  struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+  };
+  std::unique_ptr<WebKitWebContext, ObjectUnref> context_;
   std::vector<std::unique_ptr<Window>> windows_;
   bool quitting_ = false;
 
   friend class Window;
+
+  // Removes the toolkit's own options (--display and the like) from the arguments without opening
+  // a display, so that what remains is the app's to read.
+  void TakeToolkitOptions(int* argc, char*** argv);
 };
 
 }  // namespace dovro::gtk

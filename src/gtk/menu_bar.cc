@@ -4,6 +4,7 @@
 
 #include "core/app_identity.h"
 #include "gtk/app.h"
+#include "gtk/licence_text.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -23,8 +24,16 @@ void ShowAbout(Window& window) {
                                    GDK_INTERP_BILINEAR);
     g_list_free(icons);
   }
+  const std::string comments =
+      "Seals a short message behind a secret phrase, and opens it again.\n"
+      "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything happens "
+      "on this computer: nothing is sent anywhere.\n\n"
+      "The vault file format is described in " DOVRO_DOC_DIR
+      "/FORMAT.md.\n\nFree software under the MIT licence.";
   gtk_show_about_dialog(window.gtk_window(), "program-name", std::string(kProductName).c_str(),
-                        "version", std::string(kVersion).c_str(), "logo", logo, nullptr);
+                        "version", std::string(kVersion).c_str(), "logo", logo, "comments",
+                        comments.c_str(), "license", kLicenceText, "wrap-license", TRUE,
+                        "copyright", "\u00A9 The DOVRO developers", nullptr);
   if (logo) g_object_unref(logo);
 }
 

@@ -5,6 +5,7 @@ import { startHarness } from './harness.mjs';
 import { registerStartupTests } from './startup.cases.mjs';
 import { registerLockTests } from './lock.cases.mjs';
 import { registerOpenTests } from './open.cases.mjs';
+import { registerThemeTests } from './theme.cases.mjs';
 import { registerWorkerTests } from './worker.cases.mjs';
 
 const suite = {};
@@ -18,4 +19,5 @@ after(async () => {
 registerStartupTests(suite);
 registerLockTests(suite);
 registerOpenTests(suite);
+registerThemeTests(suite);
 registerWorkerTests(suite);

@@ -32,9 +32,9 @@ export async function stopAll() {
 }
 
 // Xvfb picks a free display itself and writes its number to fd 3.
-export async function startXvfb() {
+export async function startXvfb(screen = '1280x900x24') {
   const xvfb = track(
-    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], {
+    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     }),
   );
@@ -179,10 +179,11 @@ const pageLoaded = async (session) => (await session.execute('return document.re
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
- * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say).
+ * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say); `screen` is
+ * the virtual screen's size and depth.
  */
-export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = 60000 } = {}) {
-  const display = await startXvfb();
+export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = 60000, screen } = {}) {
+  const display = await startXvfb(screen);
   const driver = await startDriver(display, env);
   const session = await Session.start(driver, AUTOMATION_BINARY);
   await waitFor(() => ready(session), timeoutMs, 'the page to be ready');

@@ -1,0 +1,98 @@
+#include "gtk/file_drop.h"
+
+#include <string>
+#include <vector>
+
+#include "core/dropped_file.h"
+#include "gtk/window.h"
+
+namespace dovro::gtk {
+namespace {
+
+// Runs in the page: a drop event carrying the file, at the drop point. The web view's own drop
+// event (without files) reaches the same element too and only ends the highlight.
+constexpr char kDeliverDrop[] = R"js(
+const target = document.elementFromPoint(x, y);
+if (!target) return false;
+const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+const transfer = new DataTransfer();
+transfer.items.add(new File([bytes], name));
+return target.dispatchEvent(new DragEvent('drop', {
+  bubbles: true, cancelable: true, composed: true, dataTransfer: transfer, clientX: x, clientY: y,
+}));
+)js";
+
+// The URIs of the drag in progress: the web view asks for the data while the drag moves over
+// it, and not again at the drop.
+struct DropState {
+  GdkDragContext* context = nullptr;  // compared only, never dereferenced
+  std::vector<std::string> paths;
+};
+
+std::vector<std::string> LocalPaths(GtkSelectionData* data) {
+  std::vector<std::string> paths;
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(data);
+  for (char** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
+    // Links to other places are not files; the page sees them as the web view shows them.
+    g_autofree char* path = g_filename_from_uri(*uri, nullptr, nullptr);
+    if (path != nullptr) paths.emplace_back(path);
+  }
+  return paths;
+}
+
+void OnDataReceived(GtkWidget*, GdkDragContext* context, int, int, GtkSelectionData* data, guint,
+                    guint, gpointer user) {
+  auto* state = static_cast<DropState*>(user);
+  g_autofree char* target = gdk_atom_name(gtk_selection_data_get_target(data));
+  if (target == nullptr || std::string_view(target) != "text/uri-list") return;
+  state->context = context;
+  state->paths = LocalPaths(data);
+}
+
+void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
+  g_autofree char* data =
+      g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  // A name in another encoding than UTF-8 is shown with replacement characters.
+  g_autofree char* name = g_filename_display_name(file.name.c_str());
+  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
+  g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
+  g_variant_builder_add(&args, "{sv}", "x", g_variant_new_int32(x));
+  g_variant_builder_add(&args, "{sv}", "y", g_variant_new_int32(y));
+  // In a world of its own, so nothing the page's scripts define can stand in for the
+  // constructors used here; the event itself reaches the page's listeners.
+  webkit_web_view_call_async_javascript_function(view, kDeliverDrop, -1,
+                                                 g_variant_builder_end(&args), "dovro-file-drop",
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint, gpointer user) {
+  auto* state = static_cast<DropState*>(user);
+  if (state->context == context && !state->paths.empty()) {
+    // The page takes the first file of a drop, like a browser's drop handling does.
+    Result<DroppedFile> file = ReadDroppedFile(state->paths.front());
+    if (file) DeliverToPage(WEBKIT_WEB_VIEW(widget), file.value(), x, y);
+  }
+  state->context = nullptr;
+  state->paths.clear();
+  return FALSE;  // the web view still ends the drag itself (drop event, end of highlight)
+}
+
+class FileDrop final : public WebViewExtension {
+ public:
+  void ConfigureWebView(App&, Window& window, WebKitUserContentManager*) override {
+    GtkWidget* view = GTK_WIDGET(window.web_view());
+    auto* state = new DropState;
+    g_object_set_data_full(G_OBJECT(view), "dovro-file-drop", state,
+                           [](gpointer data) { delete static_cast<DropState*>(data); });
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(OnDataReceived), state);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(OnDrop), state);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<WebViewExtension> MakeFileDrop() { return std::make_unique<FileDrop>(); }
+
+}  // namespace dovro::gtk

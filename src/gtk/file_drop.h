@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "gtk/web_view_extension.h"
+
+namespace dovro::gtk {
+
+// Files dropped on the window from another program (a file manager offers them as a list of
+// file:// URIs) reach the page as files. The web view itself shows such a drag to the page as a
+// link and gives its drop no files, so the drop would highlight the drop zone and load nothing.
+// This extension reads the first dropped file and hands its bytes and name to the page as a drop
+// event on the element under the pointer, so the page's own drop handling (and every check it
+// makes) decides what happens, exactly as for a file dropped inside a browser.
+std::unique_ptr<WebViewExtension> MakeFileDrop();
+
+}  // namespace dovro::gtk
