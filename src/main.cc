@@ -18,8 +18,8 @@
 #include "gtk/app.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
-#include "gtk/startup_trace.h"
 #include "gtk/file_drop.h"
+#include "gtk/startup_trace.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
