@@ -1,7 +1,9 @@
 // The benchmark command's driver (run it through scripts/bench.sh, which builds what it needs).
 // Measures in one run, on this machine: Argon2id in the real window beside native libsodium, a
-// full seal and open through the window's controls, start-up of the shipped app, serving of the
-// embedded page files, and the app's memory. Prints tables; never fails on a missed target.
+// full seal and open through the window's controls, start-up of the shipped app beside the floor
+// program and its phases, serving of the embedded page files, and memory of the app and the floor.
+// With --argon2-simd, also the Argon2id SIMD experiment. Prints tables; never fails on a missed
+// target.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,10 +14,10 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { startDriver, startXvfb, stopAll } from '../tests/window/webdriver.mjs';
 import { cliOpenTimes } from './lib/cli-open.mjs';
 import { runNative } from './lib/native.mjs';
-import { COSTS, pageDerivations, selfTestEquivalent } from './lib/page-argon2.mjs';
-import { alive, sampleTreePeak, treeMemory } from './lib/proc.mjs';
+import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './lib/page-argon2.mjs';
+import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
 import { sealAndOpen } from './lib/seal-open.mjs';
-import { BADGE_PROBE, launchOnce, watchArea } from './lib/startup.mjs';
+import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
 import { WindowSession } from './lib/window-session.mjs';
@@ -23,6 +25,8 @@ import { workerFigures, workerTables } from './lib/worker-bench.mjs';
 
 const TARGET_ARGON2_RATIO = 1.3;
 const TARGET_READY_MS = 1500;
+const TARGET_READY_OVER_FLOOR = 1.25;
+const SIMD_KEEP_SPEEDUP = 1.25;
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const build = process.env.DOVRO_BUILD_DIR ?? path.join(root, 'build/release');
@@ -33,6 +37,8 @@ const { values: flags } = parseArgs({
     'seal-runs': { type: 'string', default: '3' },
     launches: { type: 'string', default: '5' },
     'self-test-runs': { type: 'string', default: '5' },
+    'trace-launches': { type: 'string', default: '3' },
+    'argon2-simd': { type: 'string' },
     'worker-runs': { type: 'string', default: '3' },
     json: { type: 'string' },
     help: { type: 'boolean', default: false },
@@ -45,6 +51,9 @@ if (flags.help) {
   --seal-runs=N          seals and opens through the window per preset (default 3)
   --launches=N           launches of the shipped app for start-up and idle memory (default 5)
   --self-test-runs=N     runs of the self-test's six quick derivations in the page (default 5)
+  --trace-launches=N     instrumented launches for the start-up phases and the cold self-test
+                         (default 3)
+  --argon2-simd=FILE     also time this Argon2id-only wasm module in the page (bench/argon2-simd)
   --worker-runs=N        vault seals watched for frame gaps, and worker Argon2id runs per cost
                          (default 3; 0 leaves the crypto worker's figures out)
   --json=FILE            also write every raw figure to FILE`);
@@ -54,6 +63,8 @@ const argon2Runs = flags['argon2-runs'].split(',').map(Number);
 const sealRuns = Number(flags['seal-runs']);
 const launches = Number(flags.launches);
 const selfTestRuns = Number(flags['self-test-runs']);
+const traceLaunches = Math.max(1, Number(flags['trace-launches']));
+const simdWasm = flags['argon2-simd'] ? fs.readFileSync(flags['argon2-simd']).toString('base64') : null;
 const workerRuns = Number(flags['worker-runs']);
 
 const binaries = {
@@ -61,6 +72,7 @@ const binaries = {
   automation: path.join(build, 'src/dovro_automation'),
   native: path.join(build, 'bench/dovro_bench'),
   watcher: path.join(build, 'bench/dovro_bench_ready_watch'),
+  floor: path.join(build, 'bench/dovro_bench_floor'),
   cli: path.join(build, 'src/dovro-cli'),
 };
 for (const [name, file] of Object.entries(binaries)) {
@@ -68,7 +80,16 @@ for (const [name, file] of Object.entries(binaries)) {
 }
 
 const log = (text) => process.stderr.write(`bench: ${text}\n`);
-const figures = { machine: machineFacts(), page: {}, sealOpen: {}, startup: {}, memory: {} };
+const figures = {
+  machine: machineFacts(),
+  page: {},
+  pageSimd: {},
+  pageCpu: {},
+  pageSimdCpu: {},
+  sealOpen: {},
+  startup: {},
+  memory: {},
+};
 
 function machineFacts() {
   const cpus = os.cpus();
@@ -123,7 +144,25 @@ async function inWindow(display) {
   for (const [i, cost] of COSTS.entries()) {
     if (!(argon2Runs[i] > 0)) continue;
     log(`Argon2id in the page: ${cost.name} x${argon2Runs[i]}`);
-    figures.page[cost.name] = await pageDerivations(view, cost, argon2Runs[i]);
+    if (!simdWasm) {
+      figures.page[cost.name] = await pageDerivations(view, cost, argon2Runs[i]);
+      continue;
+    }
+    // Interleaved with the SIMD module, so that both see the same machine; the web process's CPU
+    // time beside each, since wall time on a shared machine includes waiting for a core.
+    const web = treeOf(appPid).find((p) => commandName(p).startsWith('WebKitWebProces'));
+    const timed = async (into, cpuInto, derive) => {
+      const before = cpuMs(web);
+      into.push(...(await derive()));
+      cpuInto.push(cpuMs(web) - before);
+    };
+    for (const key of ['page', 'pageSimd', 'pageCpu', 'pageSimdCpu']) figures[key][cost.name] = [];
+    for (let run = 0; run < argon2Runs[i]; run++) {
+      await timed(figures.page[cost.name], figures.pageCpu[cost.name], () => pageDerivations(view, cost, 1));
+      await timed(figures.pageSimd[cost.name], figures.pageSimdCpu[cost.name], () =>
+        simdDerivations(view, simdWasm, cost, 1),
+      );
+    }
   }
   log(`self-test equivalent in the page x${selfTestRuns}`);
   figures.startup.selfTest = await selfTestEquivalent(view, selfTestRuns);
@@ -134,13 +173,44 @@ async function inWindow(display) {
   return area;
 }
 
+// The app and the floor program in turn, each with the web view's compositing policy set to never
+// (the app's default) and with WebKit's own policy, so every kind sees the same machine.
+const KINDS = {
+  app: { binary: 'app', env: {}, args: [] },
+  appAccelerated: { binary: 'app', env: { DOVRO_HARDWARE_ACCELERATION: '1' }, args: [] },
+  floor: { binary: 'floor', env: {}, args: [], floor: true },
+  floorAccelerated: { binary: 'floor', env: {}, args: ['--hardware-acceleration'], floor: true },
+};
+
+function launchKind(kind, display, area, options = {}) {
+  const k = KINDS[kind];
+  return launchOnce({
+    binary: binaries[k.binary],
+    args: k.args,
+    env: k.env,
+    watcher: binaries.watcher,
+    area: k.floor ? FLOOR_AREA : area,
+    display,
+    ...options,
+  });
+}
+
 async function shippedLaunches(display, area) {
-  figures.startup.launches = [];
+  const launched = (figures.startup.launched = Object.fromEntries(Object.keys(KINDS).map((k) => [k, []])));
   for (let i = 0; i < launches; i++) {
-    log(`launch of the shipped app ${i + 1}/${launches}`);
-    figures.startup.launches.push(
-      await launchOnce({ binary: binaries.app, watcher: binaries.watcher, area, display }),
-    );
+    for (const kind of Object.keys(KINDS)) {
+      log(`launch ${i + 1}/${launches}: ${kind}`);
+      launched[kind].push(await launchKind(kind, display, area));
+    }
+  }
+  figures.startup.traced = [];
+  for (let i = 0; i < traceLaunches; i++) {
+    log(`instrumented launch of the shipped app ${i + 1}/${traceLaunches}`);
+    figures.startup.traced.push(await launchKind('app', display, area, { trace: true }));
+  }
+  for (const kind of ['app', 'floor']) {
+    log(`launch with memory sampling: ${kind}`);
+    figures.memory[`${kind}StartPeak`] = (await launchKind(kind, display, area, { samplePeak: true })).peak;
   }
 }
 
@@ -210,6 +280,49 @@ function report() {
     ),
   );
 
+  if (simdWasm) {
+    out.push(
+      formatTable(
+        "Argon2id experiment: SIMD module (bench/argon2-simd) vs the page's libsodium, same window, interleaved",
+        [
+          'cost',
+          'runs',
+          'libsodium',
+          '(min)',
+          'CPU',
+          'SIMD module',
+          '(min)',
+          'CPU',
+          'speed-up',
+          'by CPU',
+          'SIMD/native',
+          `keep if >=${SIMD_KEEP_SPEEDUP}x`,
+        ],
+        COSTS.filter((cost) => figures.pageSimd[cost.name]).map((cost) => {
+          const page = figures.page[cost.name];
+          const simd = figures.pageSimd[cost.name];
+          const pageCpu = median(figures.pageCpu[cost.name]);
+          const simdCpu = median(figures.pageSimdCpu[cost.name]);
+          const speedUp = median(page) / median(simd);
+          return [
+            cost.name,
+            simd.length,
+            ms(median(page)),
+            ms(min(page)),
+            ms(pageCpu),
+            ms(median(simd)),
+            ms(min(simd)),
+            ms(simdCpu),
+            ratio(speedUp),
+            ratio(pageCpu / simdCpu),
+            ratio(median(simd) / median(figures.native.argon2[cost.name] ?? [])),
+            verdict(speedUp >= SIMD_KEEP_SPEEDUP),
+          ];
+        }),
+      ),
+    );
+  }
+
   out.push(
     formatTable(
       'Seal and open through the window (submit to success status, timed in the page)',
@@ -232,17 +345,37 @@ function report() {
 
   if (figures.worker) out.push(workerTables(figures.worker, figures.page));
 
-  const ready = figures.startup.launches.map((l) => l.readyMs);
+  const launched = figures.startup.launched;
+  const seen = (kind) => launched[kind].map((l) => l.readyMs);
+  const spread = (list) => `median of ${list.length}; min ${ms(min(list))}, max ${ms(Math.max(...list))}`;
+  const ready = seen('app');
+  const floor = seen('floor');
+  const overFloor = median(ready) / median(floor);
+  const traced = figures.startup.traced;
+  const coldSelfTest = traced.map((t) => t.phases['self-test-done'] - t.phases['wasm-ready']);
   const selfTest = median(figures.startup.selfTest);
   out.push(
     formatTable(
-      'Start-up of the shipped app: process start to the load badge showing Ready',
+      'Start-up of the shipped app (process start to the load badge showing Ready on screen) and of the floor program (process start to its first paint on screen)',
       ['figure', 'value', 'note'],
       [
+        ['app: start to Ready', ms(median(ready)), `compositing never (default); ${spread(ready)}`],
         [
-          'start to Ready',
-          ms(median(ready)),
-          `median of ${ready.length}; min ${ms(min(ready))}, max ${ms(Math.max(...ready))}`,
+          'app: start to Ready, DOVRO_HARDWARE_ACCELERATION=1',
+          ms(median(seen('appAccelerated'))),
+          spread(seen('appAccelerated')),
+        ],
+        ['floor: start to first paint', ms(median(floor)), `compositing never; ${spread(floor)}`],
+        [
+          'floor: start to first paint, accelerated',
+          ms(median(seen('floorAccelerated'))),
+          spread(seen('floorAccelerated')),
+        ],
+        ['app Ready / floor first paint', ratio(overFloor), 'both with compositing never'],
+        [
+          `target <= ${TARGET_READY_OVER_FLOOR}x the floor`,
+          verdict(overFloor <= TARGET_READY_OVER_FLOOR),
+          '',
         ],
         [`target <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
         [
@@ -256,12 +389,53 @@ function report() {
           'one load in the automation window',
         ],
         [
-          'self-test Argon2id (6 x quick)',
+          'self-test, cold start',
+          ms(median(coldSelfTest)),
+          `wasm ready to self-test done in a fresh app, median of ${coldSelfTest.length}; ` +
+            `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`,
+        ],
+        [
+          'self-test Argon2id (6 x quick), warm',
           ms(selfTest),
-          `warm page, median of ${figures.startup.selfTest.length}; ` +
-            `${((100 * selfTest) / median(ready)).toFixed(0)}% of start to Ready`,
+          `a page that already ran them, median of ${figures.startup.selfTest.length}`,
         ],
       ],
+    ),
+  );
+
+  // The instrumented launch whose Ready came in the middle of them.
+  const one = [...traced].sort((a, b) => a.readyMs - b.readyMs)[(traced.length - 1) >> 1];
+  const PHASES = [
+    ['process start', 0],
+    ['main() entered', one.phases.main],
+    ['page load requested', one.phases['load-requested']],
+    ['window shown (mapped)', one.phases['window-shown']],
+    ['web process ready (navigation began)', one.phases['web-process-ready']],
+    ['document received', one.phases['document-received']],
+    ['first paint (first contentful)', one.phases['first-paint']],
+    ['scripts start (first script)', one.phases['scripts-start']],
+    ['scripts run (last script)', one.phases['scripts-run']],
+    ['DOMContentLoaded', one.phases['dom-content-loaded']],
+    ['wasm ready', one.phases['wasm-ready']],
+    ['self-test done', one.phases['self-test-done']],
+    ['Ready set in the page', one.phases.ready],
+    ['Ready frame (two frames later)', one.phases['ready-frame']],
+    ['Ready on screen', one.readyMs],
+  ];
+  let previous = 0;
+  out.push(
+    formatTable(
+      `Start-up phases of one instrumented launch (DOVRO_STARTUP_TRACE=1; the median of ${traced.length}), ms since process start`,
+      ['phase', 'at', 'since previous'],
+      // In the order they happened on this launch (first paint may come before or after the
+      // scripts start, depending on when the parser yields).
+      [...PHASES]
+        .sort((a, b) => (a[1] ?? Infinity) - (b[1] ?? Infinity))
+        .map(([name, at]) => {
+          const since = Number.isFinite(at) ? at - previous : NaN;
+          if (Number.isFinite(at)) previous = at;
+          return [name, ms(at), ms(since)];
+        }),
     ),
   );
 
@@ -290,24 +464,33 @@ function report() {
 
   const row = (state, m, note) => [state, mib(m.rss), mib(m.pss), mib(m.webRss), mib(m.hwm), note];
   const medianOf = (list, key) => median(list.map((i) => i[key]));
-  const idle = figures.startup.launches.map((l) => l.idle);
-  const idleMedian = Object.fromEntries(['rss', 'pss', 'webRss', 'hwm'].map((k) => [k, medianOf(idle, k)]));
+  const idleOf = (kind) => {
+    const idle = launched[kind].map((l) => l.idle);
+    return Object.fromEntries(['rss', 'pss', 'webRss', 'hwm'].map((k) => [k, medianOf(idle, k)]));
+  };
   const mem = figures.memory;
+  const peakRow = (state, peak, note) => [state, mib(peak?.rss), mib(peak?.pss), '', '', note];
   out.push(
     formatTable(
       'Memory: MiB summed over the app, its web process and its network process',
       ['state', 'tree RSS', 'tree PSS', 'web proc RSS', 'sum VmHWM', 'note'],
       [
-        row('idle after Ready (shipped)', idleMedian, `median of ${idle.length} launches`),
+        row('idle after Ready (shipped)', idleOf('app'), `median of ${launches} launches`),
+        row(
+          '  with DOVRO_HARDWARE_ACCELERATION=1',
+          idleOf('appAccelerated'),
+          `median of ${launches} launches`,
+        ),
+        row('floor program idle after first paint', idleOf('floor'), 'compositing never'),
+        row('  floor, accelerated', idleOf('floorAccelerated'), ''),
+        peakRow(
+          'peak during start-up (shipped)',
+          mem.appStartPeak,
+          'start to 1.5 s after Ready, sampled every 20 ms',
+        ),
+        peakRow('floor peak during start-up', mem.floorStartPeak, 'start to 1.5 s after first paint'),
         row('idle after Ready (automation)', mem.automationIdle, 'driven window, before any seal'),
-        [
-          'peak during a strong seal',
-          mib(mem.strongSealPeak?.rss),
-          mib(mem.strongSealPeak?.pss),
-          '',
-          '',
-          'highest tree totals sampled every 20 ms',
-        ],
+        peakRow('peak during a strong seal', mem.strongSealPeak, 'highest tree totals sampled every 20 ms'),
         row('after the seals and opens', mem.afterSeals, 'their crypto workers ended'),
         row('after the hostile maximum', mem.afterAll, 'after the page Argon2id runs'),
       ],

@@ -24,8 +24,18 @@ scripts/setup.sh --test >&2
 # Everything that is timed, built at release optimisation: the app, its automation build, the
 # native benchmarks, the X watcher for start-up, and the command-line tool.
 cmake --build build/release --parallel 2 \
-  --target dovro dovro_automation dovro_bench dovro_bench_ready_watch dovro-cli >&2
+  --target dovro dovro_automation dovro_bench dovro_bench_ready_watch dovro_bench_floor dovro-cli >&2
 
 # Nothing here needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
-exec node bench/run.mjs "$@"
+# The Argon2id SIMD experiment joins in when Debian's emscripten is installed; see its build script.
+simd=()
+if command -v emcc >/dev/null 2>&1; then
+  if bench/argon2-simd/build.sh build/argon2-simd >&2 &&
+    node bench/argon2-simd/check_keys.mjs build/argon2-simd/argon2-simd.wasm >&2; then
+    simd=(--argon2-simd=build/argon2-simd/argon2-simd.wasm)
+  else
+    echo "bench: the Argon2id SIMD module did not build or derived other keys; timing without it" >&2
+  fi
+fi
+exec node bench/run.mjs "${simd[@]}" "$@"

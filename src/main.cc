@@ -13,11 +13,13 @@
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/nonce.h"
+#include "core/startup_options.h"
 #include "core/window_settings.h"
 #include "gtk/app.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
 #include "gtk/file_drop.h"
+#include "gtk/startup_trace.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
 #include "gtk/automation.h"
@@ -55,6 +57,9 @@ std::optional<int> AnswerCommandLine(int* argc, char*** argv) {
 
 int main(int argc, char** argv) {
   using namespace dovro;
+  const StartupOptions options = ReadStartupOptions(process_env());
+  if (options.startup_trace) gtk::EnableStartupTrace();
+  gtk::StartupTraceMark("main");
   if (std::optional<int> status = AnswerCommandLine(&argc, &argv)) return *status;
   const PagePolicy& policy = EmbeddedPagePolicy();
   static SystemNonceSource nonces;
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
   };
   config.menu = StandardMenu(kProductName);
   config.icon = &AppIcon();
+  config.hardware_acceleration = options.hardware_acceleration;
   config.windows.push_back(MainWindowSettings(policy.AssetOrigin()));
 
   Result<std::unique_ptr<gtk::App>> app = gtk::App::Build(std::move(config), &argc, &argv);

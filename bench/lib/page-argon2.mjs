@@ -66,3 +66,53 @@ export async function selfTestEquivalent(view, runs) {
   }
   return times;
 }
+
+// The experimental SIMD module (bench/argon2-simd): its bytes are handed to the page, which
+// compiles them under its own content policy and keeps the instance for the following runs.
+const SIMD_DERIVE = `
+  const [wasmBase64, opslimit, memlimit, slot] = arguments;
+  const modules = (globalThis.benchArgon2Simd ??= {});
+  return (async () => {
+    if (!modules[slot]) {
+      const bytes = Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
+      const none = () => 0;
+      const { instance } = await WebAssembly.instantiate(bytes, {
+        env: { emscripten_notify_memory_growth: none },
+        wasi_snapshot_preview1: { proc_exit: none, fd_close: none, fd_write: none, fd_seek: none },
+      });
+      instance.exports._initialize();
+      modules[slot] = instance.exports;
+    }
+    const m = modules[slot];
+    const phrase = new TextEncoder().encode('benchmark phrase of no value');
+    const p = m.malloc(phrase.length);
+    const salt = m.malloc(16);
+    const out = m.malloc(32);
+    new Uint8Array(m.memory.buffer, p, phrase.length).set(phrase);
+    new Uint8Array(m.memory.buffer, salt, 16).fill(0);
+    const started = performance.now();
+    const rc = m.derive_argon2id(out, 32, p, phrase.length, salt, opslimit, memlimit);
+    const ms = performance.now() - started;
+    const key = Array.from(new Uint8Array(m.memory.buffer, out, 32),
+                           (b) => b.toString(16).padStart(2, '0')).join('');
+    m.free(p); m.free(salt); m.free(out);
+    return { rc, ms, key };
+  })();`;
+
+export async function simdDerivations(view, wasmBase64, cost, runs, slot = 'simd') {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const { rc, ms, key } = await view.execute(
+      SIMD_DERIVE,
+      wasmBase64,
+      cost.opslimit,
+      cost.memlimitMiB * 1024 * 1024,
+      slot,
+    );
+    if (rc !== 0 || key !== cost.key) {
+      throw new Error(`the SIMD module derived a different ${cost.name} key (code ${rc})`);
+    }
+    times.push(ms);
+  }
+  return times;
+}

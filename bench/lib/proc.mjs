@@ -22,6 +22,18 @@ export function childrenOf(pid) {
   return out;
 }
 
+// CPU time the process has used so far (user + system), in ms at the kernel's 10 ms tick. On a
+// shared machine it moves far less than wall time, which includes waiting for a core.
+export function cpuMs(pid) {
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    return (Number(fields[11]) + Number(fields[12])) * 10;
+  } catch {
+    return NaN;
+  }
+}
+
 export function treeOf(pid) {
   const all = [pid];
   for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i]));

@@ -1,11 +1,12 @@
-// Start-up of the shipped app, seen only from outside: the process is started here and an X
-// watcher reports when the load badge's dot turns green on screen. The automation build is no
-// use for this: its driver handshake comes before the first page load.
+// Start-up of the shipped app and of the floor program, seen from outside: the process is started
+// here and an X watcher reports when the app's load badge dot turns green (or the floor page's
+// colour appears) on screen. The app's own start-up trace adds the phases in between. The
+// automation build is no use for this: its driver handshake comes before the first page load.
 import { spawn } from 'node:child_process';
 import readline from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { quietEnv } from '../../tests/window/webdriver.mjs';
-import { alive, treeMemory, treeOf } from './proc.mjs';
+import { alive, sampleTreePeak, treeMemory, treeOf } from './proc.mjs';
 import { nowEpochMs } from './stats.mjs';
 
 // Where to watch and for which colour, read from a Ready page in the automation build (same
@@ -61,18 +62,57 @@ async function stopTree(pids) {
   }
 }
 
-// One launch: start to the green dot, then the tree's resident memory once the app has settled.
-export async function launchOnce({ binary, watcher, area, display, settleMs = 1500 }) {
-  const env = { ...quietEnv, DISPLAY: display };
+// Where the floor program's page colour shows: the middle of its window, which the toolkit
+// centres on the 1280x900 screen like the app's.
+export const FLOOR_AREA = { x: 540, y: 400, width: 200, height: 100, colour: '1f8a5b' };
+
+// The app's start-up trace on stderr: "dovro-startup<TAB>phase<TAB>epoch ms" lines.
+function traceCollector(stream) {
+  const phases = {};
+  if (!stream) return phases;
+  readline.createInterface({ input: stream }).on('line', (line) => {
+    const [tag, phase, at] = line.split('\t');
+    if (tag === 'dovro-startup' && phase && !(phase in phases)) phases[phase] = Number(at);
+  });
+  return phases;
+}
+
+// One launch: process start to the watched colour on screen, and the tree's memory once settled.
+// With `trace`, the app's own phase times come back too, in ms since the process was started;
+// with `samplePeak`, the tree's highest memory from start to settled (the sampling walks /proc
+// every 20 ms, so keep it out of launches that are timed).
+export async function launchOnce({
+  binary,
+  args = [],
+  env: extraEnv = {},
+  watcher,
+  area,
+  display,
+  trace = false,
+  samplePeak = false,
+  settleMs = 1500,
+}) {
+  const env = { ...quietEnv, ...extraEnv, DISPLAY: display };
+  if (trace) env.DOVRO_STARTUP_TRACE = '1';
   const watch = await startWatcher(watcher, area, env, 60000);
   const startedAt = nowEpochMs();
-  const app = spawn(binary, [], { env, stdio: 'ignore' });
+  const app = spawn(binary, args, { env, stdio: ['ignore', 'ignore', trace ? 'pipe' : 'ignore'] });
+  const phases = traceCollector(app.stderr);
+  const stopSampling = samplePeak ? sampleTreePeak(app.pid) : () => undefined;
   try {
     const readyAt = await watch.seen;
-    if (readyAt === null) throw new Error('the load badge never turned ready');
+    if (readyAt === null) throw new Error(`${binary} never showed its colour on screen`);
     await sleep(settleMs);
-    return { readyMs: readyAt - startedAt, idle: treeMemory(app.pid) };
+    const peak = stopSampling();
+    const result = { readyMs: readyAt - startedAt, idle: treeMemory(app.pid), peak };
+    if (trace) {
+      result.phases = Object.fromEntries(
+        Object.entries(phases).map(([phase, at]) => [phase, at - startedAt]),
+      );
+    }
+    return result;
   } finally {
+    stopSampling();
     watch.child.kill();
     await stopTree(treeOf(app.pid));
   }

@@ -6,26 +6,16 @@
 #include <memory>
 
 #include "core/app_identity.h"
+#include "gtk/startup_trace.h"
 #include "gtk/window.h"
+#include "gtk/window_icons.h"
 
 namespace dovro::gtk {
 
 namespace {
 
-// The icon the executable carries, after smaller copies of it. GDK writes the list into one X11
-// window property, smallest first, and stops at the first image that no longer fits in a request
-// (a 256 pixel image already does not): the full size alone would leave every window without an
-// icon. Other consumers (the About panel) take the last, full-size image.
 void SetDefaultIcon(const IconImage& icon) {
-  // The pixels are a constant of the executable: the pixbuf borrows them.
-  GdkPixbuf* full = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon.rgba.data()),
-                                             GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
-                                             icon.width * 4, nullptr, nullptr);
-  GList* list = nullptr;
-  for (int size : {16, 24, 32, 48, 64, 128}) {
-    list = g_list_append(list, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_HYPER));
-  }
-  list = g_list_append(list, full);
+  GList* list = WindowIconList(icon);
   gtk_window_set_default_icon_list(list);
   g_list_free_full(list, g_object_unref);
 }
@@ -72,7 +62,10 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
   KeepOutOfRecentFiles();
 
   std::unique_ptr<App> app(new App(std::move(config)));
+  // Before any window exists: set later, on a window whose page is already loading, the list left
+  // that window unpainted when its web view drew without compositing.
   if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
+  StartupTraceMark("icons-ready");
 
   // Ephemeral: the page keeps nothing between runs, and a stored context would still write its
   // caches, salts and HSTS database under the user's home on every start.
@@ -103,6 +96,10 @@ void App::OnReady() {
       std::fprintf(stderr, "Failed to setup app: %s\n", window.error().message.c_str());
       std::abort();
     }
+  }
+  if (StartupTraceEnabled()) {
+    StartupTraceMark("load-requested");
+    for (auto& window : windows_) TraceWindowStartup(*window);
   }
   if (config_.setup) config_.setup(*this);
 }

@@ -34,6 +34,8 @@ struct AppConfig {
   std::vector<std::unique_ptr<WebViewExtension>> extensions;
   // Only test builds set this: web views are then built for a WebDriver session.
   bool automation = false;
+  // Web views composite with WebKit's own policy instead of never.
+  bool hardware_acceleration = false;
 };
 
 // The GTK window shell: owns the event loop, the shared web context and the windows. Everything

@@ -17,7 +17,7 @@ struct ItemTarget {
 };
 
 void ShowAbout(Window& window) {
-  // The full 1024 pixel icon would fill the screen; the panel shows it at the usual logo size.
+  // The panel shows the largest window icon at the usual logo size.
   GdkPixbuf* logo = nullptr;
   if (GList* icons = gtk_window_get_default_icon_list()) {
     logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,

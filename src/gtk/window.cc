@@ -91,19 +91,17 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* web_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(web_settings, FALSE);
+  // Without a GPU, compositing runs on software GL: slower to the first frame and to every later
+  // one, and ~100 MiB more resident. Drawing without it is what the page needs.
+  if (!app.config().hardware_acceleration) {
+    webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.context(),
                                                  "user-content-manager", content, "settings",
                                                  web_settings, "is-controlled-by-automation",
                                                  app.config().automation ? TRUE : FALSE, nullptr));
   g_object_unref(web_settings);
-  g_object_unref(content);
-
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  if (!app.config().menu.empty()) {
-    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.config().menu), FALSE, FALSE, 0);
-  }
-  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(self->web_view_), TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(self->window_), box);
 
   // Freed with the signal handler, when the web view goes.
   auto* origin = new std::string(OriginOf(s.url));
@@ -122,7 +120,17 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   for (auto& extension : app.config().extensions) {
     extension->ConfigureWebView(app, *self, content);
   }
+  g_object_unref(content);
+  // The web process starts with the first load: start it before building the rest of the window,
+  // which the web process does not need.
   webkit_web_view_load_uri(self->web_view_, s.url.c_str());
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  if (!app.config().menu.empty()) {
+    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.config().menu), FALSE, FALSE, 0);
+  }
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(self->web_view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(self->window_), box);
   gtk_widget_show_all(box);
   return self;
 }

@@ -15,6 +15,9 @@ import {
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
 
+// The first of the page's scripts starts here (a start-up milestone the benchmark's trace reads).
+performance.mark?.('scripts-start');
+
 const blobs = installObjectUrlRegistry();
 
 const HOST = detectHost();

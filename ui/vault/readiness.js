@@ -14,13 +14,18 @@ import { regenerateNonce, regenerateSalt, wireRedrawButtons } from './salt-nonce
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
+// Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
+const mark = (name) => performance.mark?.(name);
+
 function becomeReady() {
+  mark('wasm-ready');
   try {
     runSelfTest();
   } catch (failure) {
     setStatus(LOAD_BADGE_ID, `Self-test failed: ${messageOf(failure)}. Encryption disabled.`, 'err');
     return;
   }
+  mark('self-test-done');
   // Everything from here to the end runs before the next event, so no click finds a half-wired
   // form; the Lock submit is put back under the strength gate before anyone can see it enabled.
   const openSubmit = byId('vault-decrypt-submit');
@@ -29,6 +34,7 @@ function becomeReady() {
   if (lockSubmit) lockSubmit.disabled = false;
   state.formsEnabledAfterSelfTest = true;
   setStatus(LOAD_BADGE_ID, 'Ready', 'ok');
+  mark('ready');
   regenerateNonce();
   regenerateSalt();
   wireModeChooser();
@@ -42,6 +48,7 @@ function becomeReady() {
 }
 
 export function init() {
+  mark('scripts-run');
   const ready = libraryReady();
   if (!ready) {
     setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');
