@@ -13,7 +13,6 @@ const PagePolicy kPolicy{"dovro",
                          "localhost",
                          "ipc",
                          "localhost",
-                         "http://ipc.localhost",
                          "@STYLE@",
                          "@SCRIPT@",
                          "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'"};

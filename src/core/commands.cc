@@ -87,8 +87,8 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
           return reply(fail("read failed: " + err->description));
         }
         const std::string& text = std::get<std::string>(read);
-        if (auto bad = check_utf8(text))
-          return reply(fail("file is not valid UTF-8: " + bad->describe()));
+        if (auto valid = check_utf8(text); !valid)
+          return reply(fail("file is not valid UTF-8: " + valid.error().describe()));
         const auto name = base_name(*answer->path);
         reply(ok({{"loaded", true},
                   {"text", text},

@@ -12,7 +12,6 @@ struct PagePolicy {
   std::string_view asset_host;
   std::string_view bridge_scheme;
   std::string_view bridge_host;
-  std::string_view bridge_loopback_origin;
   std::string_view style_nonce_marker;
   std::string_view script_nonce_marker;
   std::string_view base_policy;
@@ -20,7 +19,6 @@ struct PagePolicy {
   std::string AssetOrigin() const {
     return std::string(asset_scheme) + "://" + std::string(asset_host);
   }
-  std::string AssetUrl(std::string_view path) const { return AssetOrigin() + std::string(path); }
 };
 
 }  // namespace dovro

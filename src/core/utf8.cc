@@ -49,13 +49,13 @@ std::string Utf8Error::describe() const {
   return "incomplete utf-8 byte sequence from index " + std::to_string(valid_up_to);
 }
 
-std::optional<Utf8Error> check_utf8(std::string_view bytes) {
+Result<Success, Utf8Error> check_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const Step st = step(bytes, i);
     if (st.valid == 0) return Utf8Error{i, st.bad};
     i += st.valid;
   }
-  return std::nullopt;
+  return Success{};
 }
 
 std::string utf8_lossy(std::string_view bytes) {

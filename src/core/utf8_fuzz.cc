@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lossy.append("\xEF\xBF\xBD");
     i += k ? k : 1;
   }
-  if (dovro::check_utf8(s) != expected) std::abort();
+  const auto checked = dovro::check_utf8(s);
+  if (checked.ok() != !expected || (expected && checked.error() != *expected)) std::abort();
   if (dovro::utf8_lossy(s) != lossy) std::abort();
   return 0;
 }

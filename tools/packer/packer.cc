@@ -120,7 +120,6 @@ int main(int argc, char** argv) {
         << "      " << field("assetHost") << ",\n"
         << "      " << field("bridgeScheme") << ",\n"
         << "      " << field("bridgeHost") << ",\n"
-        << "      " << field("bridgeLoopbackOrigin") << ",\n"
         << "      " << field("styleNonceMarker") << ",\n"
         << "      " << field("scriptNonceMarker") << ",\n"
         << "      " << Literal(BasePolicy(policy.at("directives"))) << ",\n"

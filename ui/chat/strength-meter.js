@@ -8,9 +8,9 @@ export const WEAK_PHRASE_TITLE = 'Phrase is too weak. Use 4+ random words or the
 const MAX_SCORE = 7;
 
 function fillColour(score) {
-  if (score < MIN_STRENGTH_SCORE) return '#dc2626';
-  if (score < 5) return '#d97706';
-  return '#0d7a4f';
+  if (score < MIN_STRENGTH_SCORE) return 'var(--meter-weak)';
+  if (score < 5) return 'var(--meter-okay)';
+  return 'var(--meter-strong)';
 }
 
 /** Score as a whole percent of the maximum, halves rounded up. */
