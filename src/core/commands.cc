@@ -39,9 +39,8 @@ void ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileD
 }  // namespace
 
 FileFilter save_filter_for(const std::string& filename) {
-  gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
+  g_autofree gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
   const bool txt = std::string_view(lower).ends_with(".txt");
-  g_free(lower);
   return txt ? FileFilter{"Recovery sheet", {"txt"}} : FileFilter{"Vault", {"json"}};
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/app_identity.h"
+#include "gtk/lent_data.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -20,13 +21,12 @@ void SetDefaultIcon(const IconImage& icon) {
   GdkPixbuf* full = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(icon.rgba.data()),
                                              GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
                                              icon.width * 4, nullptr, nullptr);
-  GList* list = nullptr;
+  g_autolist(GdkPixbuf) list = nullptr;  // the list holds a reference to each image
   for (int size : {16, 24, 32, 48, 64, 128}) {
     list = g_list_append(list, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_HYPER));
   }
   list = g_list_append(list, full);
   gtk_window_set_default_icon_list(list);
-  g_list_free_full(list, g_object_unref);
 }
 
 }  // namespace
@@ -108,14 +108,14 @@ void App::Quit() {
 void App::Dispatch(std::function<void()> task) {
   // g_idle_add is safe from any thread and runs the task on the thread of the default main
   // context, which is the one running gtk_main.
-  auto* heap = new std::function<void()>(std::move(task));
+  using Task = std::function<void()>;
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        (*static_cast<Task*>(data))();
         return G_SOURCE_REMOVE;
       },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      Lend(std::make_unique<Task>(std::move(task))), &DestroyLent<Task>);
 }
 
 }  // namespace dovro::gtk

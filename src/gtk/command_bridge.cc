@@ -33,7 +33,7 @@ std::optional<std::string> Header(SoupMessageHeaders* headers, const char* name)
 }
 
 std::string ReadBody(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return {};
   std::string body;
   char buf[64 * 1024];
@@ -42,7 +42,6 @@ std::string ReadBody(WebKitURISchemeRequest* request) {
     if (n <= 0) break;
     body.append(buf, static_cast<std::size_t>(n));
   }
-  g_object_unref(stream);
   return body;
 }
 
@@ -82,11 +81,10 @@ class CommandBridge final : public WebViewExtension {
     labels_[window.web_view()] = window.label();
     for (const std::string& source :
          {bridge_page_script(bridge_->key(), base_url_), dialog_page_script()}) {
-      WebKitUserScript* script =
+      g_autoptr(WebKitUserScript) script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
     }
   }
 
@@ -105,14 +103,16 @@ class CommandBridge final : public WebViewExtension {
 
     BridgeRequest call{method ? method : "", Header(headers, "Origin"), Header(headers, kKeyHeader),
                        std::move(name),      ReadBody(request),         std::move(caller)};
+    // Answers may come from a worker, where copies of the reply callback also end: the
+    // reference taken here is given back by the main-thread task that finishes the request,
+    // never by whichever thread drops the last copy.
     g_object_ref(request);
     App* app = self->app_;
     const std::string* origin = &self->page_origin_;
-    // Answers may come from a worker; the request is only ever finished on the main thread.
     self->bridge_->handle(std::move(call), [app, request, origin](BridgeResponse response) {
       app->Dispatch([request, origin, response = std::move(response)] {
-        Finish(request, response, *origin);
-        g_object_unref(request);
+        g_autoptr(WebKitURISchemeRequest) held = request;
+        Finish(held, response, *origin);
       });
     });
   }

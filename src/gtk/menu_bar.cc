@@ -4,6 +4,7 @@
 
 #include "core/app_identity.h"
 #include "gtk/app.h"
+#include "gtk/lent_data.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -17,15 +18,13 @@ struct ItemTarget {
 
 void ShowAbout(Window& window) {
   // The full 1024 pixel icon would fill the screen; the panel shows it at the usual logo size.
-  GdkPixbuf* logo = nullptr;
-  if (GList* icons = gtk_window_get_default_icon_list()) {
+  g_autoptr(GdkPixbuf) logo = nullptr;
+  if (g_autoptr(GList) icons = gtk_window_get_default_icon_list()) {  // borrowed images
     logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,
                                    GDK_INTERP_BILINEAR);
-    g_list_free(icons);
   }
   gtk_show_about_dialog(window.gtk_window(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, nullptr);
-  if (logo) g_object_unref(logo);
 }
 
 // The page suppresses its context menu, so the Edit menu and its keys are the way to a field's
@@ -82,9 +81,8 @@ void Activate(const ItemTarget& target) {
 }  // namespace
 
 GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus) {
-  GtkAccelGroup* accels = gtk_accel_group_new();
+  g_autoptr(GtkAccelGroup) accels = gtk_accel_group_new();
   gtk_window_add_accel_group(window.gtk_window(), accels);
-  g_object_unref(accels);
 
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Menu& menu : menus) {
@@ -109,9 +107,8 @@ GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus
           entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
             Activate(*static_cast<ItemTarget*>(data));
           }),
-          new ItemTarget{&app, &window, item.action},
-          [](gpointer data, GClosure*) { delete static_cast<ItemTarget*>(data); },
-          GConnectFlags(0));
+          Lend(std::make_unique<ItemTarget>(ItemTarget{&app, &window, item.action})),
+          &DestroyLentClosureData<ItemTarget>, GConnectFlags(0));
       gtk_menu_shell_append(GTK_MENU_SHELL(submenu), entry);
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);
