@@ -20,7 +20,7 @@ if [ "$want_tests" = 1 ]; then
   packages+=(
     googletest libgtest-dev
     chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-tidy
     libbenchmark-dev
   )
 fi

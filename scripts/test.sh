@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs every test suite.
 #   scripts/test.sh            all suites
-#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window
+#   scripts/test.sh engine     one suite: engine | browser | page | hostbridge | native | commands | window | tidy
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -12,7 +12,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 export GSETTINGS_BACKEND=memory
 
 suites=("$@")
-[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window)
+[ "${#suites[@]}" -eq 0 ] && suites=(engine browser page hostbridge native commands window tidy)
 jobs=2  # the CI machine has two cores
 
 for suite in "${suites[@]}"; do
@@ -52,6 +52,7 @@ for suite in "${suites[@]}"; do
       # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
       cmake --build build/release --parallel 2 --target dovro_automation
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" node --test tests/window/ ;;
+    tidy) tools/lint/tidy.sh ;;  # clang-tidy over the C++ tree; fails on any finding
     *) echo "unknown suite: $suite" >&2; exit 2 ;;
   esac
 done

@@ -23,10 +23,10 @@ TEST(AppIconTest, CommittedPngMatchesTheEmbeddedPixels) {
                           << " (rebuild with: cmake --build <dir> --target icons)";
   ASSERT_EQ(gdk_pixbuf_get_width(png), 1024);
   ASSERT_TRUE(gdk_pixbuf_get_has_alpha(png));
-  const int stride = gdk_pixbuf_get_rowstride(png);
+  const std::size_t stride = gdk_pixbuf_get_rowstride(png);
   const guchar* pixels = gdk_pixbuf_read_pixels(png);
   bool same = true;
-  for (int y = 0; y < 1024 && same; ++y) {
+  for (std::size_t y = 0; y < 1024 && same; ++y) {
     same = std::memcmp(pixels + y * stride, icon.rgba.data() + y * 4096, 4096) == 0;
   }
   EXPECT_TRUE(same) << "icons/icon.png is stale: cmake --build <dir> --target icons";
