@@ -60,9 +60,8 @@ void save_vault_file(const CommandHost& host, SavePayload payload, Reply reply) 
         if (!answer) return reply(ok({{"saved", false}, {"path", nullptr}}));
         if (!answer->path) return reply(fail("invalid path: URL is not a valid path"));
         const std::string& path = *answer->path;
-        auto written = write_whole_file(path, text);
-        if (auto* err = std::get_if<std::string>(&written))
-          return reply(fail("write failed: " + *err));
+        if (Status written = write_whole_file(path, text); !written)
+          return reply(fail("write failed: " + written.error().message));
         reply(ok({{"saved", true}, {"path", utf8_lossy(path)}}));
       });
 }
@@ -81,11 +80,9 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
         if (!answer)
           return reply(ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
         if (!answer->path) return reply(fail("invalid path: URL is not a valid path"));
-        auto read = read_whole_file(*answer->path);
-        if (auto* err = std::get_if<ReadFailure>(&read)) {
-          return reply(fail("read failed: " + err->description));
-        }
-        const std::string& text = std::get<std::string>(read);
+        Result<std::string> read = read_whole_file(*answer->path);
+        if (!read) return reply(fail("read failed: " + read.error().message));
+        const std::string& text = read.value();
         if (auto valid = check_utf8(text); !valid)
           return reply(fail("file is not valid UTF-8: " + valid.error().describe()));
         const auto name = base_name(*answer->path);
