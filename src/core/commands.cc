@@ -92,7 +92,9 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
       });
 }
 
-void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply) {
+// The reply is taken like the dialog commands take theirs, which hand it on.
+void copy_to_clipboard(const CommandHost& host, const std::string& text,
+                       Reply reply) {  // NOLINT(performance-unnecessary-value-param)
   if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
   if (auto err = host.clipboard->write_text(text))
     return reply(fail("clipboard write failed: " + *err));
