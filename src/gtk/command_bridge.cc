@@ -69,7 +69,7 @@ class CommandBridge final : public WebViewExtension {
     clipboard_.emplace(OpenSystemClipboard(app));
     dialogs_.emplace(app, [&app]() -> GtkWindow* {
       Window* main = app.FindWindow("main");
-      return main ? main->gtk_window() : nullptr;
+      return main ? main->toplevel() : nullptr;
     });
     handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, process_env()});
     bridge_.emplace(BridgeKey::generate(), page_origin_, *handler_, pool_);

@@ -23,7 +23,7 @@ void ShowAbout(Window& window) {
     logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,
                                    GDK_INTERP_BILINEAR);
   }
-  gtk_show_about_dialog(window.gtk_window(), "program-name", std::string(kProductName).c_str(),
+  gtk_show_about_dialog(window.toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, nullptr);
 }
 
@@ -82,7 +82,7 @@ void Activate(const ItemTarget& target) {
 
 GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus) {
   g_autoptr(GtkAccelGroup) accels = gtk_accel_group_new();
-  gtk_window_add_accel_group(window.gtk_window(), accels);
+  gtk_window_add_accel_group(window.toplevel(), accels);
 
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Menu& menu : menus) {
