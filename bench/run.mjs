@@ -18,6 +18,7 @@ import { BADGE_PROBE, launchOnce, watchArea } from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
 import { WindowSession } from './lib/window-session.mjs';
+import { workerFigures, workerTables } from './lib/worker-bench.mjs';
 
 const TARGET_ARGON2_RATIO = 1.3;
 const TARGET_READY_MS = 1500;
@@ -31,6 +32,7 @@ const { values: flags } = parseArgs({
     'seal-runs': { type: 'string', default: '3' },
     launches: { type: 'string', default: '5' },
     'self-test-runs': { type: 'string', default: '5' },
+    'worker-runs': { type: 'string', default: '3' },
     json: { type: 'string' },
     help: { type: 'boolean', default: false },
   },
@@ -42,6 +44,8 @@ if (flags.help) {
   --seal-runs=N          seals and opens through the window per preset (default 3)
   --launches=N           launches of the shipped app for start-up and idle memory (default 5)
   --self-test-runs=N     runs of the self-test's six quick derivations in the page (default 5)
+  --worker-runs=N        vault seals watched for frame gaps, and worker Argon2id runs per cost
+                         (default 3; 0 leaves the crypto worker's figures out)
   --json=FILE            also write every raw figure to FILE`);
   process.exit(0);
 }
@@ -49,6 +53,7 @@ const argon2Runs = flags['argon2-runs'].split(',').map(Number);
 const sealRuns = Number(flags['seal-runs']);
 const launches = Number(flags.launches);
 const selfTestRuns = Number(flags['self-test-runs']);
+const workerRuns = Number(flags['worker-runs']);
 
 const binaries = {
   app: path.join(build, 'src/dovro'),
@@ -85,6 +90,10 @@ async function inWindow(display) {
     return { dcl: n.domContentLoadedEventStart, load: n.loadEventEnd };`);
   await sleep(1500);
   figures.memory.automationIdle = treeMemory(appPid);
+  if (workerRuns > 0) {
+    log(`crypto worker: vault seals, worker Argon2id and a hostile open x${workerRuns}`);
+    figures.worker = await workerFigures(view, appPid, { runs: workerRuns });
+  }
 
   for (const preset of ['quick', 'strong']) {
     const runs = (figures.sealOpen[preset] = []);
@@ -105,6 +114,8 @@ async function inWindow(display) {
       );
     }
   }
+  // An ended worker's memory goes back within a few seconds, not at once.
+  await sleep(3000);
   figures.memory.afterSeals = treeMemory(appPid);
 
   for (const [i, cost] of COSTS.entries()) {
@@ -168,6 +179,8 @@ function report() {
     ),
   );
 
+  if (figures.worker) out.push(workerTables(figures.worker, figures.page));
+
   const ready = figures.startup.launches.map((l) => l.readyMs);
   const selfTest = median(figures.startup.selfTest);
   out.push(
@@ -197,7 +210,7 @@ function report() {
     formatTable(
       'Serving the embedded page (asset server in process: resolve, decompress, answer)',
       ['asset', 'compressed B', 'raw B', 'raw/compressed', 'us per request'],
-      [...serving, { path: 'all five', ...total }].map((s) => [s.path, s.compressed, s.raw,
+      [...serving, { path: 'all files', ...total }].map((s) => [s.path, s.compressed, s.raw,
         ratio(s.raw / s.compressed), s.microseconds.toFixed(1)]),
     ),
   );
@@ -219,7 +232,7 @@ function report() {
           'peak during a strong seal', mib(mem.strongSealPeak?.rss), mib(mem.strongSealPeak?.pss),
           '', '', 'highest tree totals sampled every 20 ms',
         ],
-        row('after the seals and opens', mem.afterSeals, 'the page keeps its grown memory'),
+        row('after the seals and opens', mem.afterSeals, 'their crypto workers ended'),
         row('after the hostile maximum', mem.afterAll, 'after the page Argon2id runs'),
       ],
     ),

@@ -24,10 +24,11 @@ std::string ReadFile(const std::string& path) {
 
 std::string PageFile(const std::string& name) { return ReadFile(DOVRO_PAGE_DIR "/" + name); }
 
-TEST(EmbeddedPageTest, CarriesExactlyTheFiveBuiltFiles) {
+TEST(EmbeddedPageTest, CarriesExactlyTheBuiltFiles) {
   const AssetTable& table = EmbeddedPageAssets();
-  ASSERT_EQ(table.assets.size(), 5u);
-  for (const char* name : {"index.html", "styles.css", "app.js", "sodium.js", "chat.js"}) {
+  ASSERT_EQ(table.assets.size(), 6u);
+  for (const char* name :
+       {"index.html", "styles.css", "app.js", "sodium.js", "chat.js", "worker.js"}) {
     const EmbeddedAsset* asset = table.Find(std::string("/") + name);
     ASSERT_NE(asset, nullptr) << name;
     Result<std::string> raw = BrotliDecompress(asset->brotli, asset->raw_size);
@@ -59,7 +60,7 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
 
   // The hash of each script as it is served, computed here, not taken from the packer.
   std::string hashes;
-  for (const char* script : {"/sodium.js", "/chat.js", "/app.js"}) {
+  for (const char* script : {"/sodium.js", "/chat.js", "/app.js", "/worker.js"}) {
     const AssetResponse response = server.Serve(script);
     ASSERT_EQ(response.status, 200);
     EXPECT_EQ(response.Header("Content-Type"), "text/javascript");

@@ -22,13 +22,15 @@ export async function startHarness() {
   const server = await serveStatic(pageDir);
   const browser = await launchChromium();
   const contexts = new Set();
+  const closers = [];
 
   /**
    * Opens the page in a new context. `ready` waits for the load badge to read "Ready";
-   * `clipboard` grants clipboard access; `setup(page)` runs before navigation (routes, scripts).
+   * `clipboard` grants clipboard access; `setup(page)` runs before navigation (routes, scripts);
+   * `url` loads another server's copy of the page.
    * `page.problems` collects page errors and unexpected console errors.
    */
-  async function openPage({ ready = true, clipboard = false, setup, viewport } = {}) {
+  async function openPage({ ready = true, clipboard = false, setup, viewport, url = server.url } = {}) {
     const context = await browser.newContext({
       acceptDownloads: true,
       viewport: viewport ?? { width: 1100, height: 820 },
@@ -48,7 +50,7 @@ export async function startHarness() {
       if (!EXPECTED_CONSOLE.some((pattern) => pattern.test(text))) page.problems.push(text);
     });
     if (setup) await setup(page);
-    await page.goto(server.url);
+    await page.goto(url);
     if (ready) await page.locator('#vault-load-status.ready').waitFor();
     return page;
   }
@@ -57,10 +59,19 @@ export async function startHarness() {
     for (const context of contexts) await context.close().catch(() => {});
     await browser.close();
     await server.close();
+    for (const closeServer of closers) await closeServer();
     await rm(pageDir, { recursive: true, force: true });
   }
 
-  return { url: server.url, pageDir, openPage, close };
+  // A second server of the same page whose every response carries `headers`; `files` maps a path
+  // to content served in place of the built file.
+  async function serveWith(headers, files = {}) {
+    const extra = await serveStatic(pageDir, files, { headers });
+    closers.push(extra.close);
+    return extra.url;
+  }
+
+  return { url: server.url, pageDir, openPage, serveWith, close };
 }
 
 /** Records every text a status element shows, and whether a submit was disabled meanwhile. */

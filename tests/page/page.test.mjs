@@ -5,6 +5,7 @@ import { startHarness } from './harness.mjs';
 import { registerStartupTests } from './startup.cases.mjs';
 import { registerLockTests } from './lock.cases.mjs';
 import { registerOpenTests } from './open.cases.mjs';
+import { registerWorkerTests } from './worker.cases.mjs';
 
 const suite = {};
 before(async () => {
@@ -17,3 +18,4 @@ after(async () => {
 registerStartupTests(suite);
 registerLockTests(suite);
 registerOpenTests(suite);
+registerWorkerTests(suite);

@@ -111,20 +111,22 @@ test('the scheme answers with types, a fresh nonce per document and the document
                  policy: r.headers.get('content-security-policy'),
                  nonce: (text.match(/<style nonce="([0-9]+)"/) || [])[1] };
       };
-      Promise.all(['./app.js', './styles.css', './', './no-such-file'].map(head))
+      Promise.all(['./app.js', './styles.css', './', './no-such-file', './worker.js'].map(head))
         .then((list) => done({ list, current: document.querySelector('style[nonce]').nonce }),
               (e) => done({ error: String(e) }));`,
     args: [],
   });
   assert.equal(result.error, undefined);
-  const [script, css, root, stray] = result.list;
+  const [script, css, root, stray, worker] = result.list;
   assert.deepEqual([script.status, script.type, script.policy], [200, 'text/javascript', null]);
+  assert.deepEqual([worker.status, worker.type, worker.policy], [200, 'text/javascript', null]);
   assert.deepEqual([css.status, css.type], [200, 'text/css']);
   for (const doc of [root, stray]) {
     assert.equal(doc.status, 200);
     assert.equal(doc.type, 'text/html');
     assert.ok(doc.policy.includes(`'nonce-${doc.nonce}'`), 'header and document share the nonce');
-    assert.equal((doc.policy.match(/'sha256-[A-Za-z0-9+/]{43}='/g) || []).length, 3);
+    // One hash per script file: the page's three and the crypto worker's.
+    assert.equal((doc.policy.match(/'sha256-[A-Za-z0-9+/]{43}='/g) || []).length, 4);
   }
   assert.notEqual(root.nonce, stray.nonce);
   assert.notEqual(root.nonce, result.current);

@@ -1,4 +1,4 @@
-// Builds the five page files the shell embeds and serves, into build/page/ (or the folder given
+// Builds the page files the shell embeds and serves, into build/page/ (or the folder given
 // as the first argument). The vault logic and the host bridge are ES modules bundled into classic
 // scripts; sodium.js is the pinned libsodium build wrapped as one classic script defining `sodium`.
 import { build } from 'esbuild';
@@ -51,6 +51,10 @@ await bundle('chat.js', {
 });
 
 await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
+
+// The crypto worker: a classic worker script (it loads sodium.js with importScripts), served from
+// the page's own origin so the policy needs no blob: or data: script source for it.
+await bundle('worker.js', { entryPoints: [path.join(root, 'ui/worker/entry.js')] });
 
 // libsodium's own loader probes for Node modules it never needs in the page.
 await bundle('sodium.js', {

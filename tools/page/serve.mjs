@@ -11,13 +11,19 @@ const TYPES = {
 };
 
 /**
- * Starts serving `root`; `extra` maps a path to fixed content (fixture pages). Resolves with the
- * base URL and a close function.
+ * Starts serving `root`; `extra` maps a path to fixed content (fixture pages), or to null for a
+ * file to answer as missing; `headers` are sent
+ * with every built file (a served content policy, for instance). Resolves with the base URL and a
+ * close function.
  */
-export function serveStatic(root, extra = {}) {
+export function serveStatic(root, extra = {}, { headers = {} } = {}) {
   const server = createServer(async (req, res) => {
     const { pathname } = new URL(req.url, 'http://127.0.0.1');
     if (Object.prototype.hasOwnProperty.call(extra, pathname)) {
+      if (extra[pathname] === null) {
+        res.writeHead(404).end();
+        return;
+      }
       const type = TYPES[path.extname(pathname)] ?? 'application/octet-stream';
       res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
       res.end(extra[pathname]);
@@ -40,6 +46,7 @@ export function serveStatic(root, extra = {}) {
         'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-store',
         'X-Content-Type-Options': 'nosniff',
+        ...headers,
       });
       res.end(body);
     } catch {

@@ -5,11 +5,12 @@ import {
   copyVaultText,
   downloadRecoverySheet,
   downloadVault,
-  encryptVault,
   fileForm,
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
+import { holdForm } from '../worker/busy-form.js';
+import { runInWorker } from '../worker/client.js';
 import { byId, messageOf } from './dom.js';
 import { getCurrentLockStrength, regenerateNonce, regenerateSalt } from './knobs.js';
 import { state } from './state.js';
@@ -17,6 +18,9 @@ import { setStatus } from './status.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
 const STATUS_ID = 'vault-encrypt-status';
+const ELAPSED_ID = 'vault-encrypt-elapsed';
+// Everything besides the two fields that would change what the running seal makes.
+const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
 const TOO_WEAK_TO_LOCK =
   'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
@@ -62,7 +66,7 @@ function showResult(vault, envelopeId) {
   }
 }
 
-function seal() {
+async function seal(release) {
   const messageBox = byId('vault-encrypt-message');
   const phraseField = byId('vault-encrypt-password');
   try {
@@ -71,7 +75,7 @@ function seal() {
     const preset = getCurrentLockStrength();
     if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
 
-    const vault = encryptVault({
+    const vault = await runInWorker('seal', {
       plaintext,
       password,
       mode: state.currentMode,
@@ -95,6 +99,7 @@ function seal() {
   } catch (failure) {
     setStatus(STATUS_ID, messageOf(failure), 'err');
   } finally {
+    release();
     refreshPasswordStrength();
   }
 }
@@ -104,12 +109,25 @@ export function wireEncryptForm() {
   if (!form) return;
   const submit = byId('vault-encrypt-submit');
   wireResultActions();
+  let working = false;
   form.addEventListener('submit', (event) => {
     event.preventDefault();
+    if (working) return;
+    working = true;
     setStatus(STATUS_ID, 'Encrypting...', 'info');
     if (submit) submit.disabled = true;
-    // A timer rather than an animation frame: frames stop while the window is hidden, which
-    // would leave the form stuck. The status paints before the derivation blocks the page.
-    setTimeout(seal, 0);
+    const hold = holdForm({
+      fields: [byId('vault-encrypt-message'), byId('vault-encrypt-password')],
+      buttons: Array.from(document.querySelectorAll(CHOICE_BUTTONS)),
+      elapsedId: ELAPSED_ID,
+    });
+    const release = () => {
+      hold();
+      working = false;
+    };
+    // The derivation runs in the crypto worker, so the page stays free to paint and take input.
+    // The fields are read after one timer turn (not an animation frame, which stops while the
+    // window is hidden), as before.
+    setTimeout(() => seal(release), 0);
   });
 }

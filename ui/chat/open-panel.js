@@ -1,11 +1,14 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
-import { decryptVault, parseVaultInput } from '../engine/index.js';
+import { parseVaultInput } from '../engine/index.js';
+import { holdForm } from '../worker/busy-form.js';
+import { runInWorker } from '../worker/client.js';
 import { byId, messageOf } from './dom.js';
 import { setStatus } from './status.js';
 
 const STATUS_ID = 'vault-decrypt-status';
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
+const ELAPSED_ID = 'vault-decrypt-elapsed';
 
 export function describeVault(vault) {
   const mode = vault.mode === 'share' ? 'shared with you' : 'your own note';
@@ -92,12 +95,12 @@ export function wireDecryptForm() {
     });
   }
 
-  function open() {
+  async function open(release) {
     try {
       const text = input ? input.value : '';
       const password = phraseField ? phraseField.value : '';
       const vault = parseVaultInput(text);
-      const message = decryptVault({ vault, password });
+      const message = await runInWorker('open', { vault, password });
       if (phraseField) phraseField.value = '';
       const resultText = byId('vault-decrypt-result-text');
       if (resultText) resultText.textContent = message;
@@ -110,15 +113,25 @@ export function wireDecryptForm() {
     } catch (failure) {
       setStatus(STATUS_ID, messageOf(failure), 'err');
     } finally {
+      release();
       if (submit) submit.disabled = false;
     }
   }
 
+  let working = false;
   form.addEventListener('submit', (event) => {
     event.preventDefault();
+    if (working) return;
+    working = true;
     setStatus(STATUS_ID, 'Decrypting...', 'info');
     if (submit) submit.disabled = true;
-    // Same reason as sealing: let "Decrypting..." paint before the derivation blocks the page.
-    setTimeout(open, 0);
+    const hold = holdForm({ fields: [input, phraseField], elapsedId: ELAPSED_ID });
+    const release = () => {
+      hold();
+      working = false;
+    };
+    // Same as sealing: the derivation runs in the crypto worker; the box and phrase are read
+    // after one timer turn.
+    setTimeout(() => open(release), 0);
   });
 }

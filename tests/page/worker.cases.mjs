@@ -1,0 +1,186 @@
+// Seal and open run in the crypto worker: the page stays responsive meanwhile, holds the inputs
+// that decide the result, works under a policy without blob: or data: scripts, and turns a
+// failing worker into an ordinary failure on the form's status line.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import sodium from 'libsodium-wrappers-sumo';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+const PHRASE = 'tiger-lamp-river-cloud';
+const HELD_BUTTONS = ['vault-mode-self', 'vault-mode-share', 'vault-lock-preset-quick',
+  'vault-lock-preset-strong', 'vault-lock-preset-vault', 'vault-pw-generate'];
+
+// The shell's policy as it will be served once blob: and data: leave script-src.
+async function policyWithoutBlobOrData() {
+  const policy = JSON.parse(await readFile(path.join(root, 'ui/policy.json'), 'utf8'));
+  return policy.directives
+    .map(([name, sources]) =>
+      [name, ...(name === 'script-src' ? sources.filter((s) => s !== 'blob:' && s !== 'data:') : sources)].join(' '),
+    )
+    .join('; ');
+}
+
+// Records, from inside the page, what a user would notice while a form works: status changes
+// with their time, a 10 ms timer's ticks, every keystroke, and the elapsed indicator's texts.
+function startRecorder(page, statusId, elapsedId) {
+  return page.evaluate(
+    ([statusId, elapsedId]) => {
+      const rec = (window.__rec = { statuses: [], ticks: [], keys: [], elapsed: new Set() });
+      const status = document.getElementById(statusId);
+      const elapsed = document.getElementById(elapsedId);
+      new MutationObserver(() => rec.statuses.push([status.textContent, performance.now()])).observe(
+        status, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => rec.elapsed.add(elapsed.textContent)).observe(
+        elapsed, { childList: true, characterData: true, subtree: true });
+      setInterval(() => rec.ticks.push(performance.now()), 10);
+      document.addEventListener('keydown', (e) => rec.keys.push([e.target.id, e.key, performance.now()]), true);
+    },
+    [statusId, elapsedId],
+  );
+}
+
+// What a form holds while it works: its fields (read-only), its buttons (disabled), its indicator.
+const LOCK_FORM = {
+  fields: ['vault-encrypt-message', 'vault-encrypt-password'],
+  buttons: ['vault-encrypt-submit', ...HELD_BUTTONS],
+  elapsedId: 'vault-encrypt-elapsed',
+};
+const OPEN_FORM = {
+  fields: ['vault-decrypt-input', 'vault-decrypt-password'],
+  buttons: ['vault-decrypt-submit'],
+  elapsedId: 'vault-decrypt-elapsed',
+};
+
+function heldState(page, { fields, buttons, elapsedId }) {
+  return page.evaluate(
+    ([fields, buttons, elapsedId]) => {
+      const $ = (id) => document.getElementById(id);
+      return {
+        readOnly: fields.map((id) => $(id).readOnly),
+        disabled: buttons.map((id) => $(id)?.disabled ?? null),
+        elapsedShown: !$(elapsedId).hidden && $(elapsedId).getClientRects().length > 0,
+        elapsedRole: $(elapsedId).getAttribute('role'),
+      };
+    },
+    [fields, buttons, elapsedId],
+  );
+}
+
+export function registerWorkerTests(suite) {
+  describe('crypto worker', () => {
+    test('a strong seal leaves the page responsive: status at once, held inputs, ticks and typing arrive', async () => {
+      const page = await suite.harness.openPage();
+      await page.fill('#vault-encrypt-message', 'kept while the seal runs');
+      await page.fill('#vault-encrypt-password', PHRASE);
+      await page.click('#vault-lock-preset-strong');
+      await startRecorder(page, 'vault-encrypt-status', 'vault-encrypt-elapsed');
+
+      await page.click('#vault-encrypt-submit');
+      assert.equal(await page.textContent('#vault-encrypt-status'), 'Encrypting...');
+      assert.deepEqual(await heldState(page, LOCK_FORM), {
+        readOnly: [true, true],
+        disabled: [true, true, true, true, true, true, true],
+        elapsedShown: true,
+        elapsedRole: 'timer',
+      });
+      // A keystroke into a held field changes nothing; one into a field of the other tab arrives.
+      await page.press('#vault-encrypt-message', 'y');
+      await page.click('[data-app-tab="open"]');
+      await page.press('#vault-decrypt-password', 'x');
+      await page.click('[data-app-tab="lock"]');
+      await page.waitForFunction((t) => document.getElementById('vault-encrypt-status').textContent === t, LOCKED);
+
+      const rec = await page.evaluate(() => ({ ...window.__rec, elapsed: [...window.__rec.elapsed] }));
+      const [[first, start], [last, end]] = [rec.statuses[0], rec.statuses.at(-1)];
+      assert.deepEqual([first, last], ['Encrypting...', LOCKED]);
+      const typed = rec.keys.find(([id, key]) => id === 'vault-decrypt-password' && key === 'x');
+      assert.ok(typed && typed[2] > start && typed[2] < end, 'the keystroke was handled during the seal');
+      assert.equal(await page.inputValue('#vault-decrypt-password'), 'x');
+      const ticks = rec.ticks.filter((t) => t > start && t < end);
+      assert.ok(ticks.length >= 3, `the page timer ticked during the seal (${ticks.length} ticks)`);
+      assert.ok(rec.elapsed.filter((t) => / s elapsed$/.test(t)).length >= 2, 'the elapsed time counted up');
+
+      assert.deepEqual(await heldState(page, LOCK_FORM), {
+        readOnly: [false, false],
+        // Empty phrase after the seal: the strength gate holds "Lock it"; the rest is released.
+        disabled: [true, false, false, false, false, false, false],
+        elapsedShown: false,
+        elapsedRole: 'timer',
+      });
+      const vault = JSON.parse(await page.textContent('#vault-encrypt-result-json'));
+      assert.deepEqual([vault.kdf.opslimit, vault.kdf.memlimit], [4, 100663296]);
+      assert.deepEqual(page.problems, []);
+    });
+
+    test('an open holds the box and the phrase, then releases them', async () => {
+      await sodium.ready;
+      globalThis.sodium = sodium;
+      const engine = await import('../../ui/engine/index.js');
+      const vault = engine.encryptVault({ plaintext: 'opened off the page', password: PHRASE, mode: 'self',
+        opslimit: 3, memlimit: 64 * 1024 * 1024 });
+      const page = await suite.harness.openPage();
+      await page.click('[data-app-tab="open"]');
+      await page.fill('#vault-decrypt-input', engine.fileForm(vault));
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.click('#vault-decrypt-submit');
+      assert.equal(await page.textContent('#vault-decrypt-status'), 'Decrypting...');
+      assert.deepEqual(await heldState(page, OPEN_FORM), {
+        readOnly: [true, true], disabled: [true], elapsedShown: true, elapsedRole: 'timer',
+      });
+      await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), 'opened off the page');
+      assert.deepEqual(await heldState(page, OPEN_FORM), {
+        readOnly: [false, false], disabled: [false], elapsedShown: false, elapsedRole: 'timer',
+      });
+    });
+
+    test('seal and open work under a served policy without blob: or data: scripts', async () => {
+      const url = await suite.harness.serveWith({ 'Content-Security-Policy': await policyWithoutBlobOrData() });
+      const page = await suite.harness.openPage({ url });
+      const violations = [];
+      page.on('console', (m) => /Content Security Policy/i.test(m.text()) && violations.push(m.text()));
+      await page.click('#vault-lock-preset-quick');
+      await page.fill('#vault-encrypt-message', 'strict policy');
+      await page.fill('#vault-encrypt-password', PHRASE);
+      await page.click('#vault-encrypt-submit');
+      await page.waitForFunction((t) => document.getElementById('vault-encrypt-status').textContent === t, LOCKED);
+      const text = await page.textContent('#vault-encrypt-result-json');
+      await page.click('[data-app-tab="open"]');
+      await page.fill('#vault-decrypt-input', text);
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.click('#vault-decrypt-submit');
+      await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), 'strict policy');
+      assert.deepEqual(violations, []);
+      assert.deepEqual(page.problems, []);
+    });
+
+    const broken = [
+      ['a worker script that is missing', { '/worker.js': null }],
+      ['a worker that dies as it starts', { '/worker.js': "throw new Error('worker broke');" }],
+    ];
+    for (const [name, files] of broken) {
+      test(`a failing worker is a failure on the status line and releases the form: ${name}`, async () => {
+        const url = await suite.harness.serveWith({}, files);
+        const page = await suite.harness.openPage({ url });
+        await page.fill('#vault-encrypt-message', 'still here');
+        await page.fill('#vault-encrypt-password', PHRASE);
+        await page.click('#vault-lock-preset-quick');
+        await page.click('#vault-encrypt-submit');
+        await page.locator('#vault-encrypt-status.app-status-err').waitFor();
+        assert.match(await page.textContent('#vault-encrypt-status'), /^Crypto worker failed: ./);
+        assert.equal(await page.inputValue('#vault-encrypt-message'), 'still here');
+        assert.deepEqual(await heldState(page, LOCK_FORM), {
+          readOnly: [false, false],
+          disabled: [false, false, false, false, false, false, false],
+          elapsedShown: false,
+          elapsedRole: 'timer',
+        });
+      });
+    }
+  });
+}

@@ -1,0 +1,123 @@
+// In the real window a seal runs in the crypto worker: the working status is on screen while the
+// derivation runs, the page's timers keep ticking, a keystroke typed meanwhile arrives, and
+// closing the window in the middle of a derivation ends the app normally.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {
+  AUTOMATION_BINARY, Session, closeApp, openApp, startDriver, startXvfb, stopAll, waitFor,
+} from './webdriver.mjs';
+import { xTools } from './desktop.mjs';
+
+const PHRASE = 'correct horse battery staple';
+const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+const isReady = async (s) =>
+  (await s.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready';
+
+// Fills the Lock form through the page (the typing itself is not what is tested here).
+function fillLockForm(session, message, preset) {
+  return session.execute(
+    `const [message, phrase, preset] = arguments;
+     const set = (id, v) => {
+       const el = document.getElementById(id);
+       el.value = v;
+       el.dispatchEvent(new Event('input', { bubbles: true }));
+     };
+     set('vault-encrypt-message', message);
+     set('vault-encrypt-password', phrase);
+     document.getElementById('vault-lock-preset-' + preset).click();`,
+    message, PHRASE, preset,
+  );
+}
+
+test('a strong seal leaves the window responsive: status shown, timers tick, typing arrives', async () => {
+  const { session } = await openApp({ ready: isReady });
+  try {
+    await fillLockForm(session, 'sealed while the page stays awake', 'strong');
+    // Recorded inside the page: status changes, a 10 ms timer's ticks, keystrokes, elapsed texts.
+    await session.execute(`
+      const rec = (window.__rec = { statuses: [], ticks: [], keys: [], elapsed: [] });
+      const status = document.getElementById('vault-encrypt-status');
+      const elapsed = document.getElementById('vault-encrypt-elapsed');
+      new MutationObserver(() => rec.statuses.push([status.textContent, performance.now()]))
+        .observe(status, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => rec.elapsed.push(elapsed.textContent))
+        .observe(elapsed, { childList: true, characterData: true, subtree: true });
+      setInterval(() => rec.ticks.push(performance.now()), 10);
+      document.addEventListener('keydown', (e) => rec.keys.push([e.target.id, e.key, performance.now()]), true);`);
+
+    await session.click('#vault-encrypt-submit');
+    // A blocked page would answer this only after the seal, with the final status.
+    const during = await session.execute(`
+      const $ = (id) => document.getElementById(id);
+      return { status: $('vault-encrypt-status').textContent, submit: $('vault-encrypt-submit').disabled,
+               held: $('vault-encrypt-message').readOnly && $('vault-encrypt-password').readOnly,
+               elapsed: !$('vault-encrypt-elapsed').hidden };`);
+    assert.deepEqual(during, { status: 'Encrypting...', submit: true, held: true, elapsed: true });
+    // And painted: a snapshot of the web view shows the status line and the elapsed time with text.
+    const rects = await session.execute(`
+      return ['vault-encrypt-status', 'vault-encrypt-elapsed'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height].map(Math.round);
+      });`);
+    const shot = Buffer.from(await session.get('/screenshot'), 'base64');
+    for (const [x, y, w, h] of rects) {
+      assert.ok(y >= 0 && y + h <= 820, `on screen, not scrolled away (${[x, y, w, h]})`);
+      const colours = execFileSync('convert', ['png:-', '-crop', `${w}x${h}+${x}+${y}`, '-format', '%k', 'info:'],
+        { input: shot }).toString();
+      assert.ok(Number(colours) > 8, `text is painted at ${[x, y, w, h]} (${colours} colours)`);
+    }
+    assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
+
+    await session.click('[data-app-tab="open"]');
+    await session.type('#vault-decrypt-password', 'x');
+    await session.click('[data-app-tab="lock"]');
+    await session.waitForText('#vault-encrypt-status', LOCKED, 60000);
+
+    const rec = await session.execute('return window.__rec');
+    const start = rec.statuses[0][1];
+    const end = rec.statuses.at(-1)[1];
+    assert.deepEqual([rec.statuses[0][0], rec.statuses.at(-1)[0]], ['Encrypting...', LOCKED]);
+    const key = rec.keys.find(([id, k]) => id === 'vault-decrypt-password' && k === 'x');
+    assert.ok(key && key[2] > start && key[2] < end, 'the keystroke was handled during the seal');
+    assert.equal(await session.execute("return document.getElementById('vault-decrypt-password').value"), 'x');
+    const ticks = rec.ticks.filter((t) => t > start && t < end).length;
+    assert.ok(ticks >= 3, `the page timer ticked during the seal (${ticks} ticks)`);
+    assert.ok(new Set(rec.elapsed.filter(Boolean)).size >= 2, 'the elapsed time counted up');
+    const vault = JSON.parse(await session.text('#vault-encrypt-result-json'));
+    assert.deepEqual([vault.kdf.opslimit, vault.kdf.memlimit], [4, 100663296]);
+  } finally {
+    await closeApp(session);
+  }
+});
+
+test('closing the window during a derivation ends the app with status 0', async () => {
+  // The driver starts the app itself; a small wrapper records how it ended.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-close-'));
+  const status = path.join(dir, 'status');
+  const wrapper = path.join(dir, 'app');
+  fs.writeFileSync(wrapper, `#!/bin/sh\n"${AUTOMATION_BINARY}" "$@"\necho $? > "${status}"\n`, { mode: 0o755 });
+  let session;
+  try {
+    const display = await startXvfb();
+    session = await Session.start(await startDriver(display), wrapper);
+    await waitFor(() => isReady(session), 60000, 'the page to be Ready');
+    await fillLockForm(session, 'never finished', 'vault');
+    await session.click('#vault-encrypt-submit');
+    assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
+    const x = xTools(display);
+    const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+    // There is no window manager to give focus: the keys go where the pointer is.
+    x('xdotool', 'mousemove', '--window', id, '500', '300');
+    x('xdotool', 'key', 'ctrl+w');
+    const code = await waitFor(() => fs.existsSync(status) && fs.readFileSync(status, 'utf8').trim(),
+      20000, 'the app to end');
+    assert.equal(code, '0');
+  } finally {
+    await stopAll();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
