@@ -34,7 +34,7 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev
   chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   # llvm-symbolizer, so sanitizer reports name functions and lines instead of bare addresses.
   llvm
   libbenchmark-dev

@@ -4,7 +4,7 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package)
+all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
 
 usage() {
   cat <<EOF
@@ -96,6 +96,7 @@ run_suite() {
       rm -rf "$corpus" ;;
     jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
     package) tests/package/check.sh ;;  # builds the Debian package and checks it
+    tidy) tools/lint/tidy.sh ;;  # clang-tidy over the C++ tree; fails on any finding
   esac
 }
 

@@ -77,24 +77,24 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-std::variant<ArgsDoc, std::string> parse_args(std::string_view body) {
+Result<ArgsDoc> parse_args(std::string_view body) {
   DuplicateFinder finder;
-  if (!json::sax_parse(body, &finder)) return finder.error;
+  if (!json::sax_parse(body, &finder)) return Error{finder.error};
   ArgsDoc doc;
   doc.value = json::parse(body);
   doc.duplicates = std::move(finder.duplicates);
   return doc;
 }
 
-ArgError ArgReader::fail(const std::string& arg, const std::string& detail) const {
-  return ArgError{"invalid args `" + arg + "` for command `" + command_ + "`: " + detail};
+Error ArgReader::fail(const std::string& arg, const std::string& detail) const {
+  return Error{"invalid args `" + arg + "` for command `" + command_ + "`: " + detail};
 }
 
 bool ArgReader::duplicated(const std::vector<std::string>& path) const {
   return doc_.duplicates.contains(path);
 }
 
-OrArgError<const json*> ArgReader::top(const std::string& arg) const {
+Result<const json*> ArgReader::top(const std::string& arg) const {
   // A body that is not an object carries no arguments at all.
   if (!doc_.value.is_object() || !doc_.value.contains(arg)) {
     return fail(arg, "missing required key `" + arg + "`");
@@ -103,10 +103,10 @@ OrArgError<const json*> ArgReader::top(const std::string& arg) const {
   return &doc_.value.at(arg);
 }
 
-OrArgError<std::string> ArgReader::string_arg(const std::string& arg) const {
+Result<std::string> ArgReader::string_arg(const std::string& arg) const {
   auto v = top(arg);
-  if (auto* e = std::get_if<ArgError>(&v)) return *e;
-  const json& j = *std::get<const json*>(v);
+  if (!v) return v.error();
+  const json& j = *v.value();
   if (!j.is_string()) {
     return fail(arg, std::string("invalid type: ") + j.type_name() +
                          ", expected a string for key `" + arg + "`");
@@ -114,10 +114,10 @@ OrArgError<std::string> ArgReader::string_arg(const std::string& arg) const {
   return j.get<std::string>();
 }
 
-OrArgError<const json*> ArgReader::object_arg(const std::string& arg) const {
+Result<const json*> ArgReader::object_arg(const std::string& arg) const {
   auto v = top(arg);
-  if (auto* e = std::get_if<ArgError>(&v)) return *e;
-  const json& j = *std::get<const json*>(v);
+  if (!v) return v.error();
+  const json& j = *v.value();
   if (!j.is_object()) {
     return fail(arg, std::string("invalid type: ") + j.type_name() +
                          ", expected an object for key `" + arg + "`");
@@ -125,8 +125,8 @@ OrArgError<const json*> ArgReader::object_arg(const std::string& arg) const {
   return &j;
 }
 
-OrArgError<std::string> ArgReader::string_member(const std::string& arg, const json& record,
-                                                 const std::string& member) const {
+Result<std::string> ArgReader::string_member(const std::string& arg, const json& record,
+                                             const std::string& member) const {
   if (!record.contains(member)) return fail(arg, "missing field `" + member + "`");
   if (duplicated({arg, member})) return fail(arg, "duplicate field `" + member + "`");
   const json& j = record.at(member);

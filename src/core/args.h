@@ -4,8 +4,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "core/result.h"
 
 namespace dovro {
 
@@ -13,20 +14,14 @@ namespace dovro {
 // in `value`, and its key path is listed in `duplicates` so that readers can refuse it. Only the
 // paths a reader can ask about are kept (an argument, or a member of a record argument), so the
 // list never grows faster than the body.
-struct ArgsDoc {
+// (The exception check sees a throw inside nlohmann::json's noexcept move, which never runs.)
+struct ArgsDoc {  // NOLINT(bugprone-exception-escape)
   nlohmann::json value;
   std::set<std::vector<std::string>> duplicates;
 };
 
-struct ArgError {
-  std::string message;
-};
-
-template <typename T>
-using OrArgError = std::variant<T, ArgError>;
-
 // Fails only on text that is not JSON at all; the description comes from the parser.
-std::variant<ArgsDoc, std::string> parse_args(std::string_view body);
+Result<ArgsDoc> parse_args(std::string_view body);
 
 // Reads declared arguments of one command. Every error names the command, the argument and the
 // member at fault, so the page's developer can tell which call site sent what.
@@ -34,16 +29,16 @@ class ArgReader {
  public:
   ArgReader(std::string_view command, const ArgsDoc& doc) : command_(command), doc_(doc) {}
 
-  OrArgError<std::string> string_arg(const std::string& arg) const;
+  Result<std::string> string_arg(const std::string& arg) const;
   // A record argument; read its members with string_member.
-  OrArgError<const nlohmann::json*> object_arg(const std::string& arg) const;
-  OrArgError<std::string> string_member(const std::string& arg, const nlohmann::json& record,
-                                        const std::string& member) const;
+  Result<const nlohmann::json*> object_arg(const std::string& arg) const;
+  Result<std::string> string_member(const std::string& arg, const nlohmann::json& record,
+                                    const std::string& member) const;
 
  private:
-  ArgError fail(const std::string& arg, const std::string& detail) const;
+  Error fail(const std::string& arg, const std::string& detail) const;
   bool duplicated(const std::vector<std::string>& path) const;
-  OrArgError<const nlohmann::json*> top(const std::string& arg) const;
+  Result<const nlohmann::json*> top(const std::string& arg) const;
 
   std::string command_;
   const ArgsDoc& doc_;

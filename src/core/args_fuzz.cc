@@ -2,21 +2,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 #include "core/args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   auto parsed = dovro::parse_args(body);
-  auto* doc = std::get_if<dovro::ArgsDoc>(&parsed);
-  if (!doc) return 0;
-  const dovro::ArgReader save("save_vault_file", *doc);
-  auto payload = save.object_arg("payload");
-  if (auto* record = std::get_if<const nlohmann::json*>(&payload)) {
-    (void)save.string_member("payload", **record, "filename");
-    (void)save.string_member("payload", **record, "text");
+  if (!parsed) return 0;
+  const dovro::ArgReader save("save_vault_file", parsed.value());
+  if (auto payload = save.object_arg("payload")) {
+    (void)save.string_member("payload", *payload.value(), "filename");
+    (void)save.string_member("payload", *payload.value(), "text");
   }
-  (void)dovro::ArgReader("copy_to_clipboard", *doc).string_arg("text");
+  (void)dovro::ArgReader("copy_to_clipboard", parsed.value()).string_arg("text");
   return 0;
 }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
+#include <set>
+#include <vector>
 
 namespace dovro {
 namespace {
@@ -22,16 +23,16 @@ TEST(ParseArgs, DeepRepeatsCostLinearMemoryAndReadableRepeatsAreStillFound) {
   const std::string body = NestedRepeats(25000);
   ASSERT_GT(body.size(), 270u * 1000);
   auto parsed = parse_args(body);
-  ASSERT_TRUE(std::holds_alternative<ArgsDoc>(parsed)) << std::get<std::string>(parsed);
-  const ArgsDoc& doc = std::get<ArgsDoc>(parsed);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  const ArgsDoc& doc = parsed.value();
   // Only the repeat a reader can ask about is kept, once.
   EXPECT_EQ(doc.duplicates, (std::set<std::vector<std::string>>{{"payload", "text"}}));
   const ArgReader reader("save_vault_file", doc);
   auto payload = reader.object_arg("payload");
-  ASSERT_TRUE(std::holds_alternative<const nlohmann::json*>(payload));
-  auto text = reader.string_member("payload", *std::get<const nlohmann::json*>(payload), "text");
-  ASSERT_TRUE(std::holds_alternative<ArgError>(text));
-  EXPECT_EQ(std::get<ArgError>(text).message,
+  ASSERT_TRUE(payload.ok());
+  auto text = reader.string_member("payload", *payload.value(), "text");
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().message,
             "invalid args `payload` for command `save_vault_file`: duplicate field `text`");
 }
 
@@ -39,8 +40,8 @@ TEST(ParseArgs, RepeatsInsideArraysOrDeeperRecordsAreNotArgumentRepeats) {
   auto parsed =
       parse_args(R"({"text":"t","list":[{"text":1,"text":2}],"payload":{"filename":"a","text":"t",)"
                  R"("inner":{"text":1,"text":2}}})");
-  ASSERT_TRUE(std::holds_alternative<ArgsDoc>(parsed));
-  EXPECT_TRUE(std::get<ArgsDoc>(parsed).duplicates.empty());
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_TRUE(parsed.value().duplicates.empty());
 }
 
 }  // namespace

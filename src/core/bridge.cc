@@ -38,8 +38,8 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> r
   }
   if (request.body.size() > kMaxBodyBytes) return respond({413, kBodyTooLarge, true});
   const bool answers = CommandHandler::answers(request.command);
-  if (auto refused = refusal(request.command, request.caller, answers)) {
-    return respond({400, std::move(*refused), true});
+  if (Status permitted = Authorize(request.command, request.caller, answers); !permitted) {
+    return respond({400, permitted.error().message, true});
   }
   if (!answers) {
     // Nothing but the handler's own names can run; a grant alone adds no implementation.

@@ -39,9 +39,8 @@ void ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileD
 }  // namespace
 
 FileFilter save_filter_for(const std::string& filename) {
-  gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
+  g_autofree gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
   const bool txt = std::string_view(lower).ends_with(".txt");
-  g_free(lower);
   return txt ? FileFilter{"Recovery sheet", {"txt"}} : FileFilter{"Vault", {"json"}};
 }
 
@@ -61,9 +60,8 @@ void save_vault_file(const CommandHost& host, SavePayload payload, Reply reply) 
         if (!answer) return reply(ok({{"saved", false}, {"path", nullptr}}));
         if (!answer->path) return reply(fail("invalid path: URL is not a valid path"));
         const std::string& path = *answer->path;
-        auto written = write_whole_file(path, text);
-        if (auto* err = std::get_if<std::string>(&written))
-          return reply(fail("write failed: " + *err));
+        if (Status written = write_whole_file(path, text); !written)
+          return reply(fail("write failed: " + written.error().message));
         reply(ok({{"saved", true}, {"path", utf8_lossy(path)}}));
       });
 }
@@ -82,13 +80,11 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
         if (!answer)
           return reply(ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
         if (!answer->path) return reply(fail("invalid path: URL is not a valid path"));
-        auto read = read_whole_file(*answer->path, kMaxVaultFileBytes);
-        if (auto* err = std::get_if<ReadFailure>(&read)) {
-          return reply(fail("read failed: " + err->description));
-        }
-        const std::string& text = std::get<std::string>(read);
-        if (auto bad = check_utf8(text))
-          return reply(fail("file is not valid UTF-8: " + bad->describe()));
+        Result<std::string> read = read_whole_file(*answer->path, kMaxVaultFileBytes);
+        if (!read) return reply(fail("read failed: " + read.error().message));
+        const std::string& text = read.value();
+        if (auto valid = check_utf8(text); !valid)
+          return reply(fail("file is not valid UTF-8: " + valid.error().describe()));
         const auto name = base_name(*answer->path);
         reply(ok({{"loaded", true},
                   {"text", text},
@@ -96,7 +92,9 @@ void pick_vault_file(const CommandHost& host, Reply reply) {
       });
 }
 
-void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply) {
+// The reply is taken like the dialog commands take theirs, which hand it on.
+void copy_to_clipboard(const CommandHost& host, const std::string& text,
+                       Reply reply) {  // NOLINT(performance-unnecessary-value-param)
   if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
   auto [tx, rx] = oneshot<Status>();
   auto sender = std::make_shared<Sender<Status>>(std::move(tx));

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
@@ -232,7 +232,7 @@ TEST_F(CommandsTest, CopyReplacesTheClipboardOrReportsTheFacility) {
                                     std::pair{&broken_at_setup, "no display"}}) {
     CommandHandler h{CommandHost{&dialogs_, facility, &pool_, process_env()}};
     std::promise<Outcome> done;
-    h.call("copy_to_clipboard", R"({"text":"t"})", [&](Outcome o) { done.set_value(o); });
+    h.call("copy_to_clipboard", R"({"text":"t"})", [&](const Outcome& o) { done.set_value(o); });
     EXPECT_EQ(done.get_future().get(),
               (Outcome{false, std::string("clipboard write failed: ") + expected}));
   }

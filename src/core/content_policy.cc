@@ -54,7 +54,7 @@ void Widen(std::vector<PolicyDirective>& directives, std::string_view name,
   }
   auto& sources = it->sources;
   if (std::find(sources.begin(), sources.end(), "'self'") == sources.end()) {
-    sources.push_back("'self'");
+    sources.emplace_back("'self'");
   }
   for (const std::string& nonce : nonces) sources.push_back("'nonce-" + nonce + "'");
   for (const auto& list : hash_lists) {

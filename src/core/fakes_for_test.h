@@ -21,7 +21,7 @@ class FakeFileDialogs : public FileDialogs {
  public:
   struct Drop {};
   enum class Kind { kPick, kSave };
-  struct Shown {
+  struct ShownDialog {
     Kind kind;
     DialogOptions options;
   };
@@ -40,7 +40,7 @@ class FakeFileDialogs : public FileDialogs {
   void answer_with(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
   void answer_path(std::string path) { next_ = DialogAnswer(Location{std::move(path), {}}); }
 
-  std::vector<Shown> shown() {
+  std::vector<ShownDialog> shown() {
     std::lock_guard lock(mu_);
     return shown_;
   }
@@ -64,7 +64,7 @@ class FakeFileDialogs : public FileDialogs {
 
   std::mutex mu_;
   std::variant<DialogAnswer, Drop> next_ = DialogAnswer();
-  std::vector<Shown> shown_;
+  std::vector<ShownDialog> shown_;
   std::vector<std::thread> threads_;
 };
 

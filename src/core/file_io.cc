@@ -18,7 +18,7 @@ constexpr mode_t kNewFileMode = 0600;
 // Keeps the temporary name within the file system's name limit whatever the target is called.
 constexpr std::size_t kTempNameKeep = 200;
 
-std::string errno_text(int err) { return std::system_category().message(err); }
+Error errno_error(int err) { return Error{std::system_category().message(err)}; }
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -45,23 +45,22 @@ Status WriteAllAndSync(int fd, std::string_view bytes) {
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return Error{errno_text(err)};
+      return errno_error(err);
     }
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    return Error{errno_text(err)};
+    return errno_error(err);
   }
-  if (const int err = CloseOnce(fd); err != 0) return Error{errno_text(err)};
+  if (const int err = CloseOnce(fd); err != 0) return errno_error(err);
   return Ok();
 }
 
 }  // namespace
 
-std::variant<std::monostate, std::string> write_whole_file(const std::string& path,
-                                                           std::string_view bytes) {
+Status write_whole_file(const std::string& path, std::string_view bytes) {
   const std::string target = ResolveLink(path);
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -70,7 +69,7 @@ std::variant<std::monostate, std::string> write_whole_file(const std::string& pa
   mode_t mode = kNewFileMode;
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return errno_text(EISDIR);
+    if (S_ISDIR(existing.st_mode)) return errno_error(EISDIR);
     mode = existing.st_mode & 07777;
   }
 
@@ -79,39 +78,38 @@ std::variant<std::monostate, std::string> write_whole_file(const std::string& pa
   do {
     fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno_text(errno);
+  if (fd < 0) return errno_error(errno);
   if (mode != kNewFileMode && ::fchmod(fd, mode) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return errno_text(err);
+    return errno_error(err);
   }
   if (Status written = WriteAllAndSync(fd, bytes); !written) {
     ::unlink(temp.c_str());
-    return written.error().message;
+    return written;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    return errno_text(err);
+    return errno_error(err);
   }
   // The rename itself reaches the disk with the folder; a failure here no longer risks the data.
   if (const int dfd = open_retrying(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
   }
-  return std::monostate{};
+  return Ok();
 }
 
-std::variant<std::string, ReadFailure> read_whole_file(const std::string& path,
-                                                       std::size_t max_bytes) {
+Result<std::string> read_whole_file(const std::string& path, std::size_t max_bytes) {
   const int fd = open_retrying(path.c_str(), O_RDONLY);
-  if (fd < 0) return ReadFailure{errno_text(errno)};
+  if (fd < 0) return errno_error(errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<unsigned long long>(st.st_size) > max_bytes) {
     ::close(fd);
-    return ReadFailure{kFileTooLarge};
+    return Error{kFileTooLarge};
   }
   std::string out;
   char buf[64 * 1024];
@@ -121,12 +119,12 @@ std::variant<std::string, ReadFailure> read_whole_file(const std::string& path,
     if (n < 0) {
       const int err = errno;
       ::close(fd);
-      return ReadFailure{errno_text(err)};
+      return errno_error(err);
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
       ::close(fd);
-      return ReadFailure{kFileTooLarge};
+      return Error{kFileTooLarge};
     }
     out.append(buf, static_cast<std::size_t>(n));
   }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <variant>
 
 namespace dovro {
 namespace {
@@ -61,8 +60,8 @@ TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   signal(SIGXFSZ, old_handler);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
-  ASSERT_TRUE(std::holds_alternative<std::string>(written));
-  EXPECT_EQ(std::get<std::string>(written), "File too large");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message, "File too large");
   EXPECT_EQ(Slurp(target), old_vault);
   EXPECT_EQ(Entries(), 1u);
 }
@@ -70,20 +69,20 @@ TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
 TEST_F(FileIoTest, NewFilesArePrivateReplacedFilesKeepTheirModeAndLinksStay) {
   const mode_t old_umask = umask(0);  // the mode must not depend on a permissive umask
   const fs::path fresh = dir_ / "new.vault.json";
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(fresh.string(), "new")));
+  EXPECT_TRUE(write_whole_file(fresh.string(), "new").ok());
   umask(old_umask);
   EXPECT_EQ(ModeOf(fresh), 0600u);
 
   const fs::path shared = dir_ / "shared.txt";
   Put(shared, std::string(5000, 'z'));
   fs::permissions(shared, fs::perms(0644));
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(shared.string(), "sheet")));
+  EXPECT_TRUE(write_whole_file(shared.string(), "sheet").ok());
   EXPECT_EQ(Slurp(shared), "sheet");
   EXPECT_EQ(ModeOf(shared), 0644u);
 
   const fs::path link = dir_ / "link.json";
   fs::create_symlink(shared, link);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(write_whole_file(link.string(), "via")));
+  EXPECT_TRUE(write_whole_file(link.string(), "via").ok());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Slurp(shared), "via");
   EXPECT_EQ(Entries(), 3u);  // no temporary file left behind
@@ -93,14 +92,14 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsLargerThanTheLimitBeforeReadingIt) {
   const fs::path file = dir_ / "big.txt";
   Put(file, std::string(1001, 'a'));
   auto too_big = read_whole_file(file.string(), 1000);
-  ASSERT_TRUE(std::holds_alternative<ReadFailure>(too_big));
-  EXPECT_EQ(std::get<ReadFailure>(too_big).description, kFileTooLarge);
-  EXPECT_EQ(std::get<std::string>(read_whole_file(file.string(), 1001)), std::string(1001, 'a'));
+  ASSERT_FALSE(too_big.ok());
+  EXPECT_EQ(too_big.error().message, kFileTooLarge);
+  EXPECT_EQ(read_whole_file(file.string(), 1001).value(), std::string(1001, 'a'));
 
   // A device has no size to check first and never ends: reading stops at the limit.
   auto endless = read_whole_file("/dev/zero", 100 * 1024);
-  ASSERT_TRUE(std::holds_alternative<ReadFailure>(endless));
-  EXPECT_EQ(std::get<ReadFailure>(endless).description, kFileTooLarge);
+  ASSERT_FALSE(endless.ok());
+  EXPECT_EQ(endless.error().message, kFileTooLarge);
 }
 
 }  // namespace

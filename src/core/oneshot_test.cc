@@ -23,13 +23,13 @@ TEST(Oneshot, DeliversTheValueWhicheverSideComesFirst) {
     auto [tx, rx] = oneshot<std::string>();
     EXPECT_FALSE(tx.send("early"));
     std::string got;
-    std::move(rx).then([&](Received<std::string> r) { got = seen(r); });
+    std::move(rx).then([&](const Received<std::string>& r) { got = seen(r); });
     EXPECT_EQ(got, "early");
   }
   {
     auto [tx, rx] = oneshot<std::string>();
     std::string got;
-    std::move(rx).then([&](Received<std::string> r) { got = seen(r); });
+    std::move(rx).then([&](const Received<std::string>& r) { got = seen(r); });
     EXPECT_EQ(got, "");
     EXPECT_FALSE(tx.send("late"));
     EXPECT_EQ(got, "late");
@@ -44,7 +44,7 @@ TEST(Oneshot, DroppedSenderClosesTheChannel) {
     std::string got;
     int calls = 0;
     auto attach = [&] {
-      std::move(rx).then([&](Received<std::string> r) {
+      std::move(rx).then([&](const Received<std::string>& r) {
         got = seen(r);
         ++calls;
       });
@@ -69,7 +69,7 @@ TEST(WorkerPool, WaitingForAChannelHoldsNoThread) {
   auto [tx, rx] = oneshot<std::string>();
   std::promise<std::string> done;
   pool.spawn([&pool, &done, rx = std::make_shared<Receiver<std::string>>(std::move(rx))]() mutable {
-    std::move(*rx).then([&pool, &done](Received<std::string> r) {
+    std::move(*rx).then([&pool, &done](const Received<std::string>& r) {
       pool.spawn([&done, v = seen(r)] { done.set_value("resumed with " + v); });
     });
   });
@@ -87,7 +87,7 @@ TEST(WorkerPool, ChannelsAcrossThreadsDeliverEveryValueOnce) {
       auto stx = std::make_shared<Sender<std::string>>(std::move(tx));
       auto srx = std::make_shared<Receiver<std::string>>(std::move(rx));
       pool.spawn([srx, &values, &closed] {
-        std::move(*srx).then([&](Received<std::string> r) {
+        std::move(*srx).then([&](const Received<std::string>& r) {
           (std::holds_alternative<ChannelClosed>(r) ? closed : values)++;
         });
       });

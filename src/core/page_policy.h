@@ -19,7 +19,6 @@ struct PagePolicy {
   std::string AssetOrigin() const {
     return std::string(asset_scheme) + "://" + std::string(asset_host);
   }
-  std::string AssetUrl(std::string_view path) const { return AssetOrigin() + std::string(path); }
 };
 
 }  // namespace dovro

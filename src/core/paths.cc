@@ -42,7 +42,7 @@ std::optional<std::string> base_name(std::string_view path) {
   const auto slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  if (check_utf8(name)) return std::nullopt;
+  if (!check_utf8(name).ok()) return std::nullopt;
   return std::string(name);
 }
 

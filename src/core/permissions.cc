@@ -76,13 +76,13 @@ std::span<const FacilityGroup> permission_catalogue() { return catalogue(); }
 
 std::span<const Grant> granted_permissions() { return {}; }
 
-std::optional<std::string> refusal(string_view command, const Caller& caller, bool handler_answers,
-                                   std::span<const Grant> granted) {
+Status Authorize(string_view command, const Caller& caller, bool handler_answers,
+                 std::span<const Grant> granted) {
   const FacilityGroup* group = group_of(command);
   if (!group) {
     // Application commands sit outside the permission set: only the handler decides.
-    if (handler_answers) return std::nullopt;
-    return "Command " + std::string(command) + " not found";
+    if (handler_answers) return Ok();
+    return Error{"Command " + std::string(command) + " not found"};
   }
   const std::string g(group->name);
   const string_view cmd = command.substr(group->name.size() + 1);
@@ -99,8 +99,8 @@ std::optional<std::string> refusal(string_view command, const Caller& caller, bo
       allowed = true;
     }
   }
-  if (allowed && !denied) return std::nullopt;
-  return "Command " + std::string(command) + " not allowed by ACL";
+  if (allowed && !denied) return Ok();
+  return Error{"Command " + std::string(command) + " not allowed by ACL"};
 }
 
 }  // namespace dovro

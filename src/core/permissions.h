@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/result.h"
 
 namespace dovro {
 
@@ -40,10 +41,9 @@ struct Caller {
   std::string origin;
 };
 
-// Empty when the call may go on to its handler; otherwise the exact refusal for the page.
+// Ok when the call may go on to its handler; otherwise the exact refusal for the page.
 // `handler_answers` tells whether the application's handler knows the name.
-std::optional<std::string> refusal(std::string_view command, const Caller& caller,
-                                   bool handler_answers,
-                                   std::span<const Grant> granted = granted_permissions());
+Status Authorize(std::string_view command, const Caller& caller, bool handler_answers,
+                 std::span<const Grant> granted = granted_permissions());
 
 }  // namespace dovro

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
 namespace dovro {
 namespace {
+
+// The refusal text, or nothing when the call may go on.
+std::optional<std::string> Refusal(std::string_view command, const Caller& caller, bool answers,
+                                   std::span<const Grant> granted = granted_permissions()) {
+  Status permitted = Authorize(command, caller, answers, granted);
+  if (permitted) return std::nullopt;
+  return permitted.error().message;
+}
 
 const Caller kMain{"main", "main", "dovro://localhost"};
 
@@ -35,10 +45,10 @@ TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
       {"window:no_such_command", false, "Command window:no_such_command not allowed by ACL"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(refusal(c.name, kMain, c.answers), c.refusal) << c.name;
+    EXPECT_EQ(Refusal(c.name, kMain, c.answers), c.refusal) << c.name;
     // Application commands do not look at who calls.
     if (!c.refusal) {
-      EXPECT_EQ(refusal(c.name, Caller{"other", "other", "x://y"}, true), std::nullopt);
+      EXPECT_EQ(Refusal(c.name, Caller{"other", "other", "x://y"}, true), std::nullopt);
     }
   }
 }
@@ -55,10 +65,10 @@ TEST(Permissions, CatalogueHasTheTwelveGroups) {
 TEST(Permissions, AGrantWouldBeScopedAndADenyWouldWin) {
   const Grant allow{"window:allow-close", "main", "", ""};
   const Grant deny{"window:deny-close", "", "", ""};
-  EXPECT_EQ(refusal("window:close", kMain, false, std::span(&allow, 1)), std::nullopt);
-  EXPECT_TRUE(refusal("window:close", Caller{"other", "other", ""}, false, std::span(&allow, 1)));
+  EXPECT_EQ(Refusal("window:close", kMain, false, std::span(&allow, 1)), std::nullopt);
+  EXPECT_TRUE(Refusal("window:close", Caller{"other", "other", ""}, false, std::span(&allow, 1)));
   const Grant both[] = {allow, deny};
-  EXPECT_EQ(refusal("window:close", kMain, false, both), "Command window:close not allowed by ACL");
+  EXPECT_EQ(Refusal("window:close", kMain, false, both), "Command window:close not allowed by ACL");
 }
 
 }  // namespace

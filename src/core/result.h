@@ -12,27 +12,32 @@ struct Error {
   std::string message;
 };
 
-template <typename T>
+// The value of an operation, or why there is none. `E` is `Error` unless a caller needs the
+// failure's parts rather than its text (a decoder's position, say).
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}      // NOLINT: implicit on purpose, like a return.
-  Result(Error error) : state_(std::move(error)) {}  // NOLINT
+  Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit on purpose, like a return.
+  Result(E error) : state_(std::move(error)) {}  // NOLINT
 
   bool ok() const { return std::holds_alternative<T>(state_); }
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<T>(state_); }
   const T& value() const { return std::get<T>(state_); }
   T* operator->() { return &value(); }
-  const Error& error() const { return std::get<Error>(state_); }
+  const T* operator->() const { return &value(); }
+  const E& error() const { return std::get<E>(state_); }
 
  private:
-  std::variant<T, Error> state_;
+  std::variant<T, E> state_;
 };
 
-// For operations whose only outcome is success or a failure.
-struct Done {};
-using Status = Result<Done>;
+// The value of an operation whose only outcome is success or a failure.
+struct Success {
+  friend bool operator==(const Success&, const Success&) = default;
+};
+using Status = Result<Success>;
 
-inline Status Ok() { return Done{}; }
+inline Status Ok() { return Success{}; }
 
 }  // namespace dovro

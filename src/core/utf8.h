@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace dovro {
 
 // Where and how a byte string stops being UTF-8. `length` is the size of the maximal invalid
@@ -18,7 +20,7 @@ struct Utf8Error {
 };
 
 // Strict check: nothing is replaced, a leading byte-order mark is ordinary text.
-std::optional<Utf8Error> check_utf8(std::string_view bytes);
+Result<Success, Utf8Error> check_utf8(std::string_view bytes);
 
 // Text for display: every maximal invalid subpart becomes one U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -44,21 +44,21 @@ struct Tables {
   }
 };
 
-const Tables& tables() {
+const Tables& reference_tables() {
   static const Tables t;
   return t;
 }
 
 std::size_t valid_length(std::string_view s) {
   for (std::size_t n = 1; n <= 4 && n <= s.size(); ++n) {
-    if (tables().whole.count(std::string(s.substr(0, n)))) return n;
+    if (reference_tables().whole.count(std::string(s.substr(0, n)))) return n;
   }
   return 0;
 }
 
 std::size_t completable_prefix(std::string_view s) {
   std::size_t k = 0;
-  while (k < 3 && k < s.size() && tables().proper_prefixes.count(std::string(s.substr(0, k + 1))))
+  while (k < 3 && k < s.size() && reference_tables().proper_prefixes.count(std::string(s.substr(0, k + 1))))
     ++k;
   return k;
 }
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lossy.append("\xEF\xBF\xBD");
     i += k ? k : 1;
   }
-  if (dovro::check_utf8(s) != expected) std::abort();
+  const auto checked = dovro::check_utf8(s);
+  if (checked.ok() != !expected || (expected && checked.error() != *expected)) std::abort();
   if (dovro::utf8_lossy(s) != lossy) std::abort();
   return 0;
 }

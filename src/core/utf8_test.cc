@@ -31,12 +31,12 @@ TEST(Utf8, StrictCheckReportsPositionAndMaximalSubpart) {
       {"\xE0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // bad before the end
   };
   for (const Case& c : cases) {
-    const auto err = check_utf8(c.bytes);
+    const auto checked = check_utf8(c.bytes);
     if (!c.error) {
-      EXPECT_FALSE(err) << testing::PrintToString(c.bytes) << ": " << err->describe();
+      EXPECT_TRUE(checked) << testing::PrintToString(c.bytes) << ": " << checked.error().describe();
     } else {
-      ASSERT_TRUE(err) << testing::PrintToString(c.bytes);
-      EXPECT_EQ(err->describe(), *c.error) << testing::PrintToString(c.bytes);
+      ASSERT_FALSE(checked) << testing::PrintToString(c.bytes);
+      EXPECT_EQ(checked.error().describe(), *c.error) << testing::PrintToString(c.bytes);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "core/app_identity.h"
 #include "gtk/startup_trace.h"
+#include "gtk/lent_data.h"
 #include "gtk/window.h"
 #include "gtk/window_icons.h"
 
@@ -15,9 +16,8 @@ namespace dovro::gtk {
 namespace {
 
 void SetDefaultIcon(const IconImage& icon) {
-  GList* list = WindowIconList(icon);
+  g_autolist(GdkPixbuf) list = WindowIconList(icon);  // the list holds a reference to each image
   gtk_window_set_default_icon_list(list);
-  g_list_free_full(list, g_object_unref);
 }
 
 // The file dialogs would otherwise add every vault saved or opened to GTK's recently-used list,

@@ -26,11 +26,10 @@ class Automation final : public WebViewExtension {
  private:
   static void OnStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     // A session that asks for a browser name gets only the one the app reports.
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(kProductName).c_str());
     webkit_application_info_set_version(info, kVersionMajor, kVersionMinor, kVersionMicro);
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view",
                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
                        Window* window = static_cast<App*>(app)->FindWindow("main");

@@ -73,7 +73,7 @@ class CommandBridge final : public WebViewExtension {
     clipboard_.emplace(OpenSystemClipboard(app));
     dialogs_.emplace(app, [&app]() -> GtkWindow* {
       Window* main = app.FindWindow("main");
-      return main ? main->gtk_window() : nullptr;
+      return main ? main->toplevel() : nullptr;
     });
     handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, process_env()});
     bridge_.emplace(BridgeKey::generate(), page_origin_, *handler_, pool_);
@@ -85,11 +85,10 @@ class CommandBridge final : public WebViewExtension {
     labels_[window.web_view()] = window.label();
     for (const std::string& source :
          {bridge_page_script(bridge_->key(), base_url_), dialog_page_script()}) {
-      WebKitUserScript* script =
+      g_autoptr(WebKitUserScript) script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
     }
   }
 
@@ -108,14 +107,16 @@ class CommandBridge final : public WebViewExtension {
 
     BridgeRequest call{method ? method : "", Header(headers, "Origin"), Header(headers, kKeyHeader),
                        std::move(name),      ReadBody(request),         std::move(caller)};
+    // Answers may come from a worker, where copies of the reply callback also end: the
+    // reference taken here is given back by the main-thread task that finishes the request,
+    // never by whichever thread drops the last copy.
     g_object_ref(request);
     App* app = self->app_;
     const std::string* origin = &self->page_origin_;
-    // Answers may come from a worker; the request is only ever finished on the main thread.
     self->bridge_->handle(std::move(call), [app, request, origin](BridgeResponse response) {
       app->Dispatch([request, origin, response = std::move(response)] {
-        Finish(request, response, *origin);
-        g_object_unref(request);
+        g_autoptr(WebKitURISchemeRequest) held = request;
+        Finish(held, response, *origin);
       });
     });
   }

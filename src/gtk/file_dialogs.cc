@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "gtk/lent_data.h"
+
 namespace dovro::gtk {
 namespace {
 
@@ -10,27 +12,25 @@ struct Pending {
   FileDialogs::Done done;
 };
 
+// The pending answer goes with the handler: a dialog that ends without a response destroys
+// `done` uncalled.
 void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  auto* pending = static_cast<Pending*>(data);
   DialogAnswer answer;
   if (response == GTK_RESPONSE_ACCEPT) {
-    GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
     Location location;
-    if (file) {
-      if (char* path = g_file_get_path(file)) {
+    if (g_autoptr(GFile) file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))) {
+      if (g_autofree char* path = g_file_get_path(file)) {
         location.path = path;
-        g_free(path);
       } else {
-        char* uri = g_file_get_uri(file);
+        g_autofree char* uri = g_file_get_uri(file);
         location.url = uri ? uri : "";
-        g_free(uri);
       }
-      g_object_unref(file);
     }
     answer = std::move(location);
   }
-  pending->done(std::move(answer));
-  g_object_unref(dialog);
+  if (pending->done) std::exchange(pending->done, nullptr)(std::move(answer));
+  g_object_unref(dialog);  // the reference gtk_file_chooser_native_new gave
 }
 
 }  // namespace
@@ -65,7 +65,9 @@ void NativeFileDialogs::present(GtkFileChooserAction action, DialogOptions optio
         gtk_file_chooser_set_current_name(chooser, options.default_name->c_str());
     }
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-    g_signal_connect(native, "response", G_CALLBACK(OnResponse), new Pending{std::move(done)});
+    g_signal_connect_data(native, "response", G_CALLBACK(OnResponse),
+                          Lend(std::make_unique<Pending>(Pending{std::move(done)})),
+                          &DestroyLentClosureData<Pending>, GConnectFlags(0));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
   });
 }

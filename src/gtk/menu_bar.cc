@@ -5,6 +5,7 @@
 #include "core/app_identity.h"
 #include "gtk/app.h"
 #include "gtk/licence_text.h"
+#include "gtk/lent_data.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -18,11 +19,10 @@ struct ItemTarget {
 
 void ShowAbout(Window& window) {
   // The panel shows the largest window icon at the usual logo size.
-  GdkPixbuf* logo = nullptr;
-  if (GList* icons = gtk_window_get_default_icon_list()) {
+  g_autoptr(GdkPixbuf) logo = nullptr;
+  if (g_autoptr(GList) icons = gtk_window_get_default_icon_list()) {  // borrowed images
     logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,
                                    GDK_INTERP_BILINEAR);
-    g_list_free(icons);
   }
   const std::string comments =
       "Seals a short message behind a secret phrase, and opens it again.\n"
@@ -30,11 +30,10 @@ void ShowAbout(Window& window) {
       "on this computer: nothing is sent anywhere.\n\n"
       "The vault file format is described in " DOVRO_DOC_DIR
       "/FORMAT.md.\n\nFree software under the MIT licence.";
-  gtk_show_about_dialog(window.gtk_window(), "program-name", std::string(kProductName).c_str(),
+  gtk_show_about_dialog(window.toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, "comments",
                         comments.c_str(), "license", kLicenceText, "wrap-license", TRUE,
                         "copyright", "\u00A9 The DOVRO developers", nullptr);
-  if (logo) g_object_unref(logo);
 }
 
 // The page suppresses its context menu, so the Edit menu and its keys are the way to a field's
@@ -91,9 +90,8 @@ void Activate(const ItemTarget& target) {
 }  // namespace
 
 GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus) {
-  GtkAccelGroup* accels = gtk_accel_group_new();
-  gtk_window_add_accel_group(window.gtk_window(), accels);
-  g_object_unref(accels);
+  g_autoptr(GtkAccelGroup) accels = gtk_accel_group_new();
+  gtk_window_add_accel_group(window.toplevel(), accels);
 
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Menu& menu : menus) {
@@ -118,9 +116,8 @@ GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus
           entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
             Activate(*static_cast<ItemTarget*>(data));
           }),
-          new ItemTarget{&app, &window, item.action},
-          [](gpointer data, GClosure*) { delete static_cast<ItemTarget*>(data); },
-          GConnectFlags(0));
+          Lend(std::make_unique<ItemTarget>(ItemTarget{&app, &window, item.action})),
+          &DestroyLentClosureData<ItemTarget>, GConnectFlags(0));
       gtk_menu_shell_append(GTK_MENU_SHELL(submenu), entry);
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);

@@ -98,7 +98,7 @@ void StartupTraceMark(std::string_view phase) {
 
 void TraceWindowStartup(Window& window) {
   if (!enabled) return;
-  g_signal_connect(window.gtk_window(), "map-event",
+  g_signal_connect(window.toplevel(), "map-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
                      StartupTraceMark("window-shown");
                      g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0,

@@ -1,6 +1,7 @@
 #include "gtk/window.h"
 
 #include "gtk/app.h"
+#include "gtk/lent_data.h"
 #include "gtk/menu_bar.h"
 
 namespace dovro::gtk {
@@ -88,8 +89,8 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   geometry.min_height = s.min_height;
   gtk_window_set_geometry_hints(self->window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitSettings* web_settings = webkit_settings_new();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  g_autoptr(WebKitSettings) web_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(web_settings, FALSE);
   // Without a GPU, compositing runs on software GL: slower to the first frame and to every later
   // one, and ~100 MiB more resident. Drawing without it is what the page needs.
@@ -101,13 +102,11 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
                                                  "user-content-manager", content, "settings",
                                                  web_settings, "is-controlled-by-automation",
                                                  app.config().automation ? TRUE : FALSE, nullptr));
-  g_object_unref(web_settings);
 
   // Freed with the signal handler, when the web view goes.
-  auto* origin = new std::string(OriginOf(s.url));
-  g_signal_connect_data(
-      self->web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy), origin,
-      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(self->web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy),
+                        Lend(std::make_unique<std::string>(OriginOf(s.url))),
+                        &DestroyLentClosureData<std::string>, GConnectFlags(0));
   self->destroy_handler_ =
       g_signal_connect(self->window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* window = static_cast<Window*>(data);

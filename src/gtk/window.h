@@ -23,7 +23,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   const std::string& label() const { return settings_.label; }
-  GtkWindow* gtk_window() const { return window_; }
+  GtkWindow* toplevel() const { return window_; }
   WebKitWebView* web_view() const { return web_view_; }
 
   Status Show();

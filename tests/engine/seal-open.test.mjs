@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import identity from '../../ui/identity.json' with { type: 'json' };
 import { engine, FAST, seal, sealV1, clone, flipBit, failure } from './support.mjs';
 
 const { encryptVault, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
@@ -17,7 +18,7 @@ test('a sealed version 2 record has the written shape and opens again', () => {
   assert.deepEqual(Object.keys(vault.wrap), ['algorithm', 'nonce', 'wrapped_key']);
   assert.deepEqual(Object.keys(vault.content), ['algorithm', 'nonce', 'ciphertext']);
   assert.equal(vault.schema, 'VASKEL-VAULT-V2');
-  assert.equal(vault.version, '0.28.1');
+  assert.equal(vault.version, identity.version);
   assert.match(vault.created_at, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
   assert.equal(vault.kdf.salt.length, 22);
   assert.equal(vault.wrap.nonce.length, 32);

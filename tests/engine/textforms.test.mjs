@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { test } from 'node:test';
 
+import identity from '../../ui/identity.json' with { type: 'json' };
 import { engine, seal, sealV1, clone, failure } from './support.mjs';
 
 const {
@@ -132,7 +133,7 @@ test('recovery sheet: exact lines for a version 2 record with a 100-byte message
   assert.deepEqual(lines.slice(0, 13), expectHead);
   assert.equal(lines[28], `      ${id}`);
   assert.equal(lines[30], '  Box style:         VASKEL-VAULT-V2');
-  assert.equal(lines[31], '  Made by version:   0.28.1');
+  assert.equal(lines[31], `  Made by version:   ${identity.version}`);
   assert.equal(lines[32], '  Mode:              share with someone');
   assert.equal(lines[35], '      Wrap (vault key): XChaCha20-Poly1305 (24-byte nonce, 16-byte tag)');
   assert.equal(lines[36], '      Content:          XChaCha20-Poly1305 (24-byte nonce, 16-byte tag)');

@@ -4,6 +4,8 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
+import identity from '../../ui/identity.json' with { type: 'json' };
+
 const WEAK_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
 
 // Every identifier the scripts rely on; each must be in the page exactly once.
@@ -108,7 +110,10 @@ export function registerStartupTests(suite) {
       assert.equal(start.envelope, '(computing...)');
       // The nonce-bearing style element carries the product line's look.
       assert.deepEqual(start.productLine, ['11.2px', 'rgb(133, 144, 162)']);
-      assert.equal(start.footer, 'DOVRO v0.28.1\u00a0·\u00a0XChaCha20-Poly1305 + Argon2id');
+      assert.equal(
+        start.footer,
+        `DOVRO v${identity.version}\u00a0·\u00a0XChaCha20-Poly1305 + Argon2id`,
+      );
       assert.equal(start.hiddenWiring, true);
 
       assert.equal(await isShown(page, '#app-panel-lock'), true);

@@ -26,18 +26,15 @@ constexpr int kSize = 1024;
 
 std::string Png(int size) {
   std::vector<std::uint8_t> rgba = dovro_tools::DrawIcon(size);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size,
-                                               size * 4, nullptr, nullptr);
-  gchar* buffer = nullptr;
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         size, size, size * 4, nullptr, nullptr);
+  g_autofree gchar* buffer = nullptr;
   gsize length = 0;
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "png", &error, nullptr)) {
     Fail(std::string("PNG encoding failed: ") + error->message);
   }
-  std::string png(buffer, length);
-  g_free(buffer);
-  g_object_unref(pixbuf);
-  return png;
+  return {buffer, length};
 }
 
 void Put16(std::string& out, unsigned v) {

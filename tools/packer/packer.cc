@@ -8,6 +8,7 @@
 #include <sodium.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -72,9 +73,7 @@ std::string BasePolicy(const nlohmann::json& directives) {
   return policy;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Pack(int argc, char** argv) {
   if (argc < 5) Fail("usage: dovro_packer <page dir> <policy.json> <output.cc> <file>...");
   if (sodium_init() < 0) Fail("libsodium failed to initialise");
   const std::string page_dir = argv[1];
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
   std::ostringstream table;
   for (int i = 4; i < argc; ++i) {
     const std::string name = argv[i];
-    const std::string raw = ReadFile(page_dir + "/" + name);
+    const std::string raw = ReadFile((std::filesystem::path(page_dir) / name).string());
     const std::string packed = Compress(raw);
     if (name.ends_with(".js")) hashes.push_back(HashSource(raw));
     dovro_tools::WriteCcWords(out, "File" + std::to_string(i), packed);
@@ -137,4 +136,14 @@ int main(int argc, char** argv) {
   file << out.str();
   if (!file.flush()) Fail(std::string("cannot write ") + argv[3]);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Pack(argc, argv);
+  } catch (const std::exception& e) {  // out of memory, or a stream that failed
+    Fail(e.what());
+  }
 }

@@ -6,11 +6,14 @@ import { readFile, mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import identity from '../../ui/identity.json' with { type: 'json' };
+import { LOCK_PRESETS } from '../../ui/engine/constants.js';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const outDir = path.resolve(process.argv[2] ?? path.join(root, 'build/page'));
 
 // The host name the recovery sheet sends its reader to. A build setting, not a runtime one.
-const siteHost = process.env.DOVRO_SITE_HOST ?? 'dovro.app';
+const siteHost = process.env.DOVRO_SITE_HOST ?? identity.siteHost;
 if (!/^[a-z0-9.-]+(:[0-9]+)?$/i.test(siteHost)) {
   throw new Error(`DOVRO_SITE_HOST is not a host name: ${siteHost}`);
 }
@@ -65,11 +68,22 @@ await bundle('sodium.js', {
   external: ['node:fs', 'node:path', 'crypto', 'fs', 'path'],
 });
 
-// The document's meta copy of the policy is written from the same file the shell serves it from.
+// The document's meta copy of the policy is written from the same file the shell serves it from;
+// the version and the preset hints come from where the engine reads them.
 const policy = JSON.parse(await readFile(path.join(root, 'ui/policy.json'), 'utf8'));
 const basePolicy = policy.directives.map(([name, sources]) => [name, ...sources].join(' ')).join('; ');
-const html = await readFile(path.join(root, 'ui/index.html'), 'utf8');
-if (!html.includes('__DOVRO_BASE_POLICY__')) throw new Error('index.html lacks the policy marker');
-await keep('index.html', html.replaceAll('__DOVRO_BASE_POLICY__', basePolicy));
+const fills = {
+  __DOVRO_BASE_POLICY__: basePolicy,
+  __DOVRO_VERSION__: identity.version,
+  ...Object.fromEntries(
+    Object.entries(LOCK_PRESETS).map(([key, preset]) => [`__DOVRO_PRESET_HINT_${key.toUpperCase()}__`, preset.hint]),
+  ),
+};
+let html = await readFile(path.join(root, 'ui/index.html'), 'utf8');
+for (const [marker, text] of Object.entries(fills)) {
+  if (!html.includes(marker)) throw new Error(`index.html lacks the marker ${marker}`);
+  html = html.replaceAll(marker, text);
+}
+await keep('index.html', html);
 await keep('styles.css', await readFile(path.join(root, 'ui/styles.css')));
 console.log(`page built into ${path.relative(process.cwd(), outDir) || '.'}`);

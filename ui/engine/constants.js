@@ -1,8 +1,9 @@
 // Fixed values of the vault format. Stored vaults depend on every one of them.
+import identity from '../identity.json' with { type: 'json' };
 
 export const SCHEMA_V1 = 'VASKEL-VAULT-V1';
 export const SCHEMA_V2 = 'VASKEL-VAULT-V2';
-export const VERSION = '0.28.1';
+export const VERSION = identity.version; // the app's, recorded in every vault it makes
 export const KDF_ALG = 'argon2id';
 export const AEAD_ALG = 'XChaCha20-Poly1305';
 

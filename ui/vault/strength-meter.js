@@ -6,9 +6,9 @@ import { state } from './state.js';
 export const WEAK_PHRASE_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
 
 function fillColour(score) {
-  if (score < MIN_STRENGTH_SCORE) return '#dc2626';
-  if (score < STRONG_SCORE) return '#d97706';
-  return '#0d7a4f';
+  if (score < MIN_STRENGTH_SCORE) return 'var(--meter-weak)';
+  if (score < STRONG_SCORE) return 'var(--meter-okay)';
+  return 'var(--meter-strong)';
 }
 
 /** Score as a whole percent of the maximum, halves rounded up. */
