@@ -57,7 +57,7 @@ std::optional<int> AnswerCommandLine(int* argc, char*** argv) {
 
 int main(int argc, char** argv) {
   using namespace dovro;
-  const StartupOptions options = ReadStartupOptions(process_env());
+  const StartupOptions options = ReadStartupOptions(ProcessEnv());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");
   if (std::optional<int> status = AnswerCommandLine(&argc, &argv)) return *status;

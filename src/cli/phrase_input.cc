@@ -53,7 +53,7 @@ Result<SecretText> Finish(Result<SecretText> read) {
   std::string& text = read.value().Text();
   if (text.ends_with('\n')) text.pop_back();
   if (text.ends_with('\r')) text.pop_back();
-  if (!check_utf8(text)) return Error{"the phrase is not UTF-8 text"};
+  if (!CheckUtf8(text)) return Error{"the phrase is not UTF-8 text"};
   return read;
 }
 

@@ -77,7 +77,7 @@ class DuplicateFinder : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-Result<ArgsDoc> parse_args(std::string_view body) {
+Result<ArgsDoc> ParseArgs(std::string_view body) {
   DuplicateFinder finder;
   if (!json::sax_parse(body, &finder)) return Error{finder.error};
   ArgsDoc doc;
@@ -86,52 +86,52 @@ Result<ArgsDoc> parse_args(std::string_view body) {
   return doc;
 }
 
-Error ArgReader::fail(const std::string& arg, const std::string& detail) const {
+Error ArgReader::Fail(const std::string& arg, const std::string& detail) const {
   return Error{"invalid args `" + arg + "` for command `" + command_ + "`: " + detail};
 }
 
-bool ArgReader::duplicated(const std::vector<std::string>& path) const {
+bool ArgReader::Duplicated(const std::vector<std::string>& path) const {
   return doc_.duplicates.contains(path);
 }
 
-Result<const json*> ArgReader::top(const std::string& arg) const {
+Result<const json*> ArgReader::Top(const std::string& arg) const {
   // A body that is not an object carries no arguments at all.
   if (!doc_.value.is_object() || !doc_.value.contains(arg)) {
-    return fail(arg, "missing required key `" + arg + "`");
+    return Fail(arg, "missing required key `" + arg + "`");
   }
-  if (duplicated({arg})) return fail(arg, "duplicate key `" + arg + "`");
+  if (Duplicated({arg})) return Fail(arg, "duplicate key `" + arg + "`");
   return &doc_.value.at(arg);
 }
 
-Result<std::string> ArgReader::string_arg(const std::string& arg) const {
-  auto v = top(arg);
+Result<std::string> ArgReader::StringArg(const std::string& arg) const {
+  auto v = Top(arg);
   if (!v) return v.error();
   const json& j = *v.value();
   if (!j.is_string()) {
-    return fail(arg, std::string("invalid type: ") + j.type_name() +
+    return Fail(arg, std::string("invalid type: ") + j.type_name() +
                          ", expected a string for key `" + arg + "`");
   }
   return j.get<std::string>();
 }
 
-Result<const json*> ArgReader::object_arg(const std::string& arg) const {
-  auto v = top(arg);
+Result<const json*> ArgReader::ObjectArg(const std::string& arg) const {
+  auto v = Top(arg);
   if (!v) return v.error();
   const json& j = *v.value();
   if (!j.is_object()) {
-    return fail(arg, std::string("invalid type: ") + j.type_name() +
+    return Fail(arg, std::string("invalid type: ") + j.type_name() +
                          ", expected an object for key `" + arg + "`");
   }
   return &j;
 }
 
-Result<std::string> ArgReader::string_member(const std::string& arg, const json& record,
-                                             const std::string& member) const {
-  if (!record.contains(member)) return fail(arg, "missing field `" + member + "`");
-  if (duplicated({arg, member})) return fail(arg, "duplicate field `" + member + "`");
+Result<std::string> ArgReader::StringMember(const std::string& arg, const json& record,
+                                            const std::string& member) const {
+  if (!record.contains(member)) return Fail(arg, "missing field `" + member + "`");
+  if (Duplicated({arg, member})) return Fail(arg, "duplicate field `" + member + "`");
   const json& j = record.at(member);
   if (!j.is_string()) {
-    return fail(arg, std::string("invalid type: ") + j.type_name() +
+    return Fail(arg, std::string("invalid type: ") + j.type_name() +
                          ", expected a string for field `" + member + "`");
   }
   return j.get<std::string>();

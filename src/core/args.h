@@ -21,7 +21,7 @@ struct ArgsDoc {  // NOLINT(bugprone-exception-escape)
 };
 
 // Fails only on text that is not JSON at all; the description comes from the parser.
-Result<ArgsDoc> parse_args(std::string_view body);
+Result<ArgsDoc> ParseArgs(std::string_view body);
 
 // Reads declared arguments of one command. Every error names the command, the argument and the
 // member at fault, so the page's developer can tell which call site sent what.
@@ -29,16 +29,16 @@ class ArgReader {
  public:
   ArgReader(std::string_view command, const ArgsDoc& doc) : command_(command), doc_(doc) {}
 
-  Result<std::string> string_arg(const std::string& arg) const;
+  Result<std::string> StringArg(const std::string& arg) const;
   // A record argument; read its members with string_member.
-  Result<const nlohmann::json*> object_arg(const std::string& arg) const;
-  Result<std::string> string_member(const std::string& arg, const nlohmann::json& record,
-                                    const std::string& member) const;
+  Result<const nlohmann::json*> ObjectArg(const std::string& arg) const;
+  Result<std::string> StringMember(const std::string& arg, const nlohmann::json& record,
+                                   const std::string& member) const;
 
  private:
-  Error fail(const std::string& arg, const std::string& detail) const;
-  bool duplicated(const std::vector<std::string>& path) const;
-  Result<const nlohmann::json*> top(const std::string& arg) const;
+  Error Fail(const std::string& arg, const std::string& detail) const;
+  bool Duplicated(const std::vector<std::string>& path) const;
+  Result<const nlohmann::json*> Top(const std::string& arg) const;
 
   std::string command_;
   const ArgsDoc& doc_;

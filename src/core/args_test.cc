@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace dovro {
@@ -22,15 +22,15 @@ std::string NestedRepeats(int depth) {
 TEST(ParseArgs, DeepRepeatsCostLinearMemoryAndReadableRepeatsAreStillFound) {
   const std::string body = NestedRepeats(25000);
   ASSERT_GT(body.size(), 270u * 1000);
-  auto parsed = parse_args(body);
+  auto parsed = ParseArgs(body);
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   const ArgsDoc& doc = parsed.value();
   // Only the repeat a reader can ask about is kept, once.
   EXPECT_EQ(doc.duplicates, (std::set<std::vector<std::string>>{{"payload", "text"}}));
   const ArgReader reader("save_vault_file", doc);
-  auto payload = reader.object_arg("payload");
+  auto payload = reader.ObjectArg("payload");
   ASSERT_TRUE(payload.ok());
-  auto text = reader.string_member("payload", *payload.value(), "text");
+  auto text = reader.StringMember("payload", *payload.value(), "text");
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error().message,
             "invalid args `payload` for command `save_vault_file`: duplicate field `text`");
@@ -38,8 +38,8 @@ TEST(ParseArgs, DeepRepeatsCostLinearMemoryAndReadableRepeatsAreStillFound) {
 
 TEST(ParseArgs, RepeatsInsideArraysOrDeeperRecordsAreNotArgumentRepeats) {
   auto parsed =
-      parse_args(R"({"text":"t","list":[{"text":1,"text":2}],"payload":{"filename":"a","text":"t",)"
-                 R"("inner":{"text":1,"text":2}}})");
+      ParseArgs(R"({"text":"t","list":[{"text":1,"text":2}],"payload":{"filename":"a","text":"t",)"
+                R"("inner":{"text":1,"text":2}}})");
   ASSERT_TRUE(parsed.ok());
   EXPECT_TRUE(parsed.value().duplicates.empty());
 }

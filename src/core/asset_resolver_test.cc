@@ -23,7 +23,7 @@ TEST_P(ResolveTest, PicksTheFirstMatchingFileOrTheDocument) {
                                  {"/guide/index.html", "guide"},
                                  {"/a/b", "nested"},
                                  {"/sp ace.css", "s"}});
-  const ResolvedAsset resolved = ResolveAsset(files.table(), GetParam().request);
+  const ResolvedAsset resolved = ResolveAsset(files.Table(), GetParam().request);
   ASSERT_NE(resolved.asset, nullptr);
   EXPECT_EQ(resolved.path, GetParam().served);
   EXPECT_EQ(resolved.asset->path, GetParam().served);
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ResolveTest, NothingWhenEvenTheDocumentIsMissing) {
   testing::FakeAssetTable files({{"/chat.js", "c"}});
-  EXPECT_EQ(ResolveAsset(files.table(), "/chat.js").asset, files.table().Find("/chat.js"));
-  EXPECT_EQ(ResolveAsset(files.table(), "/").asset, nullptr);
-  EXPECT_EQ(ResolveAsset(files.table(), "/other").asset, nullptr);
+  EXPECT_EQ(ResolveAsset(files.Table(), "/chat.js").asset, files.Table().Find("/chat.js"));
+  EXPECT_EQ(ResolveAsset(files.Table(), "/").asset, nullptr);
+  EXPECT_EQ(ResolveAsset(files.Table(), "/other").asset, nullptr);
 }
 
 }  // namespace

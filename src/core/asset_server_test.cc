@@ -27,7 +27,7 @@ class AssetServerTest : public ::testing::Test {
                                   {"/s.css", "p{}"},
                                   {"/logo.png", "\x89PNG"}}};
   testing::CountingNonceSource nonces_;
-  AssetServer server_{files_.table(), kPolicy, nonces_};
+  AssetServer server_{files_.Table(), kPolicy, nonces_};
 };
 
 TEST_F(AssetServerTest, ServesEachFileWithItsTypeAndOrigin) {
@@ -71,7 +71,7 @@ TEST_F(AssetServerTest, EveryDocumentResponseGetsAFreshNonceInHeaderAndBody) {
 TEST(AssetServerSystemNonceTest, RealNoncesDifferAndMatchBetweenHeaderAndDocument) {
   testing::FakeAssetTable files({{"/index.html", kDocument}});
   SystemNonceSource nonces;
-  AssetServer server(files.table(), kPolicy, nonces);
+  AssetServer server(files.Table(), kPolicy, nonces);
   const std::regex in_body("nonce=\"([0-9]{1,20})\"");
   const std::regex in_header("'nonce-([0-9]{1,20})'");
 
@@ -92,7 +92,7 @@ TEST(AssetServerSystemNonceTest, RealNoncesDifferAndMatchBetweenHeaderAndDocumen
 TEST(AssetServerFaultTest, MissingDocumentIsA500NamingThePath) {
   testing::FakeAssetTable files({{"/a.js", "x"}});
   testing::CountingNonceSource nonces;
-  AssetServer server(files.table(), kPolicy, nonces);
+  AssetServer server(files.Table(), kPolicy, nonces);
   const AssetResponse response = server.Serve("/nothing%20here");
   EXPECT_EQ(response.status, 500);
   EXPECT_EQ(response.body, "asset not found: /nothing%20here");
@@ -101,9 +101,9 @@ TEST(AssetServerFaultTest, MissingDocumentIsA500NamingThePath) {
 
 TEST(AssetServerFaultTest, ADamagedStreamIsA500NotATruncatedFile) {
   testing::FakeAssetTable files({{"/index.html", kDocument}, {"/a.js", "console.log(1)"}});
-  files.entry(1).raw_size += 1;
+  files.Entry(1).raw_size += 1;
   testing::CountingNonceSource nonces;
-  AssetServer server(files.table(), kPolicy, nonces);
+  AssetServer server(files.Table(), kPolicy, nonces);
   const AssetResponse response = server.Serve("/a.js");
   EXPECT_EQ(response.status, 500);
   EXPECT_NE(response.body.find("/a.js"), std::string::npos);

@@ -55,9 +55,9 @@ class FakeAssetTable {
   }
   FakeAssetTable(const FakeAssetTable&) = delete;
 
-  const AssetTable& table() const { return table_; }
+  const AssetTable& Table() const { return table_; }
   // Lets a test break a stream or lie about a size.
-  EmbeddedAsset& entry(std::size_t i) { return entries_[i]; }
+  EmbeddedAsset& Entry(std::size_t i) { return entries_[i]; }
 
  private:
   std::deque<std::string> paths_, streams_, hash_texts_;  // deque: views into them stay valid

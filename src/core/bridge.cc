@@ -29,15 +29,15 @@ class Answer {
 
 }  // namespace
 
-void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const {
+void Bridge::Handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const {
   // The scheme handler runs even for pages that the browser will not let read the answer, so
   // the origin is checked here rather than left to CORS.
   if (request.origin != page_origin_) return respond({403, "Command bridge call refused", false});
-  if (request.method != "POST" || !request.key || !key_.matches(*request.key)) {
+  if (request.method != "POST" || !request.key || !key_.Matches(*request.key)) {
     return respond({403, "Command bridge call refused", true});
   }
   if (request.body.size() > kMaxBodyBytes) return respond({413, kBodyTooLarge, true});
-  const bool answers = CommandHandler::answers(request.command);
+  const bool answers = CommandHandler::Answers(request.command);
   if (Status permitted = Authorize(request.command, request.caller, answers); !permitted) {
     return respond({400, permitted.error().message, true});
   }
@@ -46,9 +46,9 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeResponse)> r
     return respond({400, "Command " + request.command + " not found", true});
   }
   auto answer = std::make_shared<Answer>(std::move(respond));
-  pool_.spawn([this, request = std::move(request), answer]() {
+  pool_.Spawn([this, request = std::move(request), answer]() {
     try {
-      handler_.call(request.command, request.body, [answer](Outcome outcome) {
+      handler_.Call(request.command, request.body, [answer](Outcome outcome) {
         answer->Send({outcome.ok ? 200 : 400, std::move(outcome.body), true});
       });
     } catch (const std::exception& e) {

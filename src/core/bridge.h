@@ -50,10 +50,10 @@ class Bridge {
         handler_(handler),
         pool_(pool) {}
 
-  void handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const;
+  void Handle(BridgeRequest request, std::function<void(BridgeResponse)> respond) const;
 
-  const BridgeKey& key() const { return key_; }
-  const std::string& page_origin() const { return page_origin_; }
+  const BridgeKey& Key() const { return key_; }
+  const std::string& PageOrigin() const { return page_origin_; }
 
  private:
   BridgeKey key_;

@@ -6,7 +6,7 @@
 
 namespace dovro {
 
-BridgeKey BridgeKey::generate() {
+BridgeKey BridgeKey::Generate() {
   std::array<unsigned char, 32> raw{};
   randombytes_buf(raw.data(), raw.size());
   std::string hex(raw.size() * 2 + 1, '\0');
@@ -16,7 +16,7 @@ BridgeKey BridgeKey::generate() {
   return BridgeKey(std::move(hex));
 }
 
-bool BridgeKey::matches(std::string_view candidate) const {
+bool BridgeKey::Matches(std::string_view candidate) const {
   if (candidate.size() != hex_.size()) return false;
   return sodium_memcmp(candidate.data(), hex_.data(), hex_.size()) == 0;
 }

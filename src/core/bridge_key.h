@@ -10,11 +10,11 @@ namespace dovro {
 class BridgeKey {
  public:
   // Draws 32 bytes from the system's random source (libsodium must be initialised).
-  static BridgeKey generate();
+  static BridgeKey Generate();
 
-  const std::string& hex() const { return hex_; }
+  const std::string& Hex() const { return hex_; }
   // Constant time in the content of `candidate`; its length is not a secret.
-  bool matches(std::string_view candidate) const;
+  bool Matches(std::string_view candidate) const;
 
  private:
   explicit BridgeKey(std::string hex) : hex_(std::move(hex)) {}

@@ -23,9 +23,9 @@ class BridgeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_GE(sodium_init(), 0); }
 
-  BridgeResponse send(BridgeRequest request) {
+  BridgeResponse Send(BridgeRequest request) {
     auto done = std::make_shared<std::promise<BridgeResponse>>();
-    bridge_.handle(std::move(request), [done](BridgeResponse r) { done->set_value(std::move(r)); });
+    bridge_.Handle(std::move(request), [done](BridgeResponse r) { done->set_value(std::move(r)); });
     auto f = done->get_future();
     if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
       ADD_FAILURE() << "no response";
@@ -34,10 +34,10 @@ class BridgeTest : public testing::Test {
     return f.get();
   }
 
-  BridgeRequest good(std::string command, std::string body) {
+  BridgeRequest Good(std::string command, std::string body) {
     return {"POST",
             kPageOrigin,
-            bridge_.key().hex(),
+            bridge_.Key().Hex(),
             std::move(command),
             std::move(body),
             Caller{"main", "main", kPageOrigin}};
@@ -47,59 +47,59 @@ class BridgeTest : public testing::Test {
   FakeFileDialogs dialogs_;
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
-  CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_, process_env()}};
-  Bridge bridge_{BridgeKey::generate(), kPageOrigin, handler_, pool_};
+  CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_, ProcessEnv()}};
+  Bridge bridge_{BridgeKey::Generate(), kPageOrigin, handler_, pool_};
 };
 
 TEST_F(BridgeTest, KeysAreFreshHexAndComparedWhole) {
-  const BridgeKey a = BridgeKey::generate(), b = BridgeKey::generate();
-  EXPECT_EQ(a.hex().size(), 64u);
-  EXPECT_NE(a.hex(), b.hex());
-  EXPECT_TRUE(a.matches(a.hex()));
-  EXPECT_FALSE(a.matches(b.hex()));
-  EXPECT_FALSE(a.matches(a.hex().substr(0, 63)));
-  EXPECT_FALSE(a.matches(""));
+  const BridgeKey a = BridgeKey::Generate(), b = BridgeKey::Generate();
+  EXPECT_EQ(a.Hex().size(), 64u);
+  EXPECT_NE(a.Hex(), b.Hex());
+  EXPECT_TRUE(a.Matches(a.Hex()));
+  EXPECT_FALSE(a.Matches(b.Hex()));
+  EXPECT_FALSE(a.Matches(a.Hex().substr(0, 63)));
+  EXPECT_FALSE(a.Matches(""));
 }
 
 TEST_F(BridgeTest, CallsFromElsewhereOrWithoutTheKeyRunNothing) {
   const std::string copy = R"({"text":"secret-free"})";
-  const std::string wrong = BridgeKey::generate().hex();
+  const std::string wrong = BridgeKey::Generate().Hex();
   const BridgeRequest cases[] = {
-      {"POST", "http://evil.example", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
-      {"POST", std::nullopt, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
-      {"POST", "null", bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"POST", "http://evil.example", bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
+      {"POST", std::nullopt, bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
+      {"POST", "null", bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
       {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy, {}},
       {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy, {}},
-      {"GET", kPageOrigin, bridge_.key().hex(), "copy_to_clipboard", copy, {}},
+      {"GET", kPageOrigin, bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
   };
   for (const auto& c : cases) {
-    const BridgeResponse r = send(c);
+    const BridgeResponse r = Send(c);
     EXPECT_EQ(r.status, 403);
     EXPECT_EQ(r.body, "Command bridge call refused");
     // Only the page's own origin may read even the refusal.
     EXPECT_EQ(r.allow_origin, c.origin == kPageOrigin);
   }
-  EXPECT_EQ(clip_->content(), std::nullopt);
+  EXPECT_EQ(clip_->Content(), std::nullopt);
 }
 
 TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
-  EXPECT_EQ(send(good("copy_to_clipboard", R"({"text":"ZMT"})")),
+  EXPECT_EQ(Send(Good("copy_to_clipboard", R"({"text":"ZMT"})")),
             (BridgeResponse{200, "null", true}));
-  EXPECT_EQ(clip_->content(), "ZMT");
+  EXPECT_EQ(clip_->Content(), "ZMT");
 
-  EXPECT_EQ(send(good("clipboard:write_text", R"({"text":"x"})")),
+  EXPECT_EQ(Send(Good("clipboard:write_text", R"({"text":"x"})")),
             (BridgeResponse{400, "Command clipboard:write_text not allowed by ACL", true}));
-  EXPECT_EQ(send(good("copy_To_clipboard", R"({"text":"x"})")),
+  EXPECT_EQ(Send(Good("copy_To_clipboard", R"({"text":"x"})")),
             (BridgeResponse{400, "Command copy_To_clipboard not found", true}));
-  EXPECT_EQ(send(good("copy_to_clipboard", "{}")),
+  EXPECT_EQ(Send(Good("copy_to_clipboard", "{}")),
             (BridgeResponse{400,
                             "invalid args `text` for command `copy_to_clipboard`: missing "
                             "required key `text`",
                             true}));
-  EXPECT_EQ(clip_->content(), "ZMT");
+  EXPECT_EQ(clip_->Content(), "ZMT");
 
-  dialogs_.answer_with(DialogAnswer());
-  EXPECT_EQ(send(good("pick_vault_file", "{}")),
+  dialogs_.AnswerWith(DialogAnswer());
+  EXPECT_EQ(Send(Good("pick_vault_file", "{}")),
             (BridgeResponse{200, R"({"loaded":false,"text":null,"filename":null})", true}));
 }
 
@@ -107,26 +107,26 @@ TEST_F(BridgeTest, OversizedBodiesAreRefusedBeforeParsing) {
   // A vault-sized text goes through; a body at the limit is parsed (and here fails as JSON);
   // one byte more is refused unread.
   const std::string text(1536 * 1024, 'x');
-  EXPECT_EQ(send(good("copy_to_clipboard", R"({"text":")" + text + R"("})")),
+  EXPECT_EQ(Send(Good("copy_to_clipboard", R"({"text":")" + text + R"("})")),
             (BridgeResponse{200, "null", true}));
-  EXPECT_EQ(clip_->content(), text);
+  EXPECT_EQ(clip_->Content(), text);
   const std::string at_limit = std::string(kMaxBodyBytes - 1, ' ') + "x";
-  const BridgeResponse parsed = send(good("copy_to_clipboard", at_limit));
+  const BridgeResponse parsed = Send(Good("copy_to_clipboard", at_limit));
   EXPECT_EQ(parsed.status, 400);
   EXPECT_EQ(parsed.body.rfind("invalid args for command `copy_to_clipboard`: ", 0), 0u)
       << parsed.body;
-  EXPECT_EQ(send(good("copy_to_clipboard", at_limit + " ")),
+  EXPECT_EQ(Send(Good("copy_to_clipboard", at_limit + " ")),
             (BridgeResponse{413, kBodyTooLarge, true}));
 }
 
 // However a command fails inside its task, the page gets an answer and the pool keeps working.
 TEST_F(BridgeTest, ACommandThatThrowsIsAnsweredAndThePoolLivesOn) {
   clip_->Throw();
-  const BridgeResponse thrown = send(good("copy_to_clipboard", R"({"text":"x"})"));
+  const BridgeResponse thrown = Send(Good("copy_to_clipboard", R"({"text":"x"})"));
   EXPECT_NE(thrown.status, 200);
   EXPECT_TRUE(thrown.allow_origin);
-  dialogs_.answer_with(DialogAnswer());
-  EXPECT_EQ(send(good("pick_vault_file", "{}")).status, 200);
+  dialogs_.AnswerWith(DialogAnswer());
+  EXPECT_EQ(Send(Good("pick_vault_file", "{}")).status, 200);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ class CommandHandler {
  public:
   explicit CommandHandler(CommandHost host) : host_(std::move(host)) {}
 
-  static bool answers(std::string_view name);
+  static bool Answers(std::string_view name);
 
   // Reads the command's arguments from `body` and runs it. Argument errors reply at once and
   // nothing else happens: no dialog, no file, no clipboard.
-  void call(std::string_view name, std::string_view body, Reply reply) const;
+  void Call(std::string_view name, std::string_view body, Reply reply) const;
 
  private:
   CommandHost host_;

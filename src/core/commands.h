@@ -37,11 +37,11 @@ struct SavePayload {
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
 // another thread. No command waits: the dialog commands return while their dialog is open, the
 // copy while the main thread writes the clipboard.
-void save_vault_file(const CommandHost& host, SavePayload payload, Reply reply);
-void pick_vault_file(const CommandHost& host, Reply reply);
-void copy_to_clipboard(const CommandHost& host, const std::string& text, Reply reply);
+void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
+void PickVaultFile(const CommandHost& host, Reply reply);
+void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
 
 // "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
-FileFilter save_filter_for(const std::string& filename);
+FileFilter SaveFilterFor(const std::string& filename);
 
 }  // namespace dovro

@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
+std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void Put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // Real files in a fresh folder, fake dialogs and clipboard, and a real pool.
 class CommandsTest : public testing::Test {
@@ -38,10 +38,10 @@ class CommandsTest : public testing::Test {
   }
   ~CommandsTest() override { fs::remove_all(dir_); }
 
-  Outcome call(std::string_view name, std::string_view body) {
+  Outcome Call(std::string_view name, std::string_view body) {
     auto done = std::make_shared<std::promise<Outcome>>();
     auto reply = [done](Outcome o) { done->set_value(std::move(o)); };
-    handler_.call(name, body, reply);
+    handler_.Call(name, body, reply);
     auto f = done->get_future();
     if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
       ADD_FAILURE() << "no reply";
@@ -50,8 +50,8 @@ class CommandsTest : public testing::Test {
     return f.get();
   }
 
-  Outcome save(const std::string& filename, const std::string& text) {
-    return call("save_vault_file",
+  Outcome Save(const std::string& filename, const std::string& text) {
+    return Call("save_vault_file",
                 nlohmann::json{{"payload", {{"filename", filename}, {"text", text}}}}.dump());
   }
 
@@ -79,9 +79,9 @@ TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
       {"", "Vault"},
   };
   for (const auto& [name, filter] : cases) {
-    dialogs_.answer_with(DialogAnswer());
-    EXPECT_EQ(save(name, "x"), (Outcome{true, R"({"saved":false,"path":null})"}));
-    const auto shown = dialogs_.shown().back();
+    dialogs_.AnswerWith(DialogAnswer());
+    EXPECT_EQ(Save(name, "x"), (Outcome{true, R"({"saved":false,"path":null})"}));
+    const auto shown = dialogs_.Shown().back();
     EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kSave);
     EXPECT_EQ(shown.options.title, "Save vault file");
     EXPECT_EQ(shown.options.default_name, name);
@@ -100,7 +100,7 @@ TEST_F(CommandsTest, SaveStartsInDownloadsThenHomeThenNowhere) {
   fs::create_directories(linked);
   fs::create_directory_symlink(with / "Downloads", linked / "Downloads");
   fs::create_directories(file);
-  put(file / "Downloads", "not a folder");
+  Put(file / "Downloads", "not a folder");
 
   struct Case {
     std::optional<std::string> home, profile, start;
@@ -119,24 +119,24 @@ TEST_F(CommandsTest, SaveStartsInDownloadsThenHomeThenNowhere) {
     env_.clear();
     if (c.home) env_["HOME"] = *c.home;
     if (c.profile) env_["USERPROFILE"] = *c.profile;
-    save("a.vault.json", "x");
-    EXPECT_EQ(dialogs_.shown().back().options.start_dir, c.start)
+    Save("a.vault.json", "x");
+    EXPECT_EQ(dialogs_.Shown().back().options.start_dir, c.start)
         << c.home.value_or("-") << " " << c.profile.value_or("-");
   }
 }
 
 TEST_F(CommandsTest, SaveWritesExactlyTheTextOverALongerFile) {
   const fs::path target = dir_ / "box.vault.json";
-  put(target, std::string(5000, 'z'));
-  dialogs_.answer_path(target.string());
+  Put(target, std::string(5000, 'z'));
+  dialogs_.AnswerPath(target.string());
   const std::string text = "{\n  \"schema\": \"VASKEL-VAULT-V2\"\r\n}\xE2\x9C\x93";
   EXPECT_EQ(
-      save("box.vault.json", text),
+      Save("box.vault.json", text),
       (Outcome{true, nlohmann::ordered_json{{"saved", true}, {"path", target.string()}}.dump()}));
-  EXPECT_EQ(slurp(target), text);
+  EXPECT_EQ(Slurp(target), text);
 
-  dialogs_.answer_path((dir_ / "empty.txt").string());
-  EXPECT_TRUE(save("empty.txt", "").ok);
+  dialogs_.AnswerPath((dir_ / "empty.txt").string());
+  EXPECT_TRUE(Save("empty.txt", "").ok);
   EXPECT_TRUE(fs::exists(dir_ / "empty.txt"));
   EXPECT_EQ(fs::file_size(dir_ / "empty.txt"), 0u);
 }
@@ -144,37 +144,37 @@ TEST_F(CommandsTest, SaveWritesExactlyTheTextOverALongerFile) {
 TEST_F(CommandsTest, SavedPathShowsBytesThatAreNotUtf8AsReplacementCharacters) {
   const fs::path odd = dir_ / "odd\xFF";
   fs::create_directories(odd);
-  dialogs_.answer_path((odd / "v.json").string());
-  const Outcome out = save("v.json", "x");
+  dialogs_.AnswerPath((odd / "v.json").string());
+  const Outcome out = Save("v.json", "x");
   ASSERT_TRUE(out.ok) << out.body;
   EXPECT_EQ(nlohmann::json::parse(out.body)["path"],
             (dir_ / "odd\xEF\xBF\xBD" / "v.json").string());
-  EXPECT_EQ(slurp(odd / "v.json"), "x");
+  EXPECT_EQ(Slurp(odd / "v.json"), "x");
 }
 
 TEST_F(CommandsTest, SaveFailuresCarryTheirPrefixes) {
-  dialogs_.answer_path((dir_ / "missing" / "v.json").string());
-  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "write failed: No such file or directory"}));
+  dialogs_.AnswerPath((dir_ / "missing" / "v.json").string());
+  EXPECT_EQ(Save("v.json", "x"), (Outcome{false, "write failed: No such file or directory"}));
 
-  dialogs_.answer_with(DialogAnswer(Location{std::nullopt, "https://example.invalid/v.json"}));
-  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "invalid path: URL is not a valid path"}));
+  dialogs_.AnswerWith(DialogAnswer(Location{std::nullopt, "https://example.invalid/v.json"}));
+  EXPECT_EQ(Save("v.json", "x"), (Outcome{false, "invalid path: URL is not a valid path"}));
 
-  dialogs_.answer_with(FakeFileDialogs::Drop{});
-  EXPECT_EQ(save("v.json", "x"), (Outcome{false, "save dialog channel closed: channel closed"}));
+  dialogs_.AnswerWith(FakeFileDialogs::Drop{});
+  EXPECT_EQ(Save("v.json", "x"), (Outcome{false, "save dialog channel closed: channel closed"}));
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(CommandsTest, PickReturnsTextKeepingTheByteOrderMarkAndTheBaseName) {
   fs::create_directories(dir_ / "deep");
   const std::string text = "\xEF\xBB\xBFZMT-VAULT-V2.abc\r\n";
-  put(dir_ / "deep" / "box.vault.json", text);
-  dialogs_.answer_path((dir_ / "deep" / "box.vault.json").string());
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  Put(dir_ / "deep" / "box.vault.json", text);
+  dialogs_.AnswerPath((dir_ / "deep" / "box.vault.json").string());
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true,
                      nlohmann::ordered_json{
                          {"loaded", true}, {"text", text}, {"filename", "box.vault.json"}}
                          .dump()}));
-  const auto shown = dialogs_.shown().back();
+  const auto shown = dialogs_.Shown().back();
   EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kPick);
   EXPECT_EQ(shown.options, (DialogOptions{"Open a vault",
                                           {FileFilter{"Vault", {"json", "vault", "txt"}}},
@@ -183,9 +183,9 @@ TEST_F(CommandsTest, PickReturnsTextKeepingTheByteOrderMarkAndTheBaseName) {
 }
 
 TEST_F(CommandsTest, PickGivesNoNameWhenTheNameIsNotUtf8) {
-  put(dir_ / "v\xFE.json", "{}");
-  dialogs_.answer_path((dir_ / "v\xFE.json").string());
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  Put(dir_ / "v\xFE.json", "{}");
+  dialogs_.AnswerPath((dir_ / "v\xFE.json").string());
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true, R"({"loaded":true,"text":"{}","filename":null})"}));
 }
 
@@ -197,42 +197,42 @@ TEST_F(CommandsTest, PickRefusesFilesThatAreNotUtf8) {
       {"ok \xF0\x9F\x94z", "invalid utf-8 sequence of 3 bytes from index 3"},
   };
   for (const auto& [bytes, description] : cases) {
-    put(dir_ / "v.txt", bytes);
-    dialogs_.answer_path((dir_ / "v.txt").string());
-    EXPECT_EQ(call("pick_vault_file", "{}"),
+    Put(dir_ / "v.txt", bytes);
+    dialogs_.AnswerPath((dir_ / "v.txt").string());
+    EXPECT_EQ(Call("pick_vault_file", "{}"),
               (Outcome{false, "file is not valid UTF-8: " + description}));
   }
 }
 
 TEST_F(CommandsTest, PickCancelAndFailures) {
-  dialogs_.answer_with(DialogAnswer());
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  dialogs_.AnswerWith(DialogAnswer());
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
-  dialogs_.answer_path((dir_ / "absent.json").string());
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  dialogs_.AnswerPath((dir_ / "absent.json").string());
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "read failed: No such file or directory"}));
-  dialogs_.answer_path(dir_.string());
-  EXPECT_EQ(call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
-  put(dir_ / "huge.json", std::string(8 * 1024 * 1024 + 1, ' '));
-  dialogs_.answer_path((dir_ / "huge.json").string());
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  dialogs_.AnswerPath(dir_.string());
+  EXPECT_EQ(Call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
+  Put(dir_ / "huge.json", std::string(8 * 1024 * 1024 + 1, ' '));
+  dialogs_.AnswerPath((dir_ / "huge.json").string());
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "read failed: file is larger than the 8 MiB limit"}));
-  dialogs_.answer_with(FakeFileDialogs::Drop{});
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  dialogs_.AnswerWith(FakeFileDialogs::Drop{});
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));
 }
 
 TEST_F(CommandsTest, CopyReplacesTheClipboardOrReportsTheFacility) {
-  EXPECT_EQ(call("copy_to_clipboard", R"({"text":"ZMT-VAULT-V2.abc"})"), (Outcome{true, "null"}));
-  EXPECT_EQ(clip_->content(), "ZMT-VAULT-V2.abc");
+  EXPECT_EQ(Call("copy_to_clipboard", R"({"text":"ZMT-VAULT-V2.abc"})"), (Outcome{true, "null"}));
+  EXPECT_EQ(clip_->Content(), "ZMT-VAULT-V2.abc");
 
   ClipboardFacility broken_at_write{std::make_unique<FakeClipboard>("owner went away")};
   ClipboardFacility broken_at_setup{std::string("no display")};
   for (auto [facility, expected] : {std::pair{&broken_at_write, "owner went away"},
                                     std::pair{&broken_at_setup, "no display"}}) {
-    CommandHandler h{CommandHost{&dialogs_, facility, &pool_, process_env()}};
+    CommandHandler h{CommandHost{&dialogs_, facility, &pool_, ProcessEnv()}};
     std::promise<Outcome> done;
-    h.call("copy_to_clipboard", R"({"text":"t"})", [&](const Outcome& o) { done.set_value(o); });
+    h.Call("copy_to_clipboard", R"({"text":"t"})", [&](const Outcome& o) { done.set_value(o); });
     EXPECT_EQ(done.get_future().get(),
               (Outcome{false, std::string("clipboard write failed: ") + expected}));
   }
@@ -247,14 +247,14 @@ TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped
   for (int i = 0; i < kCopies; ++i) {
     auto done = std::make_shared<std::promise<Outcome>>();
     copies.push_back(done);
-    pool_.spawn([this, done] {
-      handler_.call("copy_to_clipboard", R"({"text":"t"})",
+    pool_.Spawn([this, done] {
+      handler_.Call("copy_to_clipboard", R"({"text":"t"})",
                     [done](Outcome o) { done->set_value(std::move(o)); });
     });
   }
-  dialogs_.answer_with(DialogAnswer());
+  dialogs_.AnswerWith(DialogAnswer());
   // Would never arrive if each copy held a worker until its write ran.
-  EXPECT_EQ(call("pick_vault_file", "{}"),
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
   while (clip_->HeldCount() < kCopies) std::this_thread::yield();
 
@@ -302,18 +302,18 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
   };
   for (const auto& [call_text, error] : cases) {
     const auto space = call_text.find(' ');
-    EXPECT_EQ(call(call_text.substr(0, space), call_text.substr(space + 1)),
+    EXPECT_EQ(Call(call_text.substr(0, space), call_text.substr(space + 1)),
               (Outcome{false, error}));
   }
-  EXPECT_TRUE(dialogs_.shown().empty());
-  EXPECT_EQ(clip_->content(), std::nullopt);
+  EXPECT_TRUE(dialogs_.Shown().empty());
+  EXPECT_EQ(clip_->Content(), std::nullopt);
 }
 
 TEST_F(CommandsTest, IgnoredMembersMayRepeatAndBodiesMustBeJson) {
-  dialogs_.answer_with(DialogAnswer());
+  dialogs_.AnswerWith(DialogAnswer());
   EXPECT_TRUE(
-      call("save_vault_file", R"({"payload":{"filename":"a","text":"t","mime":1,"mime":2}})").ok);
-  const Outcome bad = call("pick_vault_file", "{");
+      Call("save_vault_file", R"({"payload":{"filename":"a","text":"t","mime":1,"mime":2}})").ok);
+  const Outcome bad = Call("pick_vault_file", "{");
   EXPECT_FALSE(bad.ok);
   EXPECT_THAT(bad.body, testing::StartsWith("invalid args for command `pick_vault_file`: "));
 }

@@ -37,23 +37,23 @@ class FakeFileDialogs : public FileDialogs {
     for (auto& t : threads) t.join();
   }
 
-  void answer_with(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
-  void answer_path(std::string path) { next_ = DialogAnswer(Location{std::move(path), {}}); }
+  void AnswerWith(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
+  void AnswerPath(std::string path) { next_ = DialogAnswer(Location{std::move(path), {}}); }
 
-  std::vector<ShownDialog> shown() {
+  std::vector<ShownDialog> Shown() {
     std::lock_guard lock(mu_);
     return shown_;
   }
 
-  void pick_file(DialogOptions options, Done done) override {
-    present(Kind::kPick, std::move(options), std::move(done));
+  void PickFile(DialogOptions options, Done done) override {
+    Present(Kind::kPick, std::move(options), std::move(done));
   }
-  void save_file(DialogOptions options, Done done) override {
-    present(Kind::kSave, std::move(options), std::move(done));
+  void SaveFile(DialogOptions options, Done done) override {
+    Present(Kind::kSave, std::move(options), std::move(done));
   }
 
  private:
-  void present(Kind kind, DialogOptions options, Done done) {
+  void Present(Kind kind, DialogOptions options, Done done) {
     std::lock_guard lock(mu_);
     shown_.push_back({kind, std::move(options)});
     threads_.emplace_back([next = next_, done = std::move(done)]() mutable {
@@ -91,7 +91,7 @@ class FakeClipboard : public Clipboard {
     lock.unlock();
     done(Ok());
   }
-  std::optional<std::string> content() {
+  std::optional<std::string> Content() {
     std::lock_guard lock(mu_);
     return content_;
   }

@@ -37,8 +37,8 @@ class FileDialogs {
  public:
   using Done = std::function<void(DialogAnswer)>;
   virtual ~FileDialogs() = default;
-  virtual void pick_file(DialogOptions options, Done done) = 0;
-  virtual void save_file(DialogOptions options, Done done) = 0;
+  virtual void PickFile(DialogOptions options, Done done) = 0;
+  virtual void SaveFile(DialogOptions options, Done done) = 0;
 };
 
 }  // namespace dovro

@@ -18,9 +18,9 @@ constexpr mode_t kNewFileMode = 0600;
 // Keeps the temporary name within the file system's name limit whatever the target is called.
 constexpr std::size_t kTempNameKeep = 200;
 
-Error errno_error(int err) { return Error{std::system_category().message(err)}; }
+Error ErrnoError(int err) { return Error{std::system_category().message(err)}; }
 
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
     fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -45,22 +45,22 @@ Status WriteAllAndSync(int fd, std::string_view bytes) {
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return errno_error(err);
+      return ErrnoError(err);
     }
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    return errno_error(err);
+    return ErrnoError(err);
   }
-  if (const int err = CloseOnce(fd); err != 0) return errno_error(err);
+  if (const int err = CloseOnce(fd); err != 0) return ErrnoError(err);
   return Ok();
 }
 
 }  // namespace
 
-Status write_whole_file(const std::string& path, std::string_view bytes) {
+Status WriteWholeFile(const std::string& path, std::string_view bytes) {
   const std::string target = ResolveLink(path);
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -69,7 +69,7 @@ Status write_whole_file(const std::string& path, std::string_view bytes) {
   mode_t mode = kNewFileMode;
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return errno_error(EISDIR);
+    if (S_ISDIR(existing.st_mode)) return ErrnoError(EISDIR);
     mode = existing.st_mode & 07777;
   }
 
@@ -78,12 +78,12 @@ Status write_whole_file(const std::string& path, std::string_view bytes) {
   do {
     fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno_error(errno);
+  if (fd < 0) return ErrnoError(errno);
   if (mode != kNewFileMode && ::fchmod(fd, mode) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return errno_error(err);
+    return ErrnoError(err);
   }
   if (Status written = WriteAllAndSync(fd, bytes); !written) {
     ::unlink(temp.c_str());
@@ -92,19 +92,19 @@ Status write_whole_file(const std::string& path, std::string_view bytes) {
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    return errno_error(err);
+    return ErrnoError(err);
   }
   // The rename itself reaches the disk with the folder; a failure here no longer risks the data.
-  if (const int dfd = open_retrying(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
+  if (const int dfd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
   }
   return Ok();
 }
 
-Result<std::string> read_whole_file(const std::string& path, std::size_t max_bytes) {
-  const int fd = open_retrying(path.c_str(), O_RDONLY);
-  if (fd < 0) return errno_error(errno);
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes) {
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+  if (fd < 0) return ErrnoError(errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<unsigned long long>(st.st_size) > max_bytes) {
@@ -119,7 +119,7 @@ Result<std::string> read_whole_file(const std::string& path, std::size_t max_byt
     if (n < 0) {
       const int err = errno;
       ::close(fd);
-      return errno_error(err);
+      return ErrnoError(err);
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) {

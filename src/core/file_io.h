@@ -13,11 +13,11 @@ namespace dovro {
 // temporary file beside the target, flushes it, and renames it over the target, so a crash or a
 // failed write leaves either the old file or the new one, whole. A new file is private to the
 // user (0600); a replaced file keeps its permissions. A symbolic link at the target is followed.
-Status write_whole_file(const std::string& path, std::string_view bytes);
+Status WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Refuses a file over `max_bytes` before reading it (and stops reading anything that grows past
 // it, such as a device or a pipe), with the description kFileTooLarge.
-Result<std::string> read_whole_file(const std::string& path, std::size_t max_bytes);
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes);
 
 // The largest file a pick reads: any vault in any of its text forms is under about 1.5 MB.
 inline constexpr std::size_t kMaxVaultFileBytes = 8 * 1024 * 1024;

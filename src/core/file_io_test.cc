@@ -56,7 +56,7 @@ TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   auto* const old_handler = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
-  auto written = write_whole_file(target.string(), std::string(64 * 1024, 'n'));
+  auto written = WriteWholeFile(target.string(), std::string(64 * 1024, 'n'));
   signal(SIGXFSZ, old_handler);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
@@ -69,20 +69,20 @@ TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
 TEST_F(FileIoTest, NewFilesArePrivateReplacedFilesKeepTheirModeAndLinksStay) {
   const mode_t old_umask = umask(0);  // the mode must not depend on a permissive umask
   const fs::path fresh = dir_ / "new.vault.json";
-  EXPECT_TRUE(write_whole_file(fresh.string(), "new").ok());
+  EXPECT_TRUE(WriteWholeFile(fresh.string(), "new").ok());
   umask(old_umask);
   EXPECT_EQ(ModeOf(fresh), 0600u);
 
   const fs::path shared = dir_ / "shared.txt";
   Put(shared, std::string(5000, 'z'));
   fs::permissions(shared, fs::perms(0644));
-  EXPECT_TRUE(write_whole_file(shared.string(), "sheet").ok());
+  EXPECT_TRUE(WriteWholeFile(shared.string(), "sheet").ok());
   EXPECT_EQ(Slurp(shared), "sheet");
   EXPECT_EQ(ModeOf(shared), 0644u);
 
   const fs::path link = dir_ / "link.json";
   fs::create_symlink(shared, link);
-  EXPECT_TRUE(write_whole_file(link.string(), "via").ok());
+  EXPECT_TRUE(WriteWholeFile(link.string(), "via").ok());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Slurp(shared), "via");
   EXPECT_EQ(Entries(), 3u);  // no temporary file left behind
@@ -91,13 +91,13 @@ TEST_F(FileIoTest, NewFilesArePrivateReplacedFilesKeepTheirModeAndLinksStay) {
 TEST_F(FileIoTest, ReadsRefuseWhatIsLargerThanTheLimitBeforeReadingIt) {
   const fs::path file = dir_ / "big.txt";
   Put(file, std::string(1001, 'a'));
-  auto too_big = read_whole_file(file.string(), 1000);
+  auto too_big = ReadWholeFile(file.string(), 1000);
   ASSERT_FALSE(too_big.ok());
   EXPECT_EQ(too_big.error().message, kFileTooLarge);
-  EXPECT_EQ(read_whole_file(file.string(), 1001).value(), std::string(1001, 'a'));
+  EXPECT_EQ(ReadWholeFile(file.string(), 1001).value(), std::string(1001, 'a'));
 
   // A device has no size to check first and never ends: reading stops at the limit.
-  auto endless = read_whole_file("/dev/zero", 100 * 1024);
+  auto endless = ReadWholeFile("/dev/zero", 100 * 1024);
   ASSERT_FALSE(endless.ok());
   EXPECT_EQ(endless.error().message, kFileTooLarge);
 }

@@ -41,17 +41,17 @@ class Sender {
   Sender(Sender&&) noexcept = default;
   Sender& operator=(Sender&& o) noexcept {
     if (this != &o) {
-      close();
+      Close();
       s_ = std::move(o.s_);
     }
     return *this;
   }
   Sender(const Sender&) = delete;
   Sender& operator=(const Sender&) = delete;
-  ~Sender() { close(); }
+  ~Sender() { Close(); }
 
   // Gives the value back when nobody can receive it any more.
-  std::optional<T> send(T value) {
+  std::optional<T> Send(T value) {
     if (!s_) return std::optional<T>(std::move(value));
     auto s = std::move(s_);
     std::function<void(Received<T>)> then;
@@ -71,7 +71,7 @@ class Sender {
   }
 
  private:
-  void close() {
+  void Close() {
     if (!s_) return;
     auto s = std::move(s_);
     std::function<void(Received<T>)> then;
@@ -101,7 +101,7 @@ class Receiver {
   }
 
   // Consumes the receiver; `k` runs exactly once with the value or ChannelClosed.
-  void then(std::function<void(Received<T>)> k) && {
+  void Then(std::function<void(Received<T>)> k) && {
     auto s = std::move(s_);
     std::unique_lock lock(s->mu);
     s->receiver_gone = true;  // from here on the continuation stands in for the receiver
@@ -124,7 +124,7 @@ class Receiver {
 };
 
 template <typename T>
-std::pair<Sender<T>, Receiver<T>> oneshot() {
+std::pair<Sender<T>, Receiver<T>> Oneshot() {
   auto s = std::make_shared<oneshot_detail::State<T>>();
   return {Sender<T>(s), Receiver<T>(s)};
 }

@@ -13,39 +13,39 @@ namespace dovro {
 namespace {
 
 // Collects what a continuation saw: the value, or "closed".
-std::string seen(const Received<std::string>& r) {
+std::string Seen(const Received<std::string>& r) {
   if (std::holds_alternative<ChannelClosed>(r)) return ChannelClosed::kDescription;
   return std::get<0>(r);
 }
 
 TEST(Oneshot, DeliversTheValueWhicheverSideComesFirst) {
   {
-    auto [tx, rx] = oneshot<std::string>();
-    EXPECT_FALSE(tx.send("early"));
+    auto [tx, rx] = Oneshot<std::string>();
+    EXPECT_FALSE(tx.Send("early"));
     std::string got;
-    std::move(rx).then([&](const Received<std::string>& r) { got = seen(r); });
+    std::move(rx).Then([&](const Received<std::string>& r) { got = Seen(r); });
     EXPECT_EQ(got, "early");
   }
   {
-    auto [tx, rx] = oneshot<std::string>();
+    auto [tx, rx] = Oneshot<std::string>();
     std::string got;
-    std::move(rx).then([&](const Received<std::string>& r) { got = seen(r); });
+    std::move(rx).Then([&](const Received<std::string>& r) { got = Seen(r); });
     EXPECT_EQ(got, "");
-    EXPECT_FALSE(tx.send("late"));
+    EXPECT_FALSE(tx.Send("late"));
     EXPECT_EQ(got, "late");
   }
 }
 
 TEST(Oneshot, DroppedSenderClosesTheChannel) {
   for (bool attach_first : {true, false}) {
-    auto channel = oneshot<std::string>();
+    auto channel = Oneshot<std::string>();
     Sender<std::string>& tx = channel.first;
     Receiver<std::string>& rx = channel.second;
     std::string got;
     int calls = 0;
     auto attach = [&] {
-      std::move(rx).then([&](const Received<std::string>& r) {
-        got = seen(r);
+      std::move(rx).Then([&](const Received<std::string>& r) {
+        got = Seen(r);
         ++calls;
       });
     };
@@ -58,22 +58,22 @@ TEST(Oneshot, DroppedSenderClosesTheChannel) {
 }
 
 TEST(Oneshot, SendWithoutReceiverHandsTheValueBack) {
-  auto [tx, rx] = oneshot<std::string>();
+  auto [tx, rx] = Oneshot<std::string>();
   { auto gone = std::move(rx); }
-  EXPECT_EQ(tx.send("unwanted"), "unwanted");
+  EXPECT_EQ(tx.Send("unwanted"), "unwanted");
 }
 
 TEST(WorkerPool, WaitingForAChannelHoldsNoThread) {
   // One thread only: if the first task blocked until the second sent, this would hang.
   WorkerPool pool(1);
-  auto [tx, rx] = oneshot<std::string>();
+  auto [tx, rx] = Oneshot<std::string>();
   std::promise<std::string> done;
-  pool.spawn([&pool, &done, rx = std::make_shared<Receiver<std::string>>(std::move(rx))]() mutable {
-    std::move(*rx).then([&pool, &done](const Received<std::string>& r) {
-      pool.spawn([&done, v = seen(r)] { done.set_value("resumed with " + v); });
+  pool.Spawn([&pool, &done, rx = std::make_shared<Receiver<std::string>>(std::move(rx))]() mutable {
+    std::move(*rx).Then([&pool, &done](const Received<std::string>& r) {
+      pool.Spawn([&done, v = Seen(r)] { done.set_value("resumed with " + v); });
     });
   });
-  pool.spawn([tx = std::make_shared<Sender<std::string>>(std::move(tx))] { tx->send("answer"); });
+  pool.Spawn([tx = std::make_shared<Sender<std::string>>(std::move(tx))] { tx->Send("answer"); });
   EXPECT_EQ(done.get_future().get(), "resumed with answer");
 }
 
@@ -83,18 +83,18 @@ TEST(WorkerPool, ChannelsAcrossThreadsDeliverEveryValueOnce) {
   {
     WorkerPool pool(4);
     for (int i = 0; i < kN; ++i) {
-      auto [tx, rx] = oneshot<std::string>();
+      auto [tx, rx] = Oneshot<std::string>();
       auto stx = std::make_shared<Sender<std::string>>(std::move(tx));
       auto srx = std::make_shared<Receiver<std::string>>(std::move(rx));
-      pool.spawn([srx, &values, &closed] {
-        std::move(*srx).then([&](const Received<std::string>& r) {
+      pool.Spawn([srx, &values, &closed] {
+        std::move(*srx).Then([&](const Received<std::string>& r) {
           (std::holds_alternative<ChannelClosed>(r) ? closed : values)++;
         });
       });
       if (i % 2 == 0) {
-        pool.spawn([stx] { stx->send("v"); });
+        pool.Spawn([stx] { stx->Send("v"); });
       } else {
-        pool.spawn([stx] { auto gone = std::move(*stx); });
+        pool.Spawn([stx] { auto gone = std::move(*stx); });
       }
     }
   }  // joins after the queue is drained

@@ -4,7 +4,7 @@
 
 namespace dovro {
 
-std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) {
+std::string BridgePageScript(const BridgeKey& key, std::string_view base_url) {
   // Everything the call path uses is captured before any page script can replace it, and the
   // key only ever sits in objects without a prototype: a setter or getter that a page script
   // puts on Object.prototype (say for the key's header name, or for a member fetch reads from
@@ -14,7 +14,7 @@ std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) 
   return std::string(R"JS((function () {
   'use strict';
   var key = ')JS") +
-         key.hex() + R"JS(';
+         key.Hex() + R"JS(';
   var base = ')JS" +
          std::string(base_url) + R"JS(';
   var keyHeader = ')JS" +
@@ -54,7 +54,7 @@ std::string bridge_page_script(const BridgeKey& key, std::string_view base_url) 
 )JS";
 }
 
-std::string dialog_page_script() {
+std::string DialogPageScript() {
   // A refusal is expected here and must not surface as an unhandled rejection. confirm answers
   // false at once: a promise would be truthy and read as consent by `if (confirm(...))`.
   return R"JS((function () {

@@ -8,7 +8,7 @@
 
 namespace dovro {
 
-GetEnv process_env() {
+GetEnv ProcessEnv() {
   return [](const char* name) -> std::optional<std::string> {
     // getenv is only racy against setenv, which this program never calls.
     const char* v = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
@@ -17,7 +17,7 @@ GetEnv process_env() {
   };
 }
 
-std::optional<std::string> save_start_dir(const GetEnv& env) {
+std::optional<std::string> SaveStartDir(const GetEnv& env) {
   std::optional<std::string> home = env("HOME");
   if (!home) home = env("USERPROFILE");
   if (!home) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::string> save_start_dir(const GetEnv& env) {
   return home;
 }
 
-std::optional<std::string> base_name(std::string_view path) {
+std::optional<std::string> BaseName(std::string_view path) {
   // Trailing separators and "." components name the same directory entry as what precedes them.
   for (;;) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -42,7 +42,7 @@ std::optional<std::string> base_name(std::string_view path) {
   const auto slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  if (!check_utf8(name).ok()) return std::nullopt;
+  if (!CheckUtf8(name).ok()) return std::nullopt;
   return std::string(name);
 }
 

@@ -17,7 +17,7 @@ TEST(BaseName, OnlyOrdinaryUtf8Names) {
       {"/home/u/v\xFF.json", {}},
       {"/home/\xFF/v.json", "v.json"},  // only the name itself must be text
   };
-  for (const auto& [path, name] : cases) EXPECT_EQ(base_name(path), name) << path;
+  for (const auto& [path, name] : cases) EXPECT_EQ(BaseName(path), name) << path;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 using std::string_view;
 
-const std::vector<FacilityGroup>& catalogue() {
+const std::vector<FacilityGroup>& Catalogue() {
   static const std::vector<FacilityGroup> groups = {
       {"clipboard",
        {"read_text", "write_text", "read_image", "write_image", "write_html", "clear"},
@@ -50,21 +50,21 @@ const std::vector<FacilityGroup>& catalogue() {
   return groups;
 }
 
-const FacilityGroup* group_of(string_view command) {
+const FacilityGroup* GroupOf(string_view command) {
   const auto colon = command.find(':');
   if (colon == string_view::npos) return nullptr;
   const string_view group = command.substr(0, colon);
-  for (const auto& g : catalogue()) {
+  for (const auto& g : Catalogue()) {
     if (g.name == group) return &g;
   }
   return nullptr;
 }
 
-bool contains(const std::vector<string_view>& v, string_view x) {
+bool Contains(const std::vector<string_view>& v, string_view x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-bool in_scope(const Grant& g, const Caller& c) {
+bool InScope(const Grant& g, const Caller& c) {
   return (g.window.empty() || g.window == c.window) &&
          (g.webview.empty() || g.webview == c.webview) &&
          (g.origin.empty() || g.origin == c.origin);
@@ -72,13 +72,13 @@ bool in_scope(const Grant& g, const Caller& c) {
 
 }  // namespace
 
-std::span<const FacilityGroup> permission_catalogue() { return catalogue(); }
+std::span<const FacilityGroup> PermissionCatalogue() { return Catalogue(); }
 
-std::span<const Grant> granted_permissions() { return {}; }
+std::span<const Grant> GrantedPermissions() { return {}; }
 
 Status Authorize(string_view command, const Caller& caller, bool handler_answers,
                  std::span<const Grant> granted) {
-  const FacilityGroup* group = group_of(command);
+  const FacilityGroup* group = GroupOf(command);
   if (!group) {
     // Application commands sit outside the permission set: only the handler decides.
     if (handler_answers) return Ok();
@@ -86,12 +86,12 @@ Status Authorize(string_view command, const Caller& caller, bool handler_answers
   }
   const std::string g(group->name);
   const string_view cmd = command.substr(group->name.size() + 1);
-  const bool known = contains(group->commands, cmd);
-  const bool by_default = known && contains(group->default_set, cmd);
+  const bool known = Contains(group->commands, cmd);
+  const bool by_default = known && Contains(group->default_set, cmd);
   const bool core_group = g != "clipboard" && g != "dialog";
   bool allowed = false, denied = false;
   for (const Grant& grant : granted) {
-    if (!in_scope(grant, caller)) continue;
+    if (!InScope(grant, caller)) continue;
     const std::string& p = grant.permission;
     if (known && p == g + ":deny-" + std::string(cmd)) denied = true;
     if ((known && p == g + ":allow-" + std::string(cmd)) || (by_default && p == g + ":default") ||

@@ -20,7 +20,7 @@ struct FacilityGroup {
 // The platform's compiled-in permission catalogue. A grant would name "<group>:default",
 // "<group>:allow-<command>" or "<group>:deny-<command>"; "core:default" stands for the
 // default sets of the core's own groups.
-std::span<const FacilityGroup> permission_catalogue();
+std::span<const FacilityGroup> PermissionCatalogue();
 
 // One granted permission, scoped to a window label, a web view label or a page origin
 // (an empty scope matches any).
@@ -32,7 +32,7 @@ struct Grant {
 };
 
 // The application grants nothing.
-std::span<const Grant> granted_permissions();
+std::span<const Grant> GrantedPermissions();
 
 // Who is calling.
 struct Caller {
@@ -44,6 +44,6 @@ struct Caller {
 // Ok when the call may go on to its handler; otherwise the exact refusal for the page.
 // `handler_answers` tells whether the application's handler knows the name.
 Status Authorize(std::string_view command, const Caller& caller, bool handler_answers,
-                 std::span<const Grant> granted = granted_permissions());
+                 std::span<const Grant> granted = GrantedPermissions());
 
 }  // namespace dovro

@@ -11,7 +11,7 @@ namespace {
 
 // The refusal text, or nothing when the call may go on.
 std::optional<std::string> Refusal(std::string_view command, const Caller& caller, bool answers,
-                                   std::span<const Grant> granted = granted_permissions()) {
+                                   std::span<const Grant> granted = GrantedPermissions()) {
   Status permitted = Authorize(command, caller, answers, granted);
   if (permitted) return std::nullopt;
   return permitted.error().message;
@@ -55,11 +55,11 @@ TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
 
 TEST(Permissions, CatalogueHasTheTwelveGroups) {
   std::set<std::string_view> names;
-  for (const auto& g : permission_catalogue()) names.insert(g.name);
+  for (const auto& g : PermissionCatalogue()) names.insert(g.name);
   EXPECT_EQ(names,
             (std::set<std::string_view>{"clipboard", "dialog", "core", "app", "event", "image",
                                         "menu", "path", "resources", "tray", "webview", "window"}));
-  EXPECT_TRUE(granted_permissions().empty());
+  EXPECT_TRUE(GrantedPermissions().empty());
 }
 
 TEST(Permissions, AGrantWouldBeScopedAndADenyWouldWin) {

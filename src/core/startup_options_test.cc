@@ -31,8 +31,7 @@ TEST(StartupOptionsTest, SwitchesAreOnOnlyForExactlyOne) {
     EXPECT_EQ(options.hardware_acceleration, c.on) << c.value.value_or("(unset)");
     EXPECT_EQ(options.startup_trace, c.on) << c.value.value_or("(unset)");
   }
-  const StartupOptions one =
-      ReadStartupOptions(FakeEnv({{kStartupTraceVariable, "1"}}));
+  const StartupOptions one = ReadStartupOptions(FakeEnv({{kStartupTraceVariable, "1"}}));
   EXPECT_FALSE(one.hardware_acceleration);
   EXPECT_TRUE(one.startup_trace);
 }

@@ -11,7 +11,7 @@ struct Step {
 
 // The allowed range of the second byte depends on the lead byte: this is what rules out
 // overlong forms, surrogates and values above U+10FFFF without decoding the scalar.
-Step step_at(std::string_view s, std::size_t i) {
+Step StepAt(std::string_view s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
   const unsigned char lead = b(0);
   if (lead < 0x80) return {1, {}};
@@ -41,7 +41,7 @@ Step step_at(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-std::string Utf8Error::describe() const {
+std::string Utf8Error::Describe() const {
   if (length) {
     return "invalid utf-8 sequence of " + std::to_string(*length) + " bytes from index " +
            std::to_string(valid_up_to);
@@ -49,20 +49,20 @@ std::string Utf8Error::describe() const {
   return "incomplete utf-8 byte sequence from index " + std::to_string(valid_up_to);
 }
 
-Result<Success, Utf8Error> check_utf8(std::string_view bytes) {
+Result<Success, Utf8Error> CheckUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const Step st = step_at(bytes, i);
+    const Step st = StepAt(bytes, i);
     if (st.valid == 0) return Utf8Error{i, st.bad};
     i += st.valid;
   }
   return Success{};
 }
 
-std::string utf8_lossy(std::string_view bytes) {
+std::string Utf8Lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    const Step st = step_at(bytes, i);
+    const Step st = StepAt(bytes, i);
     if (st.valid > 0) {
       out.append(bytes.substr(i, st.valid));
       i += st.valid;

@@ -15,14 +15,14 @@ struct Utf8Error {
   std::size_t valid_up_to = 0;
   std::optional<std::size_t> length;
 
-  std::string describe() const;
+  std::string Describe() const;
   friend bool operator==(const Utf8Error&, const Utf8Error&) = default;
 };
 
 // Strict check: nothing is replaced, a leading byte-order mark is ordinary text.
-Result<Success, Utf8Error> check_utf8(std::string_view bytes);
+Result<Success, Utf8Error> CheckUtf8(std::string_view bytes);
 
 // Text for display: every maximal invalid subpart becomes one U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+std::string Utf8Lossy(std::string_view bytes);
 
 }  // namespace dovro

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string encode(std::uint32_t c) {
+std::string Encode(std::uint32_t c) {
   std::string b;
   if (c < 0x80) {
     b += static_cast<char>(c);
@@ -37,28 +37,29 @@ struct Tables {
   Tables() {
     for (std::uint32_t c = 0; c < 0x110000; ++c) {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
-      const std::string e = encode(c);
+      const std::string e = Encode(c);
       whole.insert(e);
       for (std::size_t n = 1; n < e.size(); ++n) proper_prefixes.insert(e.substr(0, n));
     }
   }
 };
 
-const Tables& reference_tables() {
+const Tables& ReferenceTables() {
   static const Tables t;
   return t;
 }
 
-std::size_t valid_length(std::string_view s) {
+std::size_t ValidLength(std::string_view s) {
   for (std::size_t n = 1; n <= 4 && n <= s.size(); ++n) {
-    if (reference_tables().whole.count(std::string(s.substr(0, n)))) return n;
+    if (ReferenceTables().whole.count(std::string(s.substr(0, n)))) return n;
   }
   return 0;
 }
 
-std::size_t completable_prefix(std::string_view s) {
+std::size_t CompletablePrefix(std::string_view s) {
   std::size_t k = 0;
-  while (k < 3 && k < s.size() && reference_tables().proper_prefixes.count(std::string(s.substr(0, k + 1))))
+  while (k < 3 && k < s.size() &&
+         ReferenceTables().proper_prefixes.count(std::string(s.substr(0, k + 1))))
     ++k;
   return k;
 }
@@ -70,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<dovro::Utf8Error> expected;
   std::string lossy;
   for (std::size_t i = 0; i < s.size();) {
-    if (const std::size_t n = valid_length(s.substr(i))) {
+    if (const std::size_t n = ValidLength(s.substr(i))) {
       lossy.append(s.substr(i, n));
       i += n;
       continue;
     }
-    const std::size_t k = completable_prefix(s.substr(i));
+    const std::size_t k = CompletablePrefix(s.substr(i));
     const bool truncated = k > 0 && i + k == s.size();
     if (!expected) {
       expected = dovro::Utf8Error{i, truncated ? std::nullopt : std::optional(k ? k : 1)};
@@ -83,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lossy.append("\xEF\xBF\xBD");
     i += k ? k : 1;
   }
-  const auto checked = dovro::check_utf8(s);
+  const auto checked = dovro::CheckUtf8(s);
   if (checked.ok() != !expected || (expected && checked.error() != *expected)) std::abort();
-  if (dovro::utf8_lossy(s) != lossy) std::abort();
+  if (dovro::Utf8Lossy(s) != lossy) std::abort();
   return 0;
 }

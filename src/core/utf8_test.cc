@@ -31,21 +31,21 @@ TEST(Utf8, StrictCheckReportsPositionAndMaximalSubpart) {
       {"\xE0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // bad before the end
   };
   for (const Case& c : cases) {
-    const auto checked = check_utf8(c.bytes);
+    const auto checked = CheckUtf8(c.bytes);
     if (!c.error) {
-      EXPECT_TRUE(checked) << testing::PrintToString(c.bytes) << ": " << checked.error().describe();
+      EXPECT_TRUE(checked) << testing::PrintToString(c.bytes) << ": " << checked.error().Describe();
     } else {
       ASSERT_FALSE(checked) << testing::PrintToString(c.bytes);
-      EXPECT_EQ(checked.error().describe(), *c.error) << testing::PrintToString(c.bytes);
+      EXPECT_EQ(checked.error().Describe(), *c.error) << testing::PrintToString(c.bytes);
     }
   }
 }
 
 TEST(Utf8, LossyReplacesEachInvalidSubpartOnce) {
-  EXPECT_EQ(utf8_lossy("/home/a\xFF\xFE/b"), "/home/a\xEF\xBF\xBD\xEF\xBF\xBD/b");
-  EXPECT_EQ(utf8_lossy("x\xE2\x82y"), "x\xEF\xBF\xBDy");
-  EXPECT_EQ(utf8_lossy("tail\xF0\x9F\x94"), "tail\xEF\xBF\xBD");
-  EXPECT_EQ(utf8_lossy("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(Utf8Lossy("/home/a\xFF\xFE/b"), "/home/a\xEF\xBF\xBD\xEF\xBF\xBD/b");
+  EXPECT_EQ(Utf8Lossy("x\xE2\x82y"), "x\xEF\xBF\xBDy");
+  EXPECT_EQ(Utf8Lossy("tail\xF0\x9F\x94"), "tail\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8Lossy("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 }  // namespace

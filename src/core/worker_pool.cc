@@ -6,7 +6,7 @@ namespace dovro {
 
 WorkerPool::WorkerPool(std::size_t threads) {
   threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -18,7 +18,7 @@ WorkerPool::~WorkerPool() {
   for (auto& t : threads_) t.join();
 }
 
-void WorkerPool::spawn(std::function<void()> task) {
+void WorkerPool::Spawn(std::function<void()> task) {
   {
     std::lock_guard lock(mu_);
     queue_.push_back(std::move(task));
@@ -26,7 +26,7 @@ void WorkerPool::spawn(std::function<void()> task) {
   cv_.notify_one();
 }
 
-void WorkerPool::run() {
+void WorkerPool::Run() {
   for (;;) {
     std::function<void()> task;
     {

@@ -20,10 +20,10 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  void spawn(std::function<void()> task);
+  void Spawn(std::function<void()> task);
 
  private:
-  void run();
+  void Run();
 
   std::mutex mu_;
   std::condition_variable cv_;

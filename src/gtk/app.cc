@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/app_identity.h"
-#include "gtk/startup_trace.h"
 #include "gtk/lent_data.h"
+#include "gtk/startup_trace.h"
 #include "gtk/window.h"
 #include "gtk/window_icons.h"
 
@@ -116,7 +116,7 @@ Result<Window*> App::CreateWindow(const WindowSettings& settings) {
 
 Window* App::FindWindow(std::string_view label) {
   for (auto& window : windows_) {
-    if (window->label() == label) return window.get();
+    if (window->Label() == label) return window.get();
   }
   return nullptr;
 }

@@ -54,8 +54,8 @@ class App final : public UiDispatcher {
   void Quit();
 
   Window* FindWindow(std::string_view label);
-  WebKitWebContext* context() const { return context_.get(); }
-  const AppConfig& config() const { return config_; }
+  WebKitWebContext* Context() const { return context_.get(); }
+  const AppConfig& Config() const { return config_; }
 
   // Safe from any thread. Once the event loop has ended, a task is dropped (destroyed uncalled)
   // instead of being queued where nothing would ever run it.

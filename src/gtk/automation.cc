@@ -19,7 +19,7 @@ class Automation final : public WebViewExtension {
   void ConfigureWebView(App& app, Window& window, WebKitUserContentManager*) override {
     // The driver ends a session by closing the view; the app has nothing else to show then.
     g_signal_connect(
-        window.web_view(), "close",
+        window.WebView(), "close",
         G_CALLBACK(+[](WebKitWebView*, gpointer data) { static_cast<App*>(data)->Quit(); }), &app);
   }
 
@@ -33,7 +33,7 @@ class Automation final : public WebViewExtension {
     g_signal_connect(session, "create-web-view",
                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
                        Window* window = static_cast<App*>(app)->FindWindow("main");
-                       return window ? window->web_view() : nullptr;
+                       return window ? window->WebView() : nullptr;
                      }),
                      data);
   }

@@ -73,18 +73,18 @@ class CommandBridge final : public WebViewExtension {
     clipboard_.emplace(OpenSystemClipboard(app));
     dialogs_.emplace(app, [&app]() -> GtkWindow* {
       Window* main = app.FindWindow("main");
-      return main ? main->toplevel() : nullptr;
+      return main ? main->Toplevel() : nullptr;
     });
-    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, process_env()});
-    bridge_.emplace(BridgeKey::generate(), page_origin_, *handler_, pool_);
+    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv()});
+    bridge_.emplace(BridgeKey::Generate(), page_origin_, *handler_, pool_);
     webkit_web_context_register_uri_scheme(context, scheme_.c_str(), &CommandBridge::OnRequest,
                                            this, nullptr);
   }
 
   void ConfigureWebView(App&, Window& window, WebKitUserContentManager* content) override {
-    labels_[window.web_view()] = window.label();
+    labels_[window.WebView()] = window.Label();
     for (const std::string& source :
-         {bridge_page_script(bridge_->key(), base_url_), dialog_page_script()}) {
+         {BridgePageScript(bridge_->Key(), base_url_), DialogPageScript()}) {
       g_autoptr(WebKitUserScript) script =
           webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -113,7 +113,7 @@ class CommandBridge final : public WebViewExtension {
     g_object_ref(request);
     App* app = self->app_;
     const std::string* origin = &self->page_origin_;
-    self->bridge_->handle(std::move(call), [app, request, origin](BridgeResponse response) {
+    self->bridge_->Handle(std::move(call), [app, request, origin](BridgeResponse response) {
       app->Dispatch([request, origin, response = std::move(response)] {
         g_autoptr(WebKitURISchemeRequest) held = request;
         Finish(held, response, *origin);

@@ -35,15 +35,15 @@ void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-void NativeFileDialogs::pick_file(DialogOptions options, Done done) {
-  present(GTK_FILE_CHOOSER_ACTION_OPEN, std::move(options), std::move(done));
+void NativeFileDialogs::PickFile(DialogOptions options, Done done) {
+  Present(GTK_FILE_CHOOSER_ACTION_OPEN, std::move(options), std::move(done));
 }
 
-void NativeFileDialogs::save_file(DialogOptions options, Done done) {
-  present(GTK_FILE_CHOOSER_ACTION_SAVE, std::move(options), std::move(done));
+void NativeFileDialogs::SaveFile(DialogOptions options, Done done) {
+  Present(GTK_FILE_CHOOSER_ACTION_SAVE, std::move(options), std::move(done));
 }
 
-void NativeFileDialogs::present(GtkFileChooserAction action, DialogOptions options, Done done) {
+void NativeFileDialogs::Present(GtkFileChooserAction action, DialogOptions options, Done done) {
   // Should the main loop be gone, the task and with it `done` are dropped uncalled, which the
   // waiting command sees as a closed channel.
   ui_.Dispatch([this, action, options = std::move(options), done = std::move(done)]() mutable {

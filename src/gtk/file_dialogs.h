@@ -17,11 +17,11 @@ class NativeFileDialogs final : public FileDialogs {
   NativeFileDialogs(UiDispatcher& ui, std::function<GtkWindow*()> parent)
       : ui_(ui), parent_(std::move(parent)) {}
 
-  void pick_file(DialogOptions options, Done done) override;
-  void save_file(DialogOptions options, Done done) override;
+  void PickFile(DialogOptions options, Done done) override;
+  void SaveFile(DialogOptions options, Done done) override;
 
  private:
-  void present(GtkFileChooserAction action, DialogOptions options, Done done);
+  void Present(GtkFileChooserAction action, DialogOptions options, Done done);
 
   UiDispatcher& ui_;
   std::function<GtkWindow*()> parent_;

@@ -82,7 +82,7 @@ gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint,
 class FileDrop final : public WebViewExtension {
  public:
   void ConfigureWebView(App&, Window& window, WebKitUserContentManager*) override {
-    GtkWidget* view = GTK_WIDGET(window.web_view());
+    GtkWidget* view = GTK_WIDGET(window.WebView());
     auto* state = new DropState;
     g_object_set_data_full(G_OBJECT(view), "dovro-file-drop", state,
                            [](gpointer data) { delete static_cast<DropState*>(data); });

@@ -4,8 +4,8 @@
 
 #include "core/app_identity.h"
 #include "gtk/app.h"
-#include "gtk/licence_text.h"
 #include "gtk/lent_data.h"
+#include "gtk/licence_text.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -30,7 +30,7 @@ void ShowAbout(Window& window) {
       "on this computer: nothing is sent anywhere.\n\n"
       "The vault file format is described in " DOVRO_DOC_DIR
       "/FORMAT.md.\n\nFree software under the MIT licence.";
-  gtk_show_about_dialog(window.toplevel(), "program-name", std::string(kProductName).c_str(),
+  gtk_show_about_dialog(window.Toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, "comments",
                         comments.c_str(), "license", kLicenceText, "wrap-license", TRUE,
                         "copyright", "\u00A9 The DOVRO developers", nullptr);
@@ -91,7 +91,7 @@ void Activate(const ItemTarget& target) {
 
 GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus) {
   g_autoptr(GtkAccelGroup) accels = gtk_accel_group_new();
-  gtk_window_add_accel_group(window.toplevel(), accels);
+  gtk_window_add_accel_group(window.Toplevel(), accels);
 
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Menu& menu : menus) {

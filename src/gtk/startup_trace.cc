@@ -98,7 +98,7 @@ void StartupTraceMark(std::string_view phase) {
 
 void TraceWindowStartup(Window& window) {
   if (!enabled) return;
-  g_signal_connect(window.toplevel(), "map-event",
+  g_signal_connect(window.Toplevel(), "map-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
                      StartupTraceMark("window-shown");
                      g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0,
@@ -107,7 +107,7 @@ void TraceWindowStartup(Window& window) {
                      return FALSE;
                    }),
                    &enabled);
-  g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+  g_signal_connect(window.WebView(), "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
 }
 
 }  // namespace dovro::gtk

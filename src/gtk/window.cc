@@ -94,14 +94,14 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   webkit_settings_set_enable_developer_extras(web_settings, FALSE);
   // Without a GPU, compositing runs on software GL: slower to the first frame and to every later
   // one, and ~100 MiB more resident. Drawing without it is what the page needs.
-  if (!app.config().hardware_acceleration) {
+  if (!app.Config().hardware_acceleration) {
     webkit_settings_set_hardware_acceleration_policy(web_settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
-  self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.context(),
+  self->web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.Context(),
                                                  "user-content-manager", content, "settings",
                                                  web_settings, "is-controlled-by-automation",
-                                                 app.config().automation ? TRUE : FALSE, nullptr));
+                                                 app.Config().automation ? TRUE : FALSE, nullptr));
 
   // Freed with the signal handler, when the web view goes.
   g_signal_connect_data(self->web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy),
@@ -116,7 +116,7 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
                        }),
                        self.get());
 
-  for (auto& extension : app.config().extensions) {
+  for (auto& extension : app.Config().extensions) {
     extension->ConfigureWebView(app, *self, content);
   }
   g_object_unref(content);
@@ -125,8 +125,8 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   webkit_web_view_load_uri(self->web_view_, s.url.c_str());
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  if (!app.config().menu.empty()) {
-    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.config().menu), FALSE, FALSE, 0);
+  if (!app.Config().menu.empty()) {
+    gtk_box_pack_start(GTK_BOX(box), BuildMenuBar(app, *self, app.Config().menu), FALSE, FALSE, 0);
   }
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(self->web_view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(self->window_), box);
@@ -145,15 +145,15 @@ void Window::Destroy() {
 }
 
 Status Window::Show() {
-  if (window_ == nullptr) return Error{"window `" + label() + "` is gone"};
+  if (window_ == nullptr) return Error{"window `" + Label() + "` is gone"};
   gtk_widget_show(GTK_WIDGET(window_));
   return Ok();
 }
 
 Status Window::Focus() {
-  if (window_ == nullptr) return Error{"window `" + label() + "` is gone"};
+  if (window_ == nullptr) return Error{"window `" + Label() + "` is gone"};
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
-    return Error{"window `" + label() + "` is not shown"};
+    return Error{"window `" + Label() + "` is not shown"};
   }
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(web_view_));

@@ -22,9 +22,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  const std::string& label() const { return settings_.label; }
-  GtkWindow* toplevel() const { return window_; }
-  WebKitWebView* web_view() const { return web_view_; }
+  const std::string& Label() const { return settings_.label; }
+  GtkWindow* Toplevel() const { return window_; }
+  WebKitWebView* WebView() const { return web_view_; }
 
   Status Show();
   Status Focus();
