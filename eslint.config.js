@@ -18,7 +18,7 @@ export default [
   {
     // The page's sources: ES modules bundled into classic scripts for the web view.
     files: ['ui/**/*.js'],
-    languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: globals.browser },
+    languageOptions: { ecmaVersion: 2025, sourceType: 'module', globals: globals.browser },
   },
   {
     // The crypto worker's entry runs as a classic worker script.
@@ -28,6 +28,6 @@ export default [
   {
     // Node scripts; the tests and the benchmark also hand functions to the browser to run.
     files: ['tools/**/*.mjs', 'tests/**/*.mjs', 'bench/**/*.mjs'],
-    languageOptions: { ecmaVersion: 2024, globals: { ...globals.node, ...globals.browser } },
+    languageOptions: { ecmaVersion: 2025, globals: { ...globals.node, ...globals.browser } },
   },
 ];

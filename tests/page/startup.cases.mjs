@@ -110,10 +110,7 @@ export function registerStartupTests(suite) {
       assert.equal(start.envelope, '(computing...)');
       // The nonce-bearing style element carries the product line's look.
       assert.deepEqual(start.productLine, ['11.2px', 'rgb(133, 144, 162)']);
-      assert.equal(
-        start.footer,
-        `DOVRO v${identity.version}\u00a0·\u00a0XChaCha20-Poly1305 + Argon2id`,
-      );
+      assert.equal(start.footer, `DOVRO v${identity.version}\u00a0·\u00a0XChaCha20-Poly1305 + Argon2id`);
       assert.equal(start.hiddenWiring, true);
 
       assert.equal(await isShown(page, '#app-panel-lock'), true);

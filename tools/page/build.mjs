@@ -76,7 +76,10 @@ const fills = {
   __DOVRO_BASE_POLICY__: basePolicy,
   __DOVRO_VERSION__: identity.version,
   ...Object.fromEntries(
-    Object.entries(LOCK_PRESETS).map(([key, preset]) => [`__DOVRO_PRESET_HINT_${key.toUpperCase()}__`, preset.hint]),
+    Object.entries(LOCK_PRESETS).map(([key, preset]) => [
+      `__DOVRO_PRESET_HINT_${key.toUpperCase()}__`,
+      preset.hint,
+    ]),
   ),
 };
 let html = await readFile(path.join(root, 'ui/index.html'), 'utf8');

@@ -3,5 +3,4 @@
 /* global __DOVRO_SITE_HOST__ */
 import identity from '../identity.json' with { type: 'json' };
 
-export const SITE_HOST =
-  typeof __DOVRO_SITE_HOST__ === 'string' ? __DOVRO_SITE_HOST__ : identity.siteHost;
+export const SITE_HOST = typeof __DOVRO_SITE_HOST__ === 'string' ? __DOVRO_SITE_HOST__ : identity.siteHost;
