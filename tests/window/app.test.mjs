@@ -92,7 +92,8 @@ async function saveWith(button, expected) {
   let file;
   await waitFor(
     async () => {
-      const fresh = fs.readdirSync(downloads).filter((name) => !before.has(name));
+      // A save writes a hidden temporary file first and renames it over the target.
+      const fresh = fs.readdirSync(downloads).filter((name) => !before.has(name) && !name.startsWith('.'));
       if (fresh.length !== 1) return false;
       file = path.join(downloads, fresh[0]);
       return fs.readFileSync(file, 'utf8') === expected;
