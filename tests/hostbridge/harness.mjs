@@ -23,11 +23,11 @@ const LOAD_LATE = `<script>
   });
 </script>`;
 
-/** The page's script sources as modules under /ui/, so the fixture saves with the real code. */
+/** The page's script sources (and the JSON they import) as modules under /ui/, so the fixture saves with the real code. */
 async function uiModules() {
   const modules = {};
   for (const entry of await readdir(path.join(ROOT, 'ui'), { recursive: true, withFileTypes: true })) {
-    if (!entry.isFile() || !entry.name.endsWith('.js')) continue;
+    if (!entry.isFile() || !/\.(js|json)$/.test(entry.name)) continue;
     const file = path.join(entry.parentPath, entry.name);
     modules[`/${path.relative(ROOT, file).split(path.sep).join('/')}`] = await readFile(file);
   }

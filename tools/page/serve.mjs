@@ -8,6 +8,8 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  // JSON modules that page sources import (the app's identity) when served unbundled.
+  '.json': 'application/json; charset=utf-8',
 };
 
 /**
