@@ -119,7 +119,6 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   for (auto& extension : app.Config().extensions) {
     extension->ConfigureWebView(app, *self, content);
   }
-  g_object_unref(content);
   // The web process starts with the first load: start it before building the rest of the window,
   // which the web process does not need.
   webkit_web_view_load_uri(self->web_view_, s.url.c_str());
