@@ -18,10 +18,11 @@ constexpr char kPage[] =
     "<style>html,body{margin:0;height:100%;background:#1f8a5b;color:#fff;font:16px sans-serif}"
     "p{padding:24px}</style></head><body><p>Start-up floor of this stack</p></body></html>";
 
+constexpr gssize kPageBytes = sizeof kPage - 1;  // without the terminating NUL
+
 void ServePage(WebKitURISchemeRequest* request, gpointer) {
-  g_autoptr(GInputStream) body =
-      g_memory_input_stream_new_from_data(kPage, std::strlen(kPage), nullptr);
-  webkit_uri_scheme_request_finish(request, body, std::strlen(kPage), "text/html");
+  g_autoptr(GInputStream) body = g_memory_input_stream_new_from_data(kPage, kPageBytes, nullptr);
+  webkit_uri_scheme_request_finish(request, body, kPageBytes, "text/html");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using vault::SecretText;
 // characters; on a terminal they are shown as escapes, so a hostile vault cannot drive the
 // terminal. Files and pipes get the text exactly.
 std::string ForTerminal(int fd, const std::string& text) {
-  const std::string well_formed = vault::WellFormed(text);
+  std::string well_formed = vault::WellFormed(text);
   if (!::isatty(fd)) return well_formed;
   std::string out;
   for (std::size_t i = 0; i < well_formed.size();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace dovro::cli {
 
 // Far beyond any vault (1 MiB of ciphertext is under 3 MiB as a sheet) or message, and small
 // enough to hold in memory.
-inline constexpr std::size_t kMaxInputBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxInputBytes = std::size_t{16} * 1024 * 1024;
 
 // The whole of a file, or of standard input when `path` is absent or "-".
 Result<std::string> ReadInput(const std::optional<std::string>& path, std::string_view what);

@@ -17,7 +17,7 @@ inline constexpr const char* kKeyHeader = "Dovro-Key";
 
 // The largest request body taken. A vault text is under 1.5 MB even with JSON escapes; anything
 // far beyond that is refused before it is parsed. The transport reads at most one byte more.
-inline constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr const char* kBodyTooLarge =
     "Command bridge call refused: the request is larger than the 8 MiB limit";
 

@@ -106,7 +106,7 @@ TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
 TEST_F(BridgeTest, OversizedBodiesAreRefusedBeforeParsing) {
   // A vault-sized text goes through; a body at the limit is parsed (and here fails as JSON);
   // one byte more is refused unread.
-  const std::string text(1536 * 1024, 'x');
+  const std::string text(std::size_t{1536} * 1024, 'x');
   EXPECT_EQ(Send(Good("copy_to_clipboard", R"({"text":")" + text + R"("})")),
             (BridgeResponse{200, "null", true}));
   EXPECT_EQ(clip_->Content(), text);

@@ -20,7 +20,7 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes);
 
 // The largest file a pick reads: any vault in any of its text forms is under about 1.5 MB.
-inline constexpr std::size_t kMaxVaultFileBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxVaultFileBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr const char* kFileTooLarge = "file is larger than the 8 MiB limit";
 
 }  // namespace dovro

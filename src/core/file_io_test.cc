@@ -1,11 +1,11 @@
 #include "core/file_io.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
@@ -47,7 +47,7 @@ class FileIoTest : public testing::Test {
 // survive whole, and no half-written file may be left beside it.
 TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   const fs::path target = dir_ / "box.vault.json";
-  const std::string old_vault = "{\"schema\":\"old\"}";
+  const std::string old_vault = R"({"schema":"old"})";
   Put(target, old_vault);
 
   struct rlimit saved {};
@@ -56,7 +56,7 @@ TEST_F(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   auto* const old_handler = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
-  auto written = WriteWholeFile(target.string(), std::string(64 * 1024, 'n'));
+  auto written = WriteWholeFile(target.string(), std::string(std::size_t{64} * 1024, 'n'));
   signal(SIGXFSZ, old_handler);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
@@ -97,7 +97,7 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsLargerThanTheLimitBeforeReadingIt) {
   EXPECT_EQ(ReadWholeFile(file.string(), 1001).value(), std::string(1001, 'a'));
 
   // A device has no size to check first and never ends: reading stops at the limit.
-  auto endless = ReadWholeFile("/dev/zero", 100 * 1024);
+  auto endless = ReadWholeFile("/dev/zero", std::size_t{100} * 1024);
   ASSERT_FALSE(endless.ok());
   EXPECT_EQ(endless.error().message, kFileTooLarge);
 }

@@ -7,7 +7,7 @@
 namespace dovro {
 namespace {
 
-GetEnv FakeEnv(std::map<std::string, std::string> vars) {
+GetEnv FakeEnv(const std::map<std::string, std::string>& vars) {
   return [vars](const char* name) -> std::optional<std::string> {
     auto it = vars.find(name);
     if (it == vars.end()) return std::nullopt;

@@ -26,7 +26,7 @@ TEST(WindowIconsTest, ListStopsAtTheLargestWindowSize) {
 }
 
 TEST(WindowIconsTest, SmallDrawingIsNotScaledUp) {
-  const std::string pixels(40 * 40 * 4, '\x7f');
+  const std::string pixels(std::size_t{40} * 40 * 4, '\x7f');
   const IconImage small{40, 40, pixels};
   GList* list = WindowIconList(small);
   EXPECT_EQ(Sizes(list), (std::vector<int>{16, 24, 32, 40}));

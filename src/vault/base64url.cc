@@ -57,7 +57,7 @@ Result<std::string> B64urlDecode(std::string_view text) {
   unsigned acc = 0;
   int bits = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const auto c = static_cast<unsigned char>(text[i]);
     const int v = c < 128 ? kDecode[c] : -1;
     // Every character before this one was ASCII, so the byte index is the code unit index.
     if (v < 0) {

@@ -181,7 +181,7 @@ class Reader {
     ++pos_;  // the opening quote
     while (true) {
       if (AtEnd()) return Fail(EndError());
-      const unsigned char c = static_cast<unsigned char>(text_[pos_]);
+      const auto c = static_cast<unsigned char>(text_[pos_]);
       if (c == '"') {
         ++pos_;
         return true;

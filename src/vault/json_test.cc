@@ -48,39 +48,13 @@ TEST(JsonTest, CanonicalWritesNumbersFromTheirValueAndSortsKeysByUtf16Units) {
 }
 
 TEST(JsonTest, ReaderRefusesWhatJsonDoesNotAllow) {
-  for (const std::string_view bad : {"",
-                                     " ",
-                                     "{",
-                                     "[1,]",
-                                     R"({"a":1,})",
-                                     "// x\n{}",
-                                     "{'a':1}",
-                                     "01",
-                                     "1.",
-                                     ".5",
-                                     "+1",
-                                     "-",
-                                     "1e",
-                                     "1e+",
-                                     "NaN",
-                                     "Infinity",
-                                     "tru",
-                                     "nul",
-                                     "\"\x01\"",
-                                     R"("\x")",
-                                     R"("\u12")",
-                                     R"("\u12G4")",
-                                     "\"abc",
-                                     "{} {}",
-                                     "[1 2]",
-                                     R"({"a" 1})",
-                                     R"({1:2})",
-                                     "\v1",
-                                     "\f1",
-                                     "\xC2\xA0"
-                                     "1",
-                                     "[1]\xC2\xA0",
-                                     "\"a\"x"}) {
+  for (const std::string_view bad :
+       {"",          " ",          "{",         "[1,]",        R"({"a":1,})", "// x\n{}",
+        "{'a':1}",   "01",         "1.",        ".5",          "+1",          "-",
+        "1e",        "1e+",        "NaN",       "Infinity",    "tru",         "nul",
+        "\"\x01\"",  R"("\x")",    R"("\u12")", R"("\u12G4")", "\"abc",       "{} {}",
+        "[1 2]",     R"({"a" 1})", R"({1:2})",  "\v1",         "\f1",         "\u00A01",
+        "[1]\u00A0", "\"a\"x"}) {
     const auto value = ReadJson(bad);
     ASSERT_FALSE(value) << testing::PrintToString(std::string(bad));
     EXPECT_TRUE(value.error().message.starts_with("Invalid JSON: ")) << value.error().message;
@@ -116,7 +90,7 @@ TEST(JsonTest, RenderValueShowsValuesAsMessagesDo) {
       {"null", "null"},
       {"true", "true"},
       {"2e21", "2e+21"},
-      {"\"te\\\"xt\"", "te\"xt"},
+      {R"("te\"xt")", "te\"xt"},
       {"[\"a\",null,1.5,[true,{}]]", "a,,1.5,true,[object Object]"},
       {"{\"a\":1}", "[object Object]"},
       {"[]", ""},

@@ -154,6 +154,7 @@ void AppendFileForm(std::string& out, const Json& value, const std::string& inde
     std::sort(indexed.begin(), indexed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Json::object_t::value_type*> order;
+    order.reserve(indexed.size() + named.size());
     for (const auto& [index, member] : indexed) order.push_back(member);
     order.insert(order.end(), named.begin(), named.end());
     out += "{\n";

@@ -66,7 +66,7 @@ std::uint64_t OrDefault(std::uint64_t value, std::uint64_t fallback) {
 std::string CurrentTimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-  const std::time_t seconds = static_cast<std::time_t>(ms.count() / 1000);
+  const auto seconds = static_cast<std::time_t>(ms.count() / 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[64];

@@ -1,6 +1,8 @@
 #include "vault/text_forms.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "vault/base64url.h"
@@ -28,6 +30,10 @@ const std::string kOuterRuler(54, '=');
 const std::string kInnerRuler(54, '-');
 constexpr std::size_t kPiece = 64;
 
+void Append(std::vector<std::string>& lines, std::initializer_list<std::string> more) {
+  lines.insert(lines.end(), more);
+}
+
 void Pieces(std::vector<std::string>& lines, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); i += kPiece) {
     lines.push_back("      " + text.substr(i, kPiece));
@@ -35,7 +41,7 @@ void Pieces(std::vector<std::string>& lines, const std::string& text) {
 }
 
 void Heading(std::vector<std::string>& lines, std::string_view title) {
-  lines.insert(lines.end(), {kInnerRuler, std::string(title), kInnerRuler, ""});
+  Append(lines, {kInnerRuler, std::string(title), kInnerRuler, ""});
 }
 
 // memlimit in MiB, nearest whole number with halves up.
@@ -44,8 +50,12 @@ std::string Mebibytes(const Json* memlimit) {
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
 }
 
-const std::string kDamaged = "The vault text is damaged: ";
-const std::string kCopyAgain = "Copy the whole vault text again from where it was shared.";
+// Why the payload of a vault text is unusable, then what to do about it.
+Error Damaged(std::string_view what) {
+  std::string message = "The vault text is damaged: ";
+  message.append(what).append(". Copy the whole vault text again from where it was shared.");
+  return Error{std::move(message)};
+}
 
 Result<Json> ReadOr(std::string_view text, std::string_view failure) {
   auto value = ReadJson(text);
@@ -85,34 +95,33 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
       "",
   };
   Heading(lines, "TO OPEN THIS LATER, YOU NEED TWO THINGS:");
-  lines.insert(lines.end(), {
-                                "  1. THE LOCKED BOX FILE",
-                                "     File name:  " + std::string(sheet_file_name),
-                                "     Save this file. Email it to yourself. Put it on a USB drive.",
-                                "     The file is in your downloads folder.",
-                                "",
-                                "  2. YOUR SECRET PHRASE",
-                                "     This is the phrase you typed.",
-                                "     We do not know it. We do not store it.",
-                                "     If you forget it, the box CANNOT be opened. There is no "
-                                "recovery.",
-                                "",
-                                kInnerRuler,
-                                "EVERYTHING BELOW IS ALREADY INSIDE THE BOX.",
-                                "You do NOT need to save it separately.",
-                                "It is here only for your records.",
-                                kInnerRuler,
-                                "",
-                                "  Box name (envelope ID):",
-                                "      " + std::string(envelope_id),
-                                "",
-                                "  Box style:         " + Show(Member(&record, "schema")),
-                                "  Made by version:   " + Show(Member(&record, "version")),
-                                std::string("  Mode:              ") +
-                                    (share ? "share with someone" : "just for yourself"),
-                                "",
-                                "  Lock recipe:",
-                            });
+  Append(lines, {
+                    "  1. THE LOCKED BOX FILE",
+                    "     File name:  " + std::string(sheet_file_name),
+                    "     Save this file. Email it to yourself. Put it on a USB drive.",
+                    "     The file is in your downloads folder.",
+                    "",
+                    "  2. YOUR SECRET PHRASE",
+                    "     This is the phrase you typed.",
+                    "     We do not know it. We do not store it.",
+                    "     If you forget it, the box CANNOT be opened. There is no recovery.",
+                    "",
+                    kInnerRuler,
+                    "EVERYTHING BELOW IS ALREADY INSIDE THE BOX.",
+                    "You do NOT need to save it separately.",
+                    "It is here only for your records.",
+                    kInnerRuler,
+                    "",
+                    "  Box name (envelope ID):",
+                    "      " + std::string(envelope_id),
+                    "",
+                    "  Box style:         " + Show(Member(&record, "schema")),
+                    "  Made by version:   " + Show(Member(&record, "version")),
+                    std::string("  Mode:              ") +
+                        (share ? "share with someone" : "just for yourself"),
+                    "",
+                    "  Lock recipe:",
+                });
   const Json* wrap = Member(&record, "wrap");
   const Json* content = Member(&record, "content");
   const Json* aead = Member(&record, "aead");
@@ -123,48 +132,46 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
     lines.push_back("      Wrap (vault key): " + Show(Member(wrap, "algorithm")) + tag);
     lines.push_back("      Content:          " + Show(Member(content, "algorithm")) + tag);
   }
-  lines.insert(lines.end(), {
-                                "      Phrase mix:    " + Show(Member(kdf, "algorithm")) +
-                                    " (work units " + Show(Member(kdf, "opslimit")) + ", memory " +
-                                    Mebibytes(Member(kdf, "memlimit")) + " MiB)",
-                                "",
-                                "  Your scramble code (salt, base64url):",
-                                "      " + Show(Member(kdf, "salt")),
-                                "",
-                            });
+  Append(lines, {
+                    "      Phrase mix:    " + Show(Member(kdf, "algorithm")) + " (work units " +
+                        Show(Member(kdf, "opslimit")) + ", memory " +
+                        Mebibytes(Member(kdf, "memlimit")) + " MiB)",
+                    "",
+                    "  Your scramble code (salt, base64url):",
+                    "      " + Show(Member(kdf, "salt")),
+                    "",
+                });
   if (v1) {
-    lines.insert(lines.end(), {"  Your secret number (nonce, base64url):",
-                               "      " + Show(Member(aead, "nonce")), "",
-                               "  Encrypted message (ciphertext, base64url):"});
+    Append(lines,
+           {"  Your secret number (nonce, base64url):", "      " + Show(Member(aead, "nonce")), "",
+            "  Encrypted message (ciphertext, base64url):"});
     Pieces(lines, Show(Member(aead, "ciphertext")));
   } else {
-    lines.insert(lines.end(), {"  Wrap nonce (base64url):", "      " + Show(Member(wrap, "nonce")),
-                               "", "  Wrapped vault key (base64url):"});
+    Append(lines, {"  Wrap nonce (base64url):", "      " + Show(Member(wrap, "nonce")), "",
+                   "  Wrapped vault key (base64url):"});
     Pieces(lines, Show(Member(wrap, "wrapped_key")));
-    lines.insert(lines.end(),
-                 {"", "  Content nonce (base64url):", "      " + Show(Member(content, "nonce")), "",
-                  "  Encrypted message (ciphertext, base64url):"});
+    Append(lines, {"", "  Content nonce (base64url):", "      " + Show(Member(content, "nonce")),
+                   "", "  Encrypted message (ciphertext, base64url):"});
     Pieces(lines, Show(Member(content, "ciphertext")));
   }
-  lines.push_back("");
+  lines.emplace_back();
   Heading(lines, "HOW TO OPEN THIS BOX AGAIN:");
-  lines.insert(lines.end(), {
-                                "  1. Go to:    https://" + host + "/chat",
-                                "  2. Drop EITHER the .vault.json file OR this recovery sheet onto",
-                                "     the page. (This sheet contains the full box at the bottom.)",
-                                "  3. Type your secret phrase.",
-                                "  4. Click \"Open it!\"",
-                                "",
-                            });
+  Append(lines, {
+                    "  1. Go to:    https://" + host + "/chat",
+                    "  2. Drop EITHER the .vault.json file OR this recovery sheet onto",
+                    "     the page. (This sheet contains the full box at the bottom.)",
+                    "  3. Type your secret phrase.",
+                    "  4. Click \"Open it!\"",
+                    "",
+                });
   Heading(lines, "THE LOCKED BOX (machine-readable copy)");
-  lines.insert(lines.end(), {
-                                "If you lost the .vault.json file, you can paste this entire "
-                                "recovery",
-                                "sheet into the Open box on the page. The page will find the box",
-                                "content between the markers below automatically.",
-                                "",
-                                std::string(kSheetBegin),
-                            });
+  Append(lines, {
+                    "If you lost the .vault.json file, you can paste this entire recovery",
+                    "sheet into the Open box on the page. The page will find the box",
+                    "content between the markers below automatically.",
+                    "",
+                    std::string(kSheetBegin),
+                });
   const std::string file = WellFormed(FileForm(record));
   for (std::size_t start = 0;;) {
     const std::size_t end = file.find('\n', start);
@@ -172,17 +179,16 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  lines.insert(lines.end(), {std::string(kSheetEnd), ""});
+  Append(lines, {std::string(kSheetEnd), ""});
   Heading(lines, "HOW TO VERIFY THIS PAGE IS HONEST:");
-  lines.insert(lines.end(), {
-                                "  1. Go to:    https://" + host + "/verify",
-                                "  2. Compare the SHA-256 of /chat/chat.js and /chat/sodium.js",
-                                "     against the signed integrity record.",
-                                "  3. If they match, the JavaScript is the published, signed "
-                                "version.",
-                                "",
-                                kOuterRuler,
-                            });
+  Append(lines, {
+                    "  1. Go to:    https://" + host + "/verify",
+                    "  2. Compare the SHA-256 of /chat/chat.js and /chat/sodium.js",
+                    "     against the signed integrity record.",
+                    "  3. If they match, the JavaScript is the published, signed version.",
+                    "",
+                    kOuterRuler,
+                });
   std::string sheet;
   for (const std::string& line : lines) sheet += line + '\n';
   return sheet;
@@ -206,11 +212,10 @@ Result<Json> ParseVaultInput(std::string_view input) {
     if (!bytes) return Error{"Vault text format is invalid"};
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
-    if (!decoded) return Error{kDamaged + "its content is not UTF-8 text. " + kCopyAgain};
+    if (!decoded) return Damaged("its content is not UTF-8 text");
     auto value = ReadJson(decoded.value());
     if (!value) {
-      return Error{kDamaged + "its content is not a complete vault record (" +
-                   value.error().message + "). " + kCopyAgain};
+      return Damaged("its content is not a complete vault record (" + value.error().message + ")");
     }
     return value;
   }
