@@ -4,16 +4,13 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package)
-# Run on request only until the merged tree is clean of its findings: scripts/test.sh tidy
-extra_suites=(tidy)
+all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
 
 usage() {
   cat <<EOF
 usage: scripts/test.sh [SUITE...]
   scripts/test.sh            every suite: ${all_suites[*]}
   scripts/test.sh engine     only the named suites, after the same setup (scripts/setup.sh --test)
-  scripts/test.sh tidy       clang-tidy over the C++ tree (not yet in the default list)
 EOF
 }
 
@@ -22,7 +19,7 @@ for arg in "$@"; do
   case "$arg" in
     -h | --help) usage; exit 0 ;;
     *)
-      if [[ " ${all_suites[*]} ${extra_suites[*]} " != *" $arg "* ]]; then
+      if [[ " ${all_suites[*]} " != *" $arg "* ]]; then
         echo "test: unknown suite: $arg" >&2
         usage >&2
         exit 2
