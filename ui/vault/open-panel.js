@@ -2,7 +2,7 @@
 import { messageOf } from '../common/message.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { member, parseVaultInput } from '../engine/index.js';
-import { readVaultFile } from '../files/vault-file.js';
+import { COULD_NOT_READ, readVaultFile, UNREADABLE_DROP_EVENT } from '../files/vault-file.js';
 import { holdForm } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
@@ -64,6 +64,7 @@ export function wireDecryptForm() {
       const files = event.dataTransfer ? event.dataTransfer.files : null;
       if (files && files.length > 0) loadFileIntoTextarea(files[0]);
     });
+    dropzone.addEventListener(UNREADABLE_DROP_EVENT, () => setStatus(STATUS_ID, COULD_NOT_READ, 'err'));
   }
 
   // A file dropped beside the drop zone would otherwise make the web view navigate to it,
