@@ -17,7 +17,7 @@ import {
   stopAll,
   waitFor,
 } from './webdriver.mjs';
-import { xTools } from './desktop.mjs';
+import { mainWindow, xTools } from './desktop.mjs';
 
 const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -126,7 +126,7 @@ test('closing the window during a derivation ends the app with status 0', async 
     await session.click('#vault-encrypt-submit');
     assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
     const x = xTools(display);
-    const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+    const id = mainWindow(x);
     // There is no window manager to give focus: the keys go where the pointer is.
     x('xdotool', 'mousemove', '--window', id, '500', '300');
     x('xdotool', 'key', 'ctrl+w');
