@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import sodium from 'libsodium-wrappers-sumo';
-import { waitFor } from './webdriver.mjs';
+import { pageReady, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 
@@ -32,8 +32,7 @@ const app = launchForFile({
   },
   options: (home) => ({
     env: { HOME: home },
-    ready: async (s) =>
-      (await s.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready',
+    ready: pageReady,
   }),
 });
 
