@@ -27,9 +27,13 @@ const app = launchForFile({
   started: ({ session }) => session.click('[data-app-tab="open"]'),
 });
 
+const FOLDER = Symbol('folder');
+
+// A file to drop; a `FOLDER` content makes a folder of that name, which no one can read as a file.
 function file(name, bytes) {
   const target = path.join(app.dir, name);
-  fs.writeFileSync(target, bytes);
+  if (bytes === FOLDER) fs.mkdirSync(target, { recursive: true });
+  else fs.writeFileSync(target, bytes);
   return target;
 }
 
@@ -111,7 +115,7 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
 
 // A file's bytes: given as they are, or `size` bytes of `fill` (too many to pass to the page).
 const bytesOf = (content) =>
-  typeof content === 'string' || Buffer.isBuffer(content)
+  typeof content === 'string' || Buffer.isBuffer(content) || content === FOLDER
     ? content
     : Buffer.alloc(content.size, content.fill);
 
@@ -154,6 +158,11 @@ const DROPS = [
     name: 'a file over the size limit meets the same refusal as one dropped inside the page',
     files: { 'big.vault.json': { size: 9 * 1024 * 1024, fill: 0x61 } },
   },
+  {
+    name: 'a dropped file the window cannot read says so and keeps the box as it was',
+    files: { 'folder.vault.json': FOLDER },
+    loads: { text: 'before', status: 'Could not read file', kind: 'app-status app-status-err' },
+  },
 ];
 
 for (const { name, files, loads } of DROPS) {
@@ -161,7 +170,7 @@ for (const { name, files, loads } of DROPS) {
     const [first, content] = Object.entries(files)[0];
     let expected;
     if (loads) {
-      expected = { ...loads, kind: 'app-status app-status-info', hover: false, url: PAGE_URL };
+      expected = { kind: 'app-status app-status-info', ...loads, hover: false, url: PAGE_URL };
     } else {
       await resetPanel();
       await dropInPage(first, content);
