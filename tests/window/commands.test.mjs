@@ -59,7 +59,9 @@ test('page-defined accessors never see the bridge key, and calls still go throug
       navigator.clipboard.writeText('ZMT-VAULT-V2.second'),
     ]).then((r) => done(r.map(String)), (e) => done('failed: ' + e));`);
   assert.deepEqual(outcome, { result: ['null', 'null'], seen: [] });
-  assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.second');
+  // Both copies answered; they ran at once, and nothing orders two concurrent calls, so either
+  // may be the one the clipboard holds last.
+  assert.match(app.x('xclip', '-selection', 'clipboard', '-o'), /^ZMT-VAULT-V2\.(first|second)$/);
   // Nor is the key in the source text of anything the page can reach.
   assert.equal(
     await app.session.execute('return /[0-9a-f]{64}/.test(String(window.__DOVRO__.invoke))'),
