@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Long fuzzing runs of the native parsers, apart from the bounded runs of the test command.
 #   scripts/fuzz.sh                 every target, 10 minutes each
-#   scripts/fuzz.sh args 3600       one target for an hour
+#   scripts/fuzz.sh args 3600       one target (args, utf8, vault_reader) for an hour
 # Needs clang (scripts/setup.sh --test installs it). Findings land in build/fuzz/findings/<target>.
 case "${1:-}" in
   -h | --help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
@@ -9,7 +9,7 @@ esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(args utf8)
+targets=(args utf8 vault_reader)
 [ -n "${1:-}" ] && targets=("$1")
 seconds="${2:-600}"
 
@@ -30,7 +30,14 @@ for target in "${targets[@]}"; do
       process.stdout.write("{\"payload\":{\"filename\":\"a\",\"text\":\"t\",\"text\":\"u\",\"deep\":" +
         "{\"k\":1,\"k\":".repeat(depth) + "1" + "}".repeat(depth) + "}}");' > "$corpus/nested-repeats-deep"
   fi
+  # The vault reader starts from the committed sealed vectors and knows the format's tokens.
+  seeds="tests/fuzz/seeds/$target"
+  extra=()
+  if [ "$target" = vault_reader ]; then
+    seeds=tests/vectors/sealed
+    extra=(-dict=tests/fuzz/vault.dict)
+  fi
   echo "=== fuzz_$target for ${seconds}s"
   "build/fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=2048 \
-    -artifact_prefix="$findings/" "$corpus" "tests/fuzz/seeds/$target"
+    "${extra[@]}" -artifact_prefix="$findings/" "$corpus" "$seeds"
 done

@@ -1,9 +1,11 @@
 #include "gtk/file_drop.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/dropped_file.h"
+#include "gtk/lent_data.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -20,6 +22,15 @@ transfer.items.add(new File([bytes], name));
 return target.dispatchEvent(new DragEvent('drop', {
   bubbles: true, cancelable: true, composed: true, dataTransfer: transfer, clientX: x, clientY: y,
 }));
+)js";
+
+// Runs in the page when the dropped file could not be read (no permission, a folder, a device):
+// the element under the pointer hears of it, and the drop zone says so as it does for a file it
+// fails to read itself. The event name is the one the Open panel listens for.
+constexpr char kDeliverUnreadable[] = R"js(
+const target = document.elementFromPoint(x, y);
+if (!target) return false;
+return target.dispatchEvent(new CustomEvent('dovro-unreadable-drop', { bubbles: true, composed: true }));
 )js";
 
 // The URIs of the drag in progress: the web view asks for the data while the drag moves over
@@ -49,6 +60,26 @@ void OnDataReceived(GtkWidget*, GdkDragContext* context, int, int, GtkSelectionD
   state->paths = LocalPaths(data);
 }
 
+// In a world of its own, so nothing the page's scripts define can stand in for the constructors
+// used here; the event itself reaches the page's listeners.
+void RunInDropWorld(WebKitWebView* view, const char* script, GVariantBuilder& args) {
+  webkit_web_view_call_async_javascript_function(view, script, -1, g_variant_builder_end(&args),
+                                                 "dovro-file-drop", nullptr, nullptr, nullptr,
+                                                 nullptr);
+}
+
+void AddPoint(GVariantBuilder& args, int x, int y) {
+  g_variant_builder_add(&args, "{sv}", "x", g_variant_new_int32(x));
+  g_variant_builder_add(&args, "{sv}", "y", g_variant_new_int32(y));
+}
+
+void DeliverUnreadable(WebKitWebView* view, int x, int y) {
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  AddPoint(args, x, y);
+  RunInDropWorld(view, kDeliverUnreadable, args);
+}
+
 void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
   g_autofree char* data =
       g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
@@ -58,13 +89,8 @@ void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
   g_autofree char* name = g_filename_display_name(file.name.c_str());
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
   g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
-  g_variant_builder_add(&args, "{sv}", "x", g_variant_new_int32(x));
-  g_variant_builder_add(&args, "{sv}", "y", g_variant_new_int32(y));
-  // In a world of its own, so nothing the page's scripts define can stand in for the
-  // constructors used here; the event itself reaches the page's listeners.
-  webkit_web_view_call_async_javascript_function(view, kDeliverDrop, -1,
-                                                 g_variant_builder_end(&args), "dovro-file-drop",
-                                                 nullptr, nullptr, nullptr, nullptr);
+  AddPoint(args, x, y);
+  RunInDropWorld(view, kDeliverDrop, args);
 }
 
 gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint, gpointer user) {
@@ -72,7 +98,11 @@ gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint,
   if (state->context == context && !state->paths.empty()) {
     // The page takes the first file of a drop, like a browser's drop handling does.
     Result<DroppedFile> file = ReadDroppedFile(state->paths.front());
-    if (file) DeliverToPage(WEBKIT_WEB_VIEW(widget), file.value(), x, y);
+    if (file) {
+      DeliverToPage(WEBKIT_WEB_VIEW(widget), file.value(), x, y);
+    } else {
+      DeliverUnreadable(WEBKIT_WEB_VIEW(widget), x, y);
+    }
   }
   state->context = nullptr;
   state->paths.clear();
@@ -83,9 +113,8 @@ class FileDrop final : public WebViewExtension {
  public:
   void ConfigureWebView(App&, Window& window, WebKitUserContentManager*) override {
     GtkWidget* view = GTK_WIDGET(window.WebView());
-    auto* state = new DropState;
-    g_object_set_data_full(G_OBJECT(view), "dovro-file-drop", state,
-                           [](gpointer data) { delete static_cast<DropState*>(data); });
+    auto* state = static_cast<DropState*>(Lend(std::make_unique<DropState>()));
+    g_object_set_data_full(G_OBJECT(view), "dovro-file-drop", state, DestroyLent<DropState>);
     g_signal_connect(view, "drag-data-received", G_CALLBACK(OnDataReceived), state);
     g_signal_connect(view, "drag-drop", G_CALLBACK(OnDrop), state);
   }

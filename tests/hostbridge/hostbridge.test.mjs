@@ -79,6 +79,17 @@ after(async () => {
 
 const open = (cfg, file) => openPage(browser.context, base, cfg, file);
 
+// Offers each of SAVES in turn, the next once the host has recorded the last in the fixture's
+// `log` (its command calls or its posted messages), and returns that record.
+async function offerEachSave(p, log) {
+  for (let i = 0; i < SAVES.length; i++) {
+    const { text, mime, download } = SAVES[i];
+    await p.test((s) => window.__test.offerDownload(s.text, s.mime, s.download), { text, mime, download });
+    await p.page.waitForFunction(([log, n]) => window.__test[log].length === n, [log, i + 1]);
+  }
+  return p.test((log) => window.__test[log], log);
+}
+
 describe('script scope', () => {
   test('runs strict inside one function scope and adds no globals', async () => {
     const source = await readFile(APP_JS, 'utf8');
@@ -97,12 +108,7 @@ describe('shell host', () => {
   test('saves go to save_vault_file with the suggested name and the exact text; the view stays', async () => {
     const p = await open({ shell: { save_vault_file: SAVED } });
     const url = p.page.url();
-    for (let i = 0; i < SAVES.length; i++) {
-      const { text, mime, download } = SAVES[i];
-      await p.test((s) => window.__test.offerDownload(s.text, s.mime, s.download), { text, mime, download });
-      await p.page.waitForFunction((n) => window.__test.calls.length === n, i + 1);
-    }
-    const calls = await p.test(() => window.__test.calls);
+    const calls = await offerEachSave(p, 'calls');
     SAVES.forEach((s, i) => {
       const { name, args, argc } = calls[i];
       assert.equal(name, 'save_vault_file', s.label);
@@ -407,12 +413,7 @@ describe('webkit host', () => {
   test('saves post vaultDownload with the name, a media type and the exact text', async () => {
     const p = await open({ webkit: ['vaultDownload', 'vaultClipboard'] });
     const url = p.page.url();
-    for (let i = 0; i < SAVES.length; i++) {
-      const { text, mime, download } = SAVES[i];
-      await p.test((s) => window.__test.offerDownload(s.text, s.mime, s.download), { text, mime, download });
-      await p.page.waitForFunction((n) => window.__test.posts.length === n, i + 1);
-    }
-    const posts = await p.test(() => window.__test.posts);
+    const posts = await offerEachSave(p, 'posts');
     SAVES.forEach((s, i) => {
       assert.equal(posts[i].name, 'vaultDownload');
       assert.deepEqual(Object.keys(posts[i].message), ['filename', 'mime', 'text']);

@@ -1,15 +1,15 @@
 // The whole app as a user meets it, in the real window: seal, open, save through the native save
 // dialog, copy to the X clipboard, load through the native open dialog. One launch for the file;
 // the cases run in order and build on the vault sealed by the first of them.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import sodium from 'libsodium-wrappers-sumo';
-import { closeApp, openApp, waitFor } from './webdriver.mjs';
-import { dialog, dialogGone, xTools } from './desktop.mjs';
+import { pageReady, waitFor } from './webdriver.mjs';
+import { dialog, dialogGone } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
 
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
 const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
@@ -17,42 +17,28 @@ const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 
 let engine;
-let x;
-let session;
-let home;
-let downloads;
+let downloads; // the save dialog starts in HOME/Downloads, so everything saved lands here
 let sealed; // { record, fileText, envelopeId } of the vault sealed in the window
 const saved = {}; // the files the save dialog wrote, by kind
 
-before(async () => {
-  await sodium.ready;
-  globalThis.sodium = sodium; // the engine calls libsodium through this global
-  engine = await import('../../ui/engine/index.js');
-
-  home = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-app-'));
-  downloads = path.join(home, 'Downloads');
-  fs.mkdirSync(downloads);
-  // The save dialog starts in HOME/Downloads, so everything saved lands in this folder.
-  let display;
-  ({ display, session } = await openApp({
+const app = launchForFile({
+  folder: 'dovro-app-',
+  prepare: async (home) => {
+    await sodium.ready;
+    globalThis.sodium = sodium; // the engine calls libsodium through this global
+    engine = await import('../../ui/engine/index.js');
+    downloads = path.join(home, 'Downloads');
+    fs.mkdirSync(downloads);
+  },
+  options: (home) => ({
     env: { HOME: home },
-    ready: async (s) =>
-      (await s.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready',
-  }));
-  x = xTools(display);
+    ready: pageReady,
+  }),
 });
 
-after(async () => {
-  try {
-    await closeApp(session);
-  } finally {
-    if (home) fs.rmSync(home, { recursive: true, force: true });
-  }
-});
-
-const value = (css) => session.execute('return document.querySelector(arguments[0]).value', css);
+const value = (css) => app.session.execute('return document.querySelector(arguments[0]).value', css);
 const setValue = (css, text) =>
-  session.execute(
+  app.session.execute(
     `const el = document.querySelector(arguments[0]);
      el.value = arguments[1];
      el.dispatchEvent(new Event('input', { bubbles: true }));`,
@@ -60,24 +46,24 @@ const setValue = (css, text) =>
     text,
   );
 const hidden = (css) =>
-  session.execute('return document.querySelector(arguments[0]).classList.contains("vault-hidden")', css);
+  app.session.execute('return document.querySelector(arguments[0]).classList.contains("vault-hidden")', css);
 
 // Opens whatever the vault text box holds with the phrase, as a user does.
 async function openWithPhrase() {
-  await session.type('#vault-decrypt-password', PHRASE);
-  await session.click('#vault-decrypt-submit');
-  await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+  await app.session.type('#vault-decrypt-password', PHRASE);
+  await app.session.click('#vault-decrypt-submit');
+  await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
 }
 
 // Loads a file through "or choose a file" and the native open dialog.
 async function pickFile(file) {
-  await session.click('label[for="vault-decrypt-file"]');
-  await dialog(x, 'Open a vault');
-  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  x('xdotool', 'type', '--delay', '20', file);
+  await app.session.click('label[for="vault-decrypt-file"]');
+  await dialog(app.x, 'Open a vault');
+  app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
+  app.x('xdotool', 'type', '--delay', '20', file);
   await sleep(500); // the location bar completes as it is typed into; let it settle
-  x('xdotool', 'key', 'Return');
-  await dialogGone(x, 'Open a vault');
+  app.x('xdotool', 'key', 'Return');
+  await dialogGone(app.x, 'Open a vault');
 }
 
 // Saves through a result button: accepts the dialog's suggested name in HOME/Downloads and
@@ -85,10 +71,10 @@ async function pickFile(file) {
 async function saveWith(button, expected) {
   const before = new Set(fs.readdirSync(downloads));
   const clicked = Date.now();
-  await session.click(button);
-  await dialog(x, 'Save vault file');
-  x('xdotool', 'key', 'Return');
-  await dialogGone(x, 'Save vault file');
+  await app.session.click(button);
+  await dialog(app.x, 'Save vault file');
+  app.x('xdotool', 'key', 'Return');
+  await dialogGone(app.x, 'Save vault file');
   let file;
   await waitFor(
     async () => {
@@ -114,43 +100,43 @@ function stampOf(name, pattern) {
 }
 
 test('the page finds the shell as its host: the frozen bridge and the native open dialog', async () => {
-  const bridge = await session.execute(`
+  const bridge = await app.session.execute(`
     const b = window.__DOVRO__;
     return { present: typeof b?.invoke === 'function', frozen: Object.isFrozen(b) };`);
   assert.deepEqual(bridge, { present: true, frozen: true });
 
   // "or choose a file" opens the native dialog; the web view's own file input is never clicked.
-  await session.click('#app-tab-open');
-  await session.execute(`
+  await app.session.click('#app-tab-open');
+  await app.session.execute(`
     window.__inputClicks = 0;
     document.getElementById('vault-decrypt-file')
       .addEventListener('click', () => window.__inputClicks++, true);`);
-  await session.click('label[for="vault-decrypt-file"]');
-  await dialog(x, 'Open a vault');
-  x('xdotool', 'key', 'Escape');
-  await dialogGone(x, 'Open a vault');
-  assert.equal(await session.execute('return window.__inputClicks'), 0);
+  await app.session.click('label[for="vault-decrypt-file"]');
+  await dialog(app.x, 'Open a vault');
+  app.x('xdotool', 'key', 'Escape');
+  await dialogGone(app.x, 'Open a vault');
+  assert.equal(await app.session.execute('return window.__inputClicks'), 0);
   assert.equal(await value('#vault-decrypt-input'), '');
-  await session.click('#app-tab-lock');
+  await app.session.click('#app-tab-lock');
 });
 
 test('a message sealed with the quick preset opens again with its phrase, exactly', async () => {
-  await session.type('#vault-encrypt-message', MESSAGE);
+  await app.session.type('#vault-encrypt-message', MESSAGE);
   assert.equal(await value('#vault-encrypt-message'), MESSAGE, 'WebDriver typed the message as is');
-  await session.type('#vault-encrypt-password', PHRASE);
-  await session.click('#vault-lock-preset-quick');
-  await session.click('#vault-encrypt-submit');
-  await session.waitForText('#vault-encrypt-status', LOCKED);
+  await app.session.type('#vault-encrypt-password', PHRASE);
+  await app.session.click('#vault-lock-preset-quick');
+  await app.session.click('#vault-encrypt-submit');
+  await app.session.waitForText('#vault-encrypt-status', LOCKED);
 
   assert.equal(await hidden('#vault-encrypt-result'), false);
-  const fileText = await session.text('#vault-encrypt-result-json');
+  const fileText = await app.session.text('#vault-encrypt-result-json');
   const record = JSON.parse(fileText);
   assert.equal(fileText, engine.fileForm(record), 'the panel shows the file form');
   assert.equal(record.schema, 'VASKEL-VAULT-V2');
   assert.equal(record.mode, 'self');
   const quick = engine.LOCK_PRESETS.quick;
   assert.deepEqual([record.kdf.opslimit, record.kdf.memlimit], [quick.opslimit, quick.memlimit]);
-  const envelopeId = await session.text('#vault-encrypt-result-envelope-id');
+  const envelopeId = await app.session.text('#vault-encrypt-result-envelope-id');
   assert.match(envelopeId, /^[0-9a-f]{64}$/);
   assert.equal(envelopeId, engine.computeEnvelopeId(record));
   assert.deepEqual(
@@ -160,14 +146,17 @@ test('a message sealed with the quick preset opens again with its phrase, exactl
   );
   sealed = { record, fileText, envelopeId };
 
-  await session.click('#app-tab-open');
+  await app.session.click('#app-tab-open');
   await setValue('#vault-decrypt-input', fileText); // as a paste would put it there
   await openWithPhrase();
-  assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
+  assert.equal(await app.session.text('#vault-decrypt-result-text'), MESSAGE);
   assert.equal(await hidden('#vault-decrypt-result'), false);
-  assert.match(await session.text('#vault-decrypt-result-meta'), /^Mode: your own note {2}\| {2}Created: /);
+  assert.match(
+    await app.session.text('#vault-decrypt-result-meta'),
+    /^Mode: your own note {2}\| {2}Created: /,
+  );
   assert.equal(await value('#vault-decrypt-password'), '', 'the phrase is emptied after an open');
-  await session.click('#app-tab-lock');
+  await app.session.click('#app-tab-lock');
 });
 
 test('"Save vault file" and "Save recovery sheet" write through the native save dialog', async () => {
@@ -200,62 +189,62 @@ test('"Save vault file" and "Save recovery sheet" write through the native save 
 
 test('"Copy as text" puts the single-line form on the X clipboard', async () => {
   assert.ok(sealed, 'needs the vault sealed above');
-  await session.execute("document.getElementById('vault-encrypt-status').textContent = ''");
-  await session.click('#vault-copy-btn');
-  await session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  await app.session.execute("document.getElementById('vault-encrypt-status').textContent = ''");
+  await app.session.click('#vault-copy-btn');
+  await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
   const expected = engine.vaultToText(sealed.record);
   assert.match(expected, /^ZMT-VAULT-V2\.[A-Za-z0-9_-]+$/);
-  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), expected);
+  assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), expected);
 });
 
 test('"or choose a file" loads a saved vault or sheet through the native open dialog', async () => {
   assert.ok(saved.vault && saved.sheet, 'needs the files saved above');
-  await session.click('#app-tab-open');
+  await app.session.click('#app-tab-open');
   for (const file of [saved.vault, saved.sheet]) {
     await setValue('#vault-decrypt-input', 'stale text');
-    await session.execute("document.getElementById('vault-decrypt-result-text').textContent = ''");
+    await app.session.execute("document.getElementById('vault-decrypt-result-text').textContent = ''");
     await pickFile(file);
-    await session.waitForText(
+    await app.session.waitForText(
       '#vault-decrypt-status',
       `Loaded ${path.basename(file)}. Now type the password.`,
     );
     assert.equal(await value('#vault-decrypt-input'), fs.readFileSync(file, 'utf8'));
     await openWithPhrase();
-    assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
+    assert.equal(await app.session.text('#vault-decrypt-result-text'), MESSAGE);
   }
 
   // Cancelling the dialog leaves the text box and the status line as they were.
   const textBefore = await value('#vault-decrypt-input');
-  await session.click('label[for="vault-decrypt-file"]');
-  await dialog(x, 'Open a vault');
-  x('xdotool', 'key', 'Escape');
-  await dialogGone(x, 'Open a vault');
+  await app.session.click('label[for="vault-decrypt-file"]');
+  await dialog(app.x, 'Open a vault');
+  app.x('xdotool', 'key', 'Escape');
+  await dialogGone(app.x, 'Open a vault');
   await sleep(300); // the cancel's answer reaches the page just after the dialog goes
   assert.equal(await value('#vault-decrypt-input'), textBefore);
-  assert.equal(await session.text('#vault-decrypt-status'), 'Decrypted successfully');
+  assert.equal(await app.session.text('#vault-decrypt-status'), 'Decrypted successfully');
 });
 
 test('a picked file that is binary or too large is refused in the Open panel; the box keeps its text', async () => {
   const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
-  const binary = path.join(home, 'photo.json');
+  const binary = path.join(app.dir, 'photo.json');
   fs.writeFileSync(binary, Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46]));
-  const huge = path.join(home, 'huge.json');
+  const huge = path.join(app.dir, 'huge.json');
   fs.writeFileSync(huge, Buffer.alloc(8 * 1024 * 1024 + 1, 0x20));
   const cases = [
     [binary, `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`],
     [huge, `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`],
   ];
-  await session.click('#app-tab-open');
+  await app.session.click('#app-tab-open');
   for (const [file, status] of cases) {
     await setValue('#vault-decrypt-input', 'kept text');
     await pickFile(file);
-    await session.waitForText('#vault-decrypt-status', status);
+    await app.session.waitForText('#vault-decrypt-status', status);
     assert.equal(await value('#vault-decrypt-input'), 'kept text', file);
   }
 });
 
 test('after all of it the web view is still on the page, ready', async () => {
-  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
-  assert.equal((await session.get('/window/handles')).length, 1);
-  assert.equal(await session.text('#vault-load-status'), 'Ready');
+  assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal((await app.session.get('/window/handles')).length, 1);
+  assert.equal(await app.session.text('#vault-load-status'), 'Ready');
 });

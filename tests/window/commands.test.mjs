@@ -1,23 +1,22 @@
 // The three native commands and their refusals, called from the real page in the real window:
 // the save and open dialogs are GTK's own (driven with xdotool), the clipboard is the X one.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { closeApp, openApp, waitFor } from './webdriver.mjs';
-import { dialog as findDialog, xTools } from './desktop.mjs';
+import { dialog as findDialog } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
+import { commandOutcome, startCommand } from './pending-command.mjs';
 
-let display;
-let session;
-let dir;
-let x;
-const dialog = (title) => findDialog(x, title);
+const app = launchForFile({ folder: 'dovro-window-' });
+const dialog = (title) => findDialog(app.x, title);
+const start = (name, args) => startCommand(app.session, name, args);
+const outcome = () => commandOutcome(app.session);
 
 // Calls a command from the page and reports how its promise settled.
 function invoke(name, args) {
-  return session.execute(
+  return app.session.execute(
     `return window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
        (value) => ({ value }), (error) => ({ error, type: typeof error }));`,
     name,
@@ -25,36 +24,8 @@ function invoke(name, args) {
   );
 }
 
-// Starts a dialog command without waiting; its outcome lands in window.__outcome.
-async function start(name, args) {
-  await session.execute(
-    `window.__outcome = undefined;
-     window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
-       (value) => { window.__outcome = { value }; }, (error) => { window.__outcome = { error }; });`,
-    name,
-    args,
-  );
-}
-
-const outcome = () =>
-  waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
-
-before(async () => {
-  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-window-'));
-  ({ display, session } = await openApp());
-  x = xTools(display);
-});
-
-after(async () => {
-  try {
-    await closeApp(session);
-  } finally {
-    if (dir) fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
-
 test('the bridge is a frozen global in place for the page and keeps its key private', async () => {
-  const seen = await session.execute(`
+  const seen = await app.session.execute(`
     const b = window.__DOVRO__;
     return { invoke: typeof b.invoke, frozen: Object.isFrozen(b),
              members: Object.getOwnPropertyNames(b), replaced: (() => {
@@ -65,7 +36,7 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
 // A script in the page that plants accessors on Object.prototype (for the key's header, or for the
 // members fetch reads from its options) must never be handed the key, and calls still work.
 test('page-defined accessors never see the bridge key, and calls still go through', async () => {
-  const outcome = await session.execute(`
+  const outcome = await app.session.execute(`
     const seen = [];
     const names = ['Dovro-Key', 'dovro-key', 'Content-Type', 'headers', 'method', 'body', 'referrerPolicy',
       'referrer', 'mode', 'credentials', 'cache', 'redirect', 'integrity', 'keepalive', 'signal', 'priority', 'duplex'];
@@ -88,9 +59,14 @@ test('page-defined accessors never see the bridge key, and calls still go throug
       navigator.clipboard.writeText('ZMT-VAULT-V2.second'),
     ]).then((r) => done(r.map(String)), (e) => done('failed: ' + e));`);
   assert.deepEqual(outcome, { result: ['null', 'null'], seen: [] });
-  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.second');
+  // Both copies answered; they ran at once, and nothing orders two concurrent calls, so either
+  // may be the one the clipboard holds last.
+  assert.match(app.x('xclip', '-selection', 'clipboard', '-o'), /^ZMT-VAULT-V2\.(first|second)$/);
   // Nor is the key in the source text of anything the page can reach.
-  assert.equal(await session.execute('return /[0-9a-f]{64}/.test(String(window.__DOVRO__.invoke))'), false);
+  assert.equal(
+    await app.session.execute('return /[0-9a-f]{64}/.test(String(window.__DOVRO__.invoke))'),
+    false,
+  );
 });
 
 test('facility commands, unknown names and calls without the key are refused', async () => {
@@ -112,57 +88,57 @@ test('facility commands, unknown names and calls without the key are refused', a
   });
   // The page's alert and confirm go to the refused dialog facility: nothing shows.
   assert.equal(
-    await session
+    await app.session
       .execute('return [window.alert("hi"), window.confirm("sure?")]')
       .then((r) => JSON.stringify(r)),
     '[null,false]',
   );
 
-  const keyless = await session.execute(`
+  const keyless = await app.session.execute(`
     return fetch('ipc://localhost/copy_to_clipboard', {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ text: 'keyless' }) })
       .then(async (r) => ({ status: r.status, body: await r.text() }), (e) => ({ error: String(e) }));`);
   assert.deepEqual(keyless, { status: 403, body: 'Command bridge call refused' });
   // The window is still there after the refused close.
-  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
 });
 
 test('copy_to_clipboard puts the text on the system clipboard', async () => {
   assert.deepEqual(await invoke('copy_to_clipboard', { text: 'ZMT-VAULT-V2.window-test' }), {
     value: null,
   });
-  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.window-test');
+  assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), 'ZMT-VAULT-V2.window-test');
 });
 
 test('save_vault_file writes through the real save dialog', async () => {
-  const target = path.join(dir, 'saved.vault.json');
+  const target = path.join(app.dir, 'saved.vault.json');
   const text = '{\n  "schema": "VASKEL-VAULT-V2"\n}';
   await start('save_vault_file', { payload: { filename: 'box.vault.json', text } });
   await dialog('Save vault file');
-  x('xdotool', 'key', '--clearmodifiers', 'ctrl+a');
-  x('xdotool', 'type', '--delay', '20', target);
+  app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+a');
+  app.x('xdotool', 'type', '--delay', '20', target);
   await sleep(500);
-  x('xdotool', 'key', 'Return');
+  app.x('xdotool', 'key', 'Return');
   assert.deepEqual(await outcome(), { value: { saved: true, path: target } });
   assert.equal(fs.readFileSync(target, 'utf8'), text);
 });
 
 test('pick_vault_file returns the text of the file chosen in the real open dialog', async () => {
-  const source = path.join(dir, 'box.vault.json');
+  const source = path.join(app.dir, 'box.vault.json');
   fs.writeFileSync(source, '\uFEFFZMT-VAULT-V2.picked');
   await start('pick_vault_file');
   await dialog('Open a vault');
-  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  x('xdotool', 'type', '--delay', '20', source);
+  app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
+  app.x('xdotool', 'type', '--delay', '20', source);
   await sleep(500); // the location bar completes as it is typed into; let it settle
-  x('xdotool', 'key', 'Return');
+  app.x('xdotool', 'key', 'Return');
   assert.deepEqual(await outcome(), {
     value: { loaded: true, text: '\uFEFFZMT-VAULT-V2.picked', filename: 'box.vault.json' },
   });
 
   await start('pick_vault_file');
   await dialog('Open a vault');
-  x('xdotool', 'key', 'Escape');
+  app.x('xdotool', 'key', 'Escape');
   assert.deepEqual(await outcome(), { value: { loaded: false, text: null, filename: null } });
 });

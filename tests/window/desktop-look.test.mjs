@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeApp, openApp } from './webdriver.mjs';
-import { xTools } from './desktop.mjs';
+import { mainWindow, xTools } from './desktop.mjs';
 
 test('a dark GTK theme reaches the page as the dark colour preference', async () => {
   const { session } = await openApp({ env: { GTK_THEME: 'Adwaita:dark' } });
@@ -22,14 +22,8 @@ test('at scale 2 the window opens within the screen, keeping its width', async (
   // 2560 x 1600 pixels are 1280 x 800 logical pixels at scale 2: 820 would not fit.
   const { display, session } = await openApp({ env: { GDK_SCALE: '2' }, screen: '2560x1600x24' });
   try {
-    const geometry = xTools(display)(
-      'xdotool',
-      'search',
-      '--onlyvisible',
-      '--name',
-      '^DOVRO$',
-      'getwindowgeometry',
-    );
+    const x = xTools(display);
+    const geometry = x('xdotool', 'getwindowgeometry', mainWindow(x));
     const [width, height] = geometry
       .match(/Geometry: (\d+)x(\d+)/)
       .slice(1)

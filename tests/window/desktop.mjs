@@ -18,6 +18,11 @@ function windowsNamed(x, title) {
   }
 }
 
+/** The id of the app's own window, or '' while it is not on screen. */
+export function mainWindow(x) {
+  return windowsNamed(x, 'DOVRO')[0] ?? '';
+}
+
 /** Waits for the dialog titled `title` and focuses it: there is no window manager to do that. */
 export async function dialog(x, title) {
   const id = await waitFor(async () => windowsNamed(x, title)[0], 20000, `the dialog "${title}"`);

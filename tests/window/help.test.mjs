@@ -1,23 +1,15 @@
 // The Help menu is not empty: its About item opens the About panel.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { closeApp, openApp } from './webdriver.mjs';
-import { dialog, dialogGone, xTools } from './desktop.mjs';
+import { dialog, dialogGone, mainWindow } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
 
-let display;
-let session;
-let x;
-
-before(async () => {
-  ({ display, session } = await openApp());
-  x = xTools(display);
-});
-
-after(() => closeApp(session));
+const app = launchForFile();
 
 test('Help > About DOVRO opens the About panel', async () => {
-  const window = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+  const { session, x } = app;
+  const window = mainWindow(x);
   // The menu bar reads "DOVRO File Edit View Window Help": Help is its last title. Opening any
   // title and moving left once wraps round to it.
   x('xdotool', 'mousemove', '--window', window, '30', '12', 'click', '1');

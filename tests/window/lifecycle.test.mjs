@@ -1,18 +1,21 @@
 // The shipped binary itself (no WebDriver): how it ends, normally and when it cannot start.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { quietEnv, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { mainWindow, xTools } from './desktop.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.DOVRO_BINARY ?? path.join(root, 'build/release/src/dovro');
 
 let display;
+let x;
 
 before(async () => {
   display = await startXvfb();
+  x = xTools(display);
 });
 
 after(stopAll);
@@ -27,30 +30,14 @@ function run(env) {
   return { app, ended };
 }
 
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display } })
-    .toString()
-    .trim();
-}
-
 // Starts the app, waits for its window, presses the keys, and returns how the process ended.
 async function pressAndWait(keys) {
   const { app, ended } = run({ ...quietEnv, DISPLAY: display });
   try {
-    const id = await waitFor(
-      () => {
-        try {
-          return xdotool('search', '--onlyvisible', '--name', '^DOVRO$');
-        } catch {
-          return '';
-        }
-      },
-      60000,
-      'the window',
-    );
+    const id = await waitFor(() => mainWindow(x), 60000, 'the window');
     // There is no window manager to give focus: the keys go where the pointer is.
-    xdotool('mousemove', '--window', id.split('\n')[0], '500', '400');
-    xdotool('key', keys);
+    x('xdotool', 'mousemove', '--window', id, '500', '400');
+    x('xdotool', 'key', keys);
     return await Promise.race([
       ended,
       new Promise((_, reject) => setTimeout(() => reject(new Error('app did not end')), 15000)),

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { AUTOMATION_BINARY, Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
-import { xTools } from './desktop.mjs';
+import { mainWindow, xTools } from './desktop.mjs';
 
 const ROUNDS = 3; // per way of quitting
 // Long enough for any sound shutdown on a loaded machine; a hang never ends.
@@ -43,13 +43,7 @@ after(async () => {
   }
 });
 
-function windowId() {
-  try {
-    return x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
-  } catch {
-    return '';
-  }
-}
+const windowId = () => mainWindow(x);
 
 const ways = {
   'Ctrl+Q': async () => {

@@ -1,16 +1,15 @@
 // A privacy tool leaves no trail: saving and picking a vault through the real dialogs writes no file
 // under the home folder but the one the user chose: no recently-used entry (and the list other
 // programs keep there stays exactly as it was), no web storage, no caches.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { closeApp, openApp, waitFor } from './webdriver.mjs';
-import { dialog, xTools } from './desktop.mjs';
+import { dialog } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
+import { commandOutcome, startCommand } from './pending-command.mjs';
 
-let home;
 const RECENT = path.join('.local', 'share', 'recently-used.xbel');
 // Another program's entry, which must survive.
 const OTHERS_RECENT = `<?xml version="1.0" encoding="UTF-8"?>
@@ -19,9 +18,6 @@ const OTHERS_RECENT = `<?xml version="1.0" encoding="UTF-8"?>
       xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"
 ><bookmark href="file:///tmp/other.txt" added="2026-01-01T00:00:00.000000Z" modified="2026-01-01T00:00:00.000000Z" visited="2026-01-01T00:00:00.000000Z"><info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/><bookmark:applications><bookmark:application name="other" exec="&apos;other %u&apos;" modified="2026-01-01T00:00:00.000000Z" count="1"/></bookmark:applications></metadata></info></bookmark></xbel>
 `;
-let session;
-let x;
-
 // Files only: the toolkit may create the usual empty folders (.cache, .config/gtk-3.0).
 function filesUnder(root) {
   const found = [];
@@ -32,53 +28,36 @@ function filesUnder(root) {
   return found.sort();
 }
 
-async function run(name, args) {
-  await session.execute(
-    `window.__outcome = undefined;
-     window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
-       (value) => { window.__outcome = { value }; }, (error) => { window.__outcome = { error }; });`,
-    name,
-    args,
-  );
-}
-
-const outcome = () =>
-  waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
-
-before(async () => {
-  home = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-home-'));
-  fs.mkdirSync(path.join(home, 'Downloads'));
-  fs.mkdirSync(path.join(home, '.local', 'share'), { recursive: true });
-  fs.writeFileSync(path.join(home, RECENT), OTHERS_RECENT);
-  let display;
-  ({ display, session } = await openApp({ env: { HOME: home } }));
-  x = xTools(display);
-});
-
-after(async () => {
-  try {
-    await closeApp(session);
-  } finally {
-    if (home) fs.rmSync(home, { recursive: true, force: true });
-  }
+// The app's HOME is a scratch folder, holding only the other program's list of recent files.
+const app = launchForFile({
+  folder: 'dovro-home-',
+  prepare: (home) => {
+    fs.mkdirSync(path.join(home, 'Downloads'));
+    fs.mkdirSync(path.join(home, '.local', 'share'), { recursive: true });
+    fs.writeFileSync(path.join(home, RECENT), OTHERS_RECENT);
+  },
+  options: (home) => ({ env: { HOME: home } }),
 });
 
 test('a save and a pick leave only the saved file under the home folder', async () => {
+  const { dir: home, session, x } = app;
   const recentBefore = fs.statSync(path.join(home, RECENT)).mtimeMs;
   const target = path.join(home, 'Downloads', 'box.vault.json');
-  await run('save_vault_file', { payload: { filename: 'box.vault.json', text: 'ZMT-VAULT-V2.trace' } });
+  await startCommand(session, 'save_vault_file', {
+    payload: { filename: 'box.vault.json', text: 'ZMT-VAULT-V2.trace' },
+  });
   await dialog(x, 'Save vault file');
   await sleep(300);
   x('xdotool', 'key', 'Return'); // the default name in the Downloads folder
-  assert.deepEqual(await outcome(), { value: { saved: true, path: target } });
+  assert.deepEqual(await commandOutcome(session), { value: { saved: true, path: target } });
 
-  await run('pick_vault_file');
+  await startCommand(session, 'pick_vault_file');
   await dialog(x, 'Open a vault');
   x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
   x('xdotool', 'type', '--delay', '20', target);
   await sleep(500);
   x('xdotool', 'key', 'Return');
-  assert.deepEqual(await outcome(), {
+  assert.deepEqual(await commandOutcome(session), {
     value: { loaded: true, text: 'ZMT-VAULT-V2.trace', filename: 'box.vault.json' },
   });
 

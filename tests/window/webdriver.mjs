@@ -177,6 +177,10 @@ export const AUTOMATION_BINARY =
 
 const pageLoaded = async (session) => (await session.execute('return document.readyState')) === 'complete';
 
+/** Whether the page is ready for use: its load badge says so once the crypto self-test has passed. */
+export const pageReady = async (session) =>
+  (await session.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready';
+
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
  * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say); `screen` is

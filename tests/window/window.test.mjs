@@ -1,39 +1,32 @@
 // Drives the real window (WebKitGTK under Xvfb) through WebKitWebDriver: the page comes from the
 // app's own scheme and the content policy the shell sends is the one the web view enforces.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { closeApp, openApp, waitFor } from './webdriver.mjs';
+import { waitFor } from './webdriver.mjs';
+import { mainWindow } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
 
-let display;
-let session;
-
-before(async () => {
-  ({ display, session } = await openApp());
-});
-
-after(() => closeApp(session));
+const app = launchForFile();
 
 test('the window shows the page from the asset scheme, titled and sized as set', async () => {
-  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
-  assert.equal(await session.get('/title'), 'DOVRO — Halvane Encryption Vault');
+  assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal(await app.session.get('/title'), 'DOVRO — Halvane Encryption Vault');
 
-  const rect = await session.get('/window/rect');
+  const rect = await app.session.get('/window/rect');
   assert.deepEqual([rect.width, rect.height], [1100, 820]);
   // Centred on the 1280 x 900 screen (there is no window manager to move it).
   assert.deepEqual([rect.x, rect.y], [90, 40]);
 
-  const x = (...args) =>
-    execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } }).toString();
-  const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+  const { x } = app;
+  const id = mainWindow(x);
   assert.ok(id, 'a visible window titled DOVRO');
   // The window system got the app's icon (GDK silently drops icons too big for one request).
   assert.match(x('xprop', '-id', id, '_NET_WM_ICON'), /Icon \(128 x 128\)/);
 });
 
 test('the nonce-bearing style applies and a style without the nonce does not', async () => {
-  const result = await session.execute(`
+  const result = await app.session.execute(`
     const style = document.querySelector('style[nonce]');
     const out = { nonce: style.nonce, rules: style.sheet ? style.sheet.cssRules.length : -1 };
     // Find a class rule of the element that changes some property from its default, then see
@@ -82,7 +75,7 @@ test('the nonce-bearing style applies and a style without the nonce does not', a
 });
 
 test('an inline script added to the document does not run', async () => {
-  const result = await session.post('/execute/async', {
+  const result = await app.session.post('/execute/async', {
     script: `
       const done = arguments[arguments.length - 1];
       window.__dovroInlineRan = false;
@@ -103,7 +96,7 @@ test('an inline script added to the document does not run', async () => {
 });
 
 test('the scheme answers with types, a fresh nonce per document and the document for strays', async () => {
-  const result = await session.post('/execute/async', {
+  const result = await app.session.post('/execute/async', {
     script: `
       const done = arguments[arguments.length - 1];
       const head = async (path) => {
@@ -137,26 +130,23 @@ test('the scheme answers with types, a fresh nonce per document and the document
 test('the web view does not leave the page for another location', async () => {
   // about:blank is a location the engine itself would allow; the shell must refuse it (as it
   // refuses a dropped file's location or any web address).
-  await session.execute(`window.__dovroStayed = true; location.href = 'about:blank';`);
+  await app.session.execute(`window.__dovroStayed = true; location.href = 'about:blank';`);
   // A refused navigation leaves no trace to wait for; give an accepted one time to happen.
   await sleep(1000);
-  assert.equal(await session.get('/url'), 'dovro://localhost/index.html');
-  assert.equal(await session.execute('return window.__dovroStayed === true'), true);
+  assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
+  assert.equal(await app.session.execute('return window.__dovroStayed === true'), true);
 });
 
 test('the Edit shortcuts act on the focused field of the page', async () => {
-  const x = (...args) =>
-    execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: display } })
-      .toString()
-      .trim();
-  await session.execute(`
+  const { x } = app;
+  await app.session.execute(`
     const field = document.createElement('textarea');
     field.id = 'dovro-edit-probe';
     field.value = 'sealed text';
     document.body.appendChild(field);
     field.focus();`);
-  const value = () => session.execute(`return document.getElementById('dovro-edit-probe').value`);
-  const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').split('\n')[0];
+  const value = () => app.session.execute(`return document.getElementById('dovro-edit-probe').value`);
+  const id = mainWindow(x);
   // No window manager: keys go to the window under the pointer.
   x('xdotool', 'mousemove', '--window', id, '5', '5');
 

@@ -12,17 +12,16 @@ import {
   Session,
   closeApp,
   openApp,
+  pageReady,
   startDriver,
   startXvfb,
   stopAll,
   waitFor,
 } from './webdriver.mjs';
-import { xTools } from './desktop.mjs';
+import { mainWindow, xTools } from './desktop.mjs';
 
 const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
-const isReady = async (s) =>
-  (await s.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready';
 
 // Fills the Lock form through the page (the typing itself is not what is tested here).
 function fillLockForm(session, message, preset) {
@@ -43,7 +42,7 @@ function fillLockForm(session, message, preset) {
 }
 
 test('a strong seal leaves the window responsive: status shown, timers tick, typing arrives', async () => {
-  const { session } = await openApp({ ready: isReady });
+  const { session } = await openApp({ ready: pageReady });
   try {
     await fillLockForm(session, 'sealed while the page stays awake', 'strong');
     // Recorded inside the page: status changes, a 10 ms timer's ticks, keystrokes, elapsed texts.
@@ -121,12 +120,12 @@ test('closing the window during a derivation ends the app with status 0', async 
   try {
     const display = await startXvfb();
     session = await Session.start(await startDriver(display), wrapper);
-    await waitFor(() => isReady(session), 60000, 'the page to be Ready');
+    await waitFor(() => pageReady(session), 60000, 'the page to be Ready');
     await fillLockForm(session, 'never finished', 'vault');
     await session.click('#vault-encrypt-submit');
     assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
     const x = xTools(display);
-    const id = x('xdotool', 'search', '--onlyvisible', '--name', '^DOVRO$').trim().split('\n')[0];
+    const id = mainWindow(x);
     // There is no window manager to give focus: the keys go where the pointer is.
     x('xdotool', 'mousemove', '--window', id, '500', '300');
     x('xdotool', 'key', 'ctrl+w');

@@ -15,6 +15,12 @@ const NATIVE_READ_FAILED = 'read failed: ';
 
 export const COULD_NOT_READ = 'Could not read file';
 
+/**
+ * What the window sends to the element under the pointer when a file dropped from another program
+ * could not be read (no permission, a folder): it has no bytes to hand over as a file.
+ */
+export const UNREADABLE_DROP_EVENT = 'dovro-unreadable-drop';
+
 export function tooLargeMessage(name) {
   return `${name} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_CHOOSE}`;
 }

@@ -11,7 +11,7 @@ import {
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
-import { holdForm } from '../worker/busy-form.js';
+import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 import { getCurrentLockStrength } from './presets.js';
@@ -67,68 +67,58 @@ function showResult(vault, envelopeId) {
   }
 }
 
-async function seal(release) {
+// Seals what the form holds, in the crypto worker.
+function seal() {
   const messageBox = byId('vault-encrypt-message');
   const phraseField = byId('vault-encrypt-password');
-  try {
-    const plaintext = messageBox ? messageBox.value : '';
-    const password = phraseField ? phraseField.value : '';
-    const preset = getCurrentLockStrength();
-    if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
+  const plaintext = messageBox ? messageBox.value : '';
+  const password = phraseField ? phraseField.value : '';
+  const preset = getCurrentLockStrength();
+  if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
 
-    const vault = await runInWorker('seal', {
-      plaintext,
-      password,
-      mode: state.currentMode,
-      salt: state.currentSalt,
-      wrapNonce: state.currentNonce,
-      opslimit: preset.opslimit,
-      memlimit: preset.memlimit,
-    });
+  return runInWorker('seal', {
+    plaintext,
+    password,
+    mode: state.currentMode,
+    salt: state.currentSalt,
+    wrapNonce: state.currentNonce,
+    opslimit: preset.opslimit,
+    memlimit: preset.memlimit,
+  });
+}
 
-    if (messageBox) messageBox.value = '';
-    if (phraseField) phraseField.value = '';
-    const envelopeId = computeEnvelopeId(vault);
-    const sheetName = sheetFileName(new Date());
-    // A salt or nonce that sealed a vault is never offered to the next one.
-    regenerateNonce();
-    regenerateSalt();
-    refreshPasswordStrength();
-    showResult(vault, envelopeId);
-    bindResultActions(vault, envelopeId, sheetName);
-    setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
-  } catch (failure) {
-    setStatus(STATUS_ID, messageOf(failure), 'err');
-  } finally {
-    release();
-    refreshPasswordStrength();
-  }
+function showSealed(vault) {
+  const messageBox = byId('vault-encrypt-message');
+  const phraseField = byId('vault-encrypt-password');
+  if (messageBox) messageBox.value = '';
+  if (phraseField) phraseField.value = '';
+  const envelopeId = computeEnvelopeId(vault);
+  const sheetName = sheetFileName(new Date());
+  // A salt or nonce that sealed a vault is never offered to the next one.
+  regenerateNonce();
+  regenerateSalt();
+  refreshPasswordStrength();
+  showResult(vault, envelopeId);
+  bindResultActions(vault, envelopeId, sheetName);
+  setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
 export function wireEncryptForm() {
   const form = byId('vault-encrypt-form');
   if (!form) return;
-  const submit = byId('vault-encrypt-submit');
   wireResultActions();
-  let working = false;
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (working) return;
-    working = true;
-    setStatus(STATUS_ID, 'Encrypting...', 'info');
-    if (submit) submit.disabled = true;
-    const hold = holdForm({
+  wireBusySubmit(form, {
+    submit: byId('vault-encrypt-submit'),
+    statusId: STATUS_ID,
+    workingText: 'Encrypting...',
+    elapsedId: ELAPSED_ID,
+    held: () => ({
       fields: [byId('vault-encrypt-message'), byId('vault-encrypt-password')],
       buttons: Array.from(document.querySelectorAll(CHOICE_BUTTONS)),
-      elapsedId: ELAPSED_ID,
-    });
-    const release = () => {
-      hold();
-      working = false;
-    };
-    // The derivation runs in the crypto worker, so the page stays free to paint and take input.
-    // The fields are read after one timer turn (not an animation frame, which stops while the
-    // window is hidden), as before.
-    setTimeout(() => seal(release), 0);
+    }),
+    work: seal,
+    show: showSealed,
+    // The strength meter decides whether "Lock it" may be pressed again.
+    settle: refreshPasswordStrength,
   });
 }

@@ -1,9 +1,8 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
-import { messageOf } from '../common/message.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { member, parseVaultInput } from '../engine/index.js';
-import { readVaultFile } from '../files/vault-file.js';
-import { holdForm } from '../worker/busy-form.js';
+import { COULD_NOT_READ, readVaultFile, UNREADABLE_DROP_EVENT } from '../files/vault-file.js';
+import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 
@@ -64,6 +63,7 @@ export function wireDecryptForm() {
       const files = event.dataTransfer ? event.dataTransfer.files : null;
       if (files && files.length > 0) loadFileIntoTextarea(files[0]);
     });
+    dropzone.addEventListener(UNREADABLE_DROP_EVENT, () => setStatus(STATUS_ID, COULD_NOT_READ, 'err'));
   }
 
   // A file dropped beside the drop zone would otherwise make the web view navigate to it,
@@ -95,43 +95,33 @@ export function wireDecryptForm() {
     });
   }
 
-  async function open(release) {
-    try {
-      const text = input ? input.value : '';
-      const password = phraseField ? phraseField.value : '';
-      const vault = parseVaultInput(text);
-      const message = await runInWorker('open', { vault, password });
-      if (phraseField) phraseField.value = '';
-      const resultText = byId('vault-decrypt-result-text');
-      if (resultText) resultText.textContent = message;
-      const panel = byId('vault-decrypt-result');
-      panel?.classList.remove('vault-hidden');
-      const meta = byId('vault-decrypt-result-meta');
-      if (meta) meta.textContent = describeVault(vault);
-      setStatus(STATUS_ID, 'Decrypted successfully', 'ok');
-      panel?.scrollIntoView?.({ block: 'nearest' });
-    } catch (failure) {
-      setStatus(STATUS_ID, messageOf(failure), 'err');
-    } finally {
-      release();
-      if (submit) submit.disabled = false;
-    }
+  // Opens what the box holds with the typed phrase, in the crypto worker.
+  async function open() {
+    const text = input ? input.value : '';
+    const password = phraseField ? phraseField.value : '';
+    const vault = parseVaultInput(text);
+    return { vault, message: await runInWorker('open', { vault, password }) };
   }
 
-  let working = false;
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (working) return;
-    working = true;
-    setStatus(STATUS_ID, 'Decrypting...', 'info');
-    if (submit) submit.disabled = true;
-    const hold = holdForm({ fields: [input, phraseField], elapsedId: ELAPSED_ID });
-    const release = () => {
-      hold();
-      working = false;
-    };
-    // Same as sealing: the derivation runs in the crypto worker; the box and phrase are read
-    // after one timer turn.
-    setTimeout(() => open(release), 0);
+  function showOpened({ vault, message }) {
+    if (phraseField) phraseField.value = '';
+    const resultText = byId('vault-decrypt-result-text');
+    if (resultText) resultText.textContent = message;
+    const panel = byId('vault-decrypt-result');
+    panel?.classList.remove('vault-hidden');
+    const meta = byId('vault-decrypt-result-meta');
+    if (meta) meta.textContent = describeVault(vault);
+    setStatus(STATUS_ID, 'Decrypted successfully', 'ok');
+    panel?.scrollIntoView?.({ block: 'nearest' });
+  }
+
+  wireBusySubmit(form, {
+    submit,
+    statusId: STATUS_ID,
+    workingText: 'Decrypting...',
+    elapsedId: ELAPSED_ID,
+    held: () => ({ fields: [input, phraseField] }),
+    work: open,
+    show: showOpened,
   });
 }

@@ -1,7 +1,10 @@
-// While a seal or an open runs in the crypto worker, its form shows that it is working: the
-// fields that decide what is sealed or opened are read-only and the choice buttons disabled (so
-// nothing typed meanwhile is lost or silently left out), and an elapsed-time indicator counts up
-// beside the status line. The returned function puts everything back as it was.
+// While a seal or an open runs in the crypto worker, its form shows that it is working: the status
+// line says so, the submit button is disabled, the fields that decide what is sealed or opened are
+// read-only and the choice buttons disabled (so nothing typed meanwhile is lost or silently left
+// out), and an elapsed-time indicator counts up beside the status line. Once the operation settles,
+// everything is put back as it was.
+import { messageOf } from '../common/message.js';
+import { setStatus } from '../common/status.js';
 
 const TICK_MS = 100;
 
@@ -31,7 +34,7 @@ function startElapsed(indicator) {
  * Holds a form while its operation runs. `fields` become read-only, `buttons` disabled (each only
  * if it was not already); `elapsedId` names the indicator to run. Returns the release function.
  */
-export function holdForm({ fields = [], buttons = [], elapsedId }) {
+function holdForm({ fields = [], buttons = [], elapsedId }) {
   const restore = [];
   for (const field of fields) {
     if (!field || field.readOnly) continue;
@@ -51,4 +54,43 @@ export function holdForm({ fields = [], buttons = [], elapsedId }) {
     stopElapsed();
     for (const undo of restore) undo();
   };
+}
+
+/**
+ * Runs `work` on each submit of `form`, one at a time; a submit meanwhile is ignored. While it runs,
+ * `statusId` shows `workingText`, `submit` is disabled and the form is held (`held()` names its
+ * fields and buttons at that moment, `elapsedId` its indicator). `show` puts the result on the page;
+ * a failure's text goes to the status line instead. Then, in the same turn (so nothing that watches
+ * the status line sees the form still held), the form is released and `settle` runs: by default it
+ * enables `submit` again; a form whose button has a gate of its own passes what re-decides it.
+ */
+export function wireBusySubmit(form, { submit, statusId, workingText, elapsedId, held, work, show, settle }) {
+  const afterwards =
+    settle ??
+    (() => {
+      if (submit) submit.disabled = false;
+    });
+  let working = false;
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (working) return;
+    working = true;
+    setStatus(statusId, workingText, 'info');
+    if (submit) submit.disabled = true;
+    const release = holdForm({ ...held(), elapsedId });
+    // The derivation runs in the crypto worker, so the page stays free to paint and take input. The
+    // fields are read after one timer turn (not an animation frame, which stops while the window is
+    // hidden).
+    setTimeout(async () => {
+      try {
+        show(await work());
+      } catch (failure) {
+        setStatus(statusId, messageOf(failure), 'err');
+      } finally {
+        release();
+        working = false;
+        afterwards();
+      }
+    }, 0);
+  });
 }

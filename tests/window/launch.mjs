@@ -1,0 +1,36 @@
+// One launch of the real app for a whole test file: the app on a display of its own, the X tools
+// for that display, a scratch folder when the file wants one, and all of it stopped and removed
+// once the file's tests have run.
+import { after, before } from 'node:test';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { closeApp, openApp } from './webdriver.mjs';
+import { xTools } from './desktop.mjs';
+
+/**
+ * Registers the file's `before` and `after` hooks and returns the app they run; its `display`,
+ * `session` and `x` (and `dir`, a fresh folder named from `folder`, when that is given) are filled
+ * in once `before` has run. `prepare(dir)` runs before the launch (to fill a test HOME, say),
+ * `options(dir)` gives what openApp takes (the app's environment, when it is ready), and
+ * `started(app)` runs once the app is up. They all belong in this one hook: the file's top-level
+ * hooks start as soon as they are made (under Node 20), not one after the other.
+ */
+export function launchForFile({ folder, prepare = () => {}, options = () => ({}), started = () => {} } = {}) {
+  const app = {};
+  before(async () => {
+    if (folder) app.dir = fs.mkdtempSync(path.join(os.tmpdir(), folder));
+    await prepare(app.dir);
+    ({ display: app.display, session: app.session } = await openApp(options(app.dir)));
+    app.x = xTools(app.display);
+    await started(app);
+  });
+  after(async () => {
+    try {
+      await closeApp(app.session);
+    } finally {
+      if (app.dir) fs.rmSync(app.dir, { recursive: true, force: true });
+    }
+  });
+  return app;
+}

@@ -1,0 +1,19 @@
+// A dialog command does not settle until its dialog is answered, so the test starts it, answers
+// the dialog with X input, and only then collects how it settled.
+import { waitFor } from './webdriver.mjs';
+
+/** Calls a native command from the page without waiting; its outcome lands in window.__outcome. */
+export async function startCommand(session, name, args) {
+  await session.execute(
+    `window.__outcome = undefined;
+     window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
+       (value) => { window.__outcome = { value }; }, (error) => { window.__outcome = { error }; });`,
+    name,
+    args,
+  );
+}
+
+/** Waits for the started command to settle: `{ value }` or `{ error }`. */
+export function commandOutcome(session) {
+  return waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
+}
