@@ -408,6 +408,8 @@ function report() {
   const PHASES = [
     ['process start', 0],
     ['main() entered', one.phases.main],
+    ['toolkit ready (display open)', one.phases['gtk-ready']],
+    ['window icons set', one.phases['icons-ready']],
     ['page load requested', one.phases['load-requested']],
     ['window shown (mapped)', one.phases['window-shown']],
     ['web process ready (navigation began)', one.phases['web-process-ready']],

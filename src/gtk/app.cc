@@ -59,6 +59,7 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
     return Error{std::string("cannot open display") + (name ? std::string(": ") + name : "")};
   }
 
+  StartupTraceMark("gtk-ready");
   KeepOutOfRecentFiles();
 
   std::unique_ptr<App> app(new App(std::move(config)));
