@@ -1,8 +1,8 @@
 // The tool's own behaviour: output files that are never half written or silently replaced,
 // phrases only from the terminal or a file, help and version, inspect's warning.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { CLI, cli, engine, FAST, scratch } from './support.mjs';
@@ -52,6 +52,34 @@ test('seal -o refuses an existing file before asking for anything, and writes a 
   const sheet = readFileSync(fresh, 'utf8');
   assert.ok(sheet.endsWith('======\n'));
   assert.equal(engine.decryptVault({ vault: engine.parseVaultInput(sheet), password: PHRASE }), 'hello');
+});
+
+test('on a file system without hard links, -o still writes whole files and never replaces one', () => {
+  // A preloaded stand-in refuses every hard link as a FAT drive does, and notes each refusal.
+  const shim = files.path('no_hard_links.so');
+  const source = new URL('./no_hard_links.c', import.meta.url).pathname;
+  execFileSync('cc', ['-shared', '-fPIC', '-o', shim, source]);
+  const log = files.path('links.log');
+  const env = { LD_PRELOAD: shim, DOVRO_TEST_LINK_LOG: log };
+  const folder = files.path('usb');
+  mkdirSync(folder);
+
+  const vault = `${folder}/box.vault.json`;
+  const sealedRun = cli(['seal', '-o', vault, ...SMALL, '-'], { phrase: PHRASE, input: 'to go', files, env });
+  assert.equal(sealedRun.status, 0, sealedRun.stderr);
+  const message = `${folder}/message.txt`;
+  const opened = cli(['open', '-o', message, vault], { phrase: PHRASE, files, env });
+  assert.equal(opened.status, 0, opened.stderr);
+  assert.equal(readFileSync(message, 'utf8'), 'to go');
+  assert.equal(statSync(message).mode & 0o777, 0o600);
+  assert.equal(readFileSync(log, 'utf8'), 'link\n'.repeat(2), 'both writes met the refusal');
+
+  writeFileSync(message, 'keep me');
+  const again = cli(['open', '-o', message, vault], { phrase: PHRASE, files, env });
+  assert.deepEqual([again.status, again.error], [2, `${message} already exists (add --force to replace it)`]);
+  assert.equal(readFileSync(message, 'utf8'), 'keep me');
+  // No claim or temporary file is left beside the outputs.
+  assert.deepEqual(readdirSync(folder).sort(), ['box.vault.json', 'message.txt']);
 });
 
 test('the phrase never comes from an argument, and without a terminal the tool says what to do', () => {

@@ -34,13 +34,18 @@ export function scratch() {
 }
 
 /**
- * Runs the CLI. `phrase` (a string) goes through --phrase-file; `input` to standard input.
+ * Runs the CLI. `phrase` (a string) goes through --phrase-file; `input` to standard input; `env`
+ * adds to the environment.
  * Returns { status, stdout (Buffer), stderr (string), error: the message after "dovro-cli: " }.
  */
-export function cli(args, { phrase, input, files } = {}) {
+export function cli(args, { phrase, input, files, env } = {}) {
   const all = [...args];
   if (phrase !== undefined) all.splice(1, 0, '--phrase-file', files.file(phrase));
-  const run = spawnSync(CLI, all, { input: input ?? '', maxBuffer: 64 * 1024 * 1024 });
+  const run = spawnSync(CLI, all, {
+    input: input ?? '',
+    maxBuffer: 64 * 1024 * 1024,
+    env: env ? { ...process.env, ...env } : process.env,
+  });
   const stderr = run.stderr.toString('utf8');
   const first = stderr.split('\n').find((line) => line.startsWith('dovro-cli: '));
   return {
