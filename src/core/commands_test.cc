@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/command_handler.h"
 #include "core/fakes_for_test.h"
+#include "core/files_for_test.h"
 
 namespace dovro {
 
@@ -22,22 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
 // Real files in a fresh folder, fake dialogs and clipboard, and a real pool.
 class CommandsTest : public testing::Test {
  protected:
-  CommandsTest() {
-    std::string tmpl = (fs::temp_directory_path() / "dovro-cmd-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  ~CommandsTest() override { fs::remove_all(dir_); }
-
   Outcome Call(std::string_view name, std::string_view body) {
     auto done = std::make_shared<std::promise<Outcome>>();
     auto reply = [done](Outcome o) { done->set_value(std::move(o)); };
@@ -55,7 +42,8 @@ class CommandsTest : public testing::Test {
                 nlohmann::json{{"payload", {{"filename", filename}, {"text", text}}}}.dump());
   }
 
-  fs::path dir_;
+  TestFolder folder_{"dovro-cmd-"};
+  const fs::path dir_ = folder_.Path();
   std::map<std::string, std::string> env_;
   WorkerPool pool_{2};
   FakeFileDialogs dialogs_;  // after the pool: its answers continue on the pool

@@ -6,26 +6,21 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "core/files_for_test.h"
 
 namespace dovro {
 namespace {
 
 class DroppedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dovro-drop-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    Put(path, bytes);
     return path;
   }
-  std::filesystem::path dir_;
+  TestFolder folder_{"dovro-drop-"};
+  const std::filesystem::path dir_ = folder_.Path();
 };
 
 TEST_F(DroppedFileTest, CarriesBytesAsTheyAreAndTheBaseName) {

@@ -7,20 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "core/files_for_test.h"
 
 namespace dovro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 mode_t ModeOf(const fs::path& p) {
   struct stat st {};
@@ -30,17 +24,12 @@ mode_t ModeOf(const fs::path& p) {
 
 class FileIoTest : public testing::Test {
  protected:
-  FileIoTest() {
-    std::string tmpl = (fs::temp_directory_path() / "dovro-io-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  ~FileIoTest() override { fs::remove_all(dir_); }
-
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  TestFolder folder_{"dovro-io-"};
+  const fs::path dir_ = folder_.Path();
 };
 
 // The write is cut off half way, as a full disk or a size limit cuts it: the old vault must
