@@ -15,6 +15,8 @@ struct Pending {
 // The pending answer goes with the handler: a dialog that ends without a response destroys
 // `done` uncalled.
 void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  // The reference gtk_file_chooser_native_new gave, released when the answer is on its way.
+  g_autoptr(GObject) owned = G_OBJECT(dialog);
   auto* pending = static_cast<Pending*>(data);
   DialogAnswer answer;
   if (response == GTK_RESPONSE_ACCEPT) {
@@ -30,7 +32,6 @@ void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     answer = std::move(location);
   }
   if (pending->done) std::exchange(pending->done, nullptr)(std::move(answer));
-  g_object_unref(dialog);  // the reference gtk_file_chooser_native_new gave
 }
 
 }  // namespace

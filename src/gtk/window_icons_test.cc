@@ -20,17 +20,15 @@ std::vector<int> Sizes(GList* list) {
 // Windows get the small sizes only, smallest first; the full drawing is never handed to GDK,
 // which would convert every pixel of it when showing the window.
 TEST(WindowIconsTest, ListStopsAtTheLargestWindowSize) {
-  GList* list = WindowIconList(AppIcon());
+  g_autolist(GdkPixbuf) list = WindowIconList(AppIcon());
   EXPECT_EQ(Sizes(list), (std::vector<int>{16, 24, 32, 48, 64, 128}));
-  g_list_free_full(list, g_object_unref);
 }
 
 TEST(WindowIconsTest, SmallDrawingIsNotScaledUp) {
   const std::string pixels(std::size_t{40} * 40 * 4, '\x7f');
   const IconImage small{40, 40, pixels};
-  GList* list = WindowIconList(small);
+  g_autolist(GdkPixbuf) list = WindowIconList(small);
   EXPECT_EQ(Sizes(list), (std::vector<int>{16, 24, 32, 40}));
-  g_list_free_full(list, g_object_unref);
 }
 
 }  // namespace
