@@ -167,10 +167,6 @@ export function buildRecoverySheet(record, fileName, envelopeId) {
   return lines.join('\n') + '\n';
 }
 
-/**
- * Reads pasted or loaded text in any of the three forms and returns the JSON value it holds. The
- * value is not tested as a vault here: opening does that.
- */
 // Behind a text prefix the payload's own decoders would report in the web view's words ("Type
 // error", "JSON Parse error: ..."): say what that means for the user instead.
 const DAMAGED = 'The vault text is damaged: ';
@@ -193,6 +189,10 @@ function readTextFormPayload(bytes) {
   }
 }
 
+/**
+ * Reads pasted or loaded text in any of the three forms and returns the JSON value it holds. The
+ * value is not tested as a vault here: opening does that.
+ */
 export function parseVaultInput(input) {
   const text = trimWhiteSpace(input === undefined || input === null ? '' : String(input));
   if (text === '') throw new Error('Paste a vault first');
