@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -16,14 +17,60 @@ namespace {
 
 using vault::SecretText;
 
-// The terminal's settings while echo is off, so that an interrupt can put them back.
+// The terminal's own settings and the quiet ones used while the phrase is typed, kept where the
+// signal handlers can reach them.
 int g_tty = -1;
 struct termios g_saved {};
+struct termios g_quiet {};
+std::atomic<const char*> g_prompt{nullptr};  // read by the stop handler
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void SetHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// An ending signal puts the terminal back and then ends the tool as the signal would have.
 void RestoreAndReraise(int signal) {
   if (g_tty >= 0) ::tcsetattr(g_tty, TCSAFLUSH, &g_saved);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  SetHandler(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// Ctrl-Z: the shell gets its terminal back with echo on while the tool is stopped; once continued,
+// echo goes off again before anything more is read, the handler is back for the next stop, and
+// the prompt is shown again (the stop discarded the half-typed line). Only async-signal-safe calls.
+void StopAndResume(int signal) {
+  const int saved_errno = errno;
+  if (g_tty >= 0) ::tcsetattr(g_tty, TCSAFLUSH, &g_saved);
+  SetHandler(signal, SIG_DFL);
+  ::raise(signal);  // pending while this handler runs; unblocking it stops the process here
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Continued.
+  if (g_tty >= 0) {
+    ::tcsetattr(g_tty, TCSAFLUSH, &g_quiet);
+    const char* prompt = g_prompt.load();
+    if (prompt != nullptr && ::write(g_tty, prompt, std::strlen(prompt)) < 0) {
+    }
+  }
+  SetHandler(signal, StopAndResume);
+  errno = saved_errno;
+}
+
+void InstallHandlers() {
+  for (const int s : kEndingSignals) SetHandler(s, RestoreAndReraise);
+  SetHandler(SIGTSTP, StopAndResume);
+}
+
+void RemoveHandlers() {
+  SetHandler(SIGTSTP, SIG_DFL);
+  for (const int s : kEndingSignals) SetHandler(s, SIG_DFL);
 }
 
 // Reads up to the limit into a buffer reserved once, so no copy of the phrase is left behind
@@ -58,6 +105,7 @@ Result<SecretText> Finish(Result<SecretText> read) {
 }
 
 Result<SecretText> AskOnce(int tty, const char* prompt) {
+  g_prompt = prompt;
   if (::write(tty, prompt, std::strlen(prompt)) < 0) {
     return Error{std::string("could not ask for the phrase: ") + std::strerror(errno)};
   }
@@ -75,16 +123,29 @@ Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
   if (tty < 0) {
     return Error{"no terminal to ask for the phrase: use --phrase-file or --phrase-fd"};
   }
-  struct termios quiet {};
   if (::tcgetattr(tty, &g_saved) != 0) {
     ::close(tty);
     return Error{"no terminal to ask for the phrase: use --phrase-file or --phrase-fd"};
   }
-  quiet = g_saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  g_quiet = g_saved;
+  g_quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   g_tty = tty;
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(s, RestoreAndReraise);
-  ::tcsetattr(tty, TCSAFLUSH, &quiet);
+  InstallHandlers();
+  // tcsetattr succeeds when any one change took, so the settings are read back: the phrase is
+  // never read while the terminal would show it.
+  struct termios now {};
+  errno = 0;
+  const bool quiet = ::tcsetattr(tty, TCSAFLUSH, &g_quiet) == 0 && ::tcgetattr(tty, &now) == 0 &&
+                     (now.c_lflag & ECHO) == 0;
+  if (!quiet) {
+    const std::string why = errno != 0 ? std::strerror(errno) : "it stayed on";
+    ::tcsetattr(tty, TCSAFLUSH, &g_saved);
+    RemoveHandlers();
+    g_tty = -1;
+    ::close(tty);
+    return Error{"could not turn off echo on the terminal (" + why +
+                 "): use --phrase-file or --phrase-fd"};
+  }
 
   auto first = AskOnce(tty, "Phrase: ");
   Result<SecretText> result = std::move(first);
@@ -98,8 +159,9 @@ Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
   }
 
   ::tcsetattr(tty, TCSAFLUSH, &g_saved);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(s, SIG_DFL);
+  RemoveHandlers();
   g_tty = -1;
+  g_prompt = nullptr;
   ::close(tty);
   return result;
 }

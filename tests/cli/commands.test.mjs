@@ -125,6 +125,46 @@ test('on a terminal the phrase is asked with echo off, twice when sealing', asyn
   assert.match(differ.output, /the two phrases differ/);
 });
 
+test('Ctrl-Z at the phrase prompt stops the tool, and after fg the phrase is asked again with echo off', async (t) => {
+  // An interactive shell under `script` does the job control: stop, then fg, twice over.
+  if (!hasCommand('script') || !hasCommand('bash')) return t.skip('no script(1) or bash here');
+  const vault = sealed('opened after two stops');
+  const shell = await inShell([
+    [/READY\$ $/, `${quoted([CLI, 'open', vault])}\n`],
+    [/Phrase: $/, '\x1a'],
+    [/READY\$ $/, 'fg\n'],
+    [/Phrase: $/, '\x1a'], // asked again after fg; a second stop works the same
+    [/READY\$ $/, 'fg\n'],
+    [/Phrase: $/, `${PHRASE}\n`],
+    [/READY\$ $/, 'exit\n'],
+  ]);
+  assert.equal(shell.steps, 7, shell.output);
+  assert.match(shell.output, /Stopped[^]*Stopped/, 'both Ctrl-Z stopped the tool');
+  assert.ok(!shell.output.includes(PHRASE), 'the phrase is not echoed');
+  assert.ok(shell.output.includes('opened after two stops'), shell.output);
+});
+
+test('a terminal that will not turn echo off ends the tool before the phrase is asked', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const shim = files.path('echo_stays_on.so');
+  const source = new URL('./echo_stays_on.c', import.meta.url).pathname;
+  execFileSync('cc', ['-shared', '-fPIC', '-o', shim, source, '-ldl']);
+  for (const [mode, why] of [
+    ['fail', 'Input/output error'],
+    ['ignore', 'it stayed on'],
+  ]) {
+    const run = await onTerminal(['open', sealed()], [PHRASE], { LD_PRELOAD: shim, DOVRO_TEST_ECHO: mode });
+    assert.equal(run.status, 2, mode);
+    assert.ok(
+      run.output.includes(
+        `dovro-cli: could not turn off echo on the terminal (${why}): use --phrase-file or --phrase-fd`,
+      ),
+      run.output,
+    );
+    assert.ok(!run.output.includes('Phrase: '), `${mode}: nothing is asked`);
+  }
+});
+
 test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
   if (!hasCommand('script')) return t.skip('no script(1) here');
   const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
@@ -209,9 +249,14 @@ function hasCommand(command) {
   return spawnSync(command, ['--version']).status === 0;
 }
 
+function quoted(words) {
+  return words.map((a) => `'${a.replace(/'/g, `'\\''`)}'`).join(' ');
+}
+
 /** Runs the tool on a terminal and types each answer once its prompt has appeared. */
-function onTerminal(args, answers) {
-  const command = [CLI, ...args].map((a) => `'${a.replace(/'/g, `'\\''`)}'`).join(' ');
+function onTerminal(args, answers, env = {}) {
+  const settings = Object.entries(env).map(([name, value]) => `${name}=${value}`);
+  const command = quoted([...(settings.length ? ['env', ...settings] : []), CLI, ...args]);
   const child = spawn('script', ['-q', '-e', '-c', command, '/dev/null'], {
     stdio: ['pipe', 'pipe', 'pipe'],
   });
@@ -227,6 +272,45 @@ function onTerminal(args, answers) {
     child.on('close', (status) => {
       clearTimeout(timer);
       resolve({ status, output });
+    });
+  });
+}
+
+/**
+ * Runs an interactive bash with job control on a terminal. Each step waits until the output since
+ * the previous step matches, then types its text. Resolves with the whole output and the number
+ * of steps taken (fewer when the output stalled for 20 s).
+ */
+function inShell(steps) {
+  const rc = files.file("PS1='READY$ '\n");
+  const child = spawn(
+    'script',
+    ['-q', '-c', `bash --noprofile --rcfile ${quoted([rc])} --noediting -i`, '/dev/null'],
+    {
+      stdio: ['pipe', 'pipe', 'pipe'],
+    },
+  );
+  let output = '';
+  let since = 0;
+  let taken = 0;
+  let timer = null;
+  const stall = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => child.kill(), 20000);
+  };
+  stall();
+  child.stdout.on('data', (d) => {
+    output += d;
+    stall();
+    if (taken < steps.length && steps[taken][0].test(output.slice(since))) {
+      since = output.length;
+      child.stdin.write(steps[taken++][1]);
+    }
+  });
+  return new Promise((resolve) => {
+    child.on('close', () => {
+      clearTimeout(timer);
+      resolve({ output, steps: taken });
     });
   });
 }
