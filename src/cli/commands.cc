@@ -163,9 +163,10 @@ int Seal(const Options& o) {
 int Open(const Options& o) {
   auto record = ReadVault(o);
   if (!record) return Fail(record.error().message);
-  // A vault that is not well formed is refused before anyone types a phrase for it.
-  if (auto valid = vault::ValidateVault(record.value()); !valid) {
-    return Fail(valid.error().message);
+  // A vault that opening would refuse on its form alone (bad members, encodings or lengths) is
+  // refused before anyone types a phrase for it.
+  if (Status checked = vault::CheckBeforeDerivation(record.value()); !checked) {
+    return Fail(checked.error().message);
   }
   if (o.output) {
     if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);

@@ -165,6 +165,25 @@ test('a terminal that will not turn echo off ends the tool before the phrase is 
   }
 });
 
+test('open refuses a vault it cannot open before asking for a phrase', async () => {
+  const record = engine.encryptVault({ plaintext: 'x', password: PHRASE, mode: 'self', ...FAST });
+  for (const [change, expected] of [
+    [{ kdf: { ...record.kdf, salt: 'AA*A' } }, 'invalid base64url input: unexpected character at index 2'],
+    [{ kdf: { ...record.kdf, salt: 'AAAA' } }, 'Vault malformed: salt length'],
+    [
+      { kdf: { ...record.kdf, opslimit: 1.5 } },
+      'Vault malformed: KDF opslimit and memlimit must be whole numbers',
+    ],
+    [{ content: { ...record.content, nonce: 'AAAA' } }, 'Vault malformed: content nonce length'],
+  ]) {
+    // No phrase source and no terminal: only an early refusal gives the vault's own fault.
+    const vault = files.file(JSON.stringify({ ...record, ...change }));
+    const { status, stderr } = await spawnDetached(['open', vault]);
+    assert.equal(stderr, `dovro-cli: ${expected}\n`);
+    assert.equal(status, 2);
+  }
+});
+
 test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
   if (!hasCommand('script')) return t.skip('no script(1) here');
   const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
