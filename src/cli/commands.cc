@@ -24,6 +24,23 @@ namespace {
 using vault::Json;
 using vault::SecretText;
 
+// Appends `text` (well-formed UTF-8) with its control characters written as \uXXXX escapes,
+// except line feeds and, when `keep_tabs`, tabs.
+void AppendEscaped(std::string& out, std::string_view text, bool keep_tabs) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const std::uint32_t c = vault::NextCodePoint(text, i);
+    const bool kept = c == '\n' || (keep_tabs && c == '\t');
+    if (!kept && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += escape;
+    } else {
+      out.append(text, start, i - start);
+    }
+  }
+}
+
 // Text that came from a vault (a schema, a version, an algorithm name) may hold control
 // characters; on a terminal they are shown as escapes, so a hostile vault cannot drive the
 // terminal. Files and pipes get the text exactly.
@@ -31,17 +48,7 @@ std::string ForTerminal(int fd, const std::string& text) {
   std::string well_formed = vault::WellFormed(text);
   if (!::isatty(fd)) return well_formed;
   std::string out;
-  for (std::size_t i = 0; i < well_formed.size();) {
-    const std::size_t start = i;
-    const std::uint32_t c = vault::NextCodePoint(well_formed, i);
-    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F)) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    } else {
-      out.append(well_formed, start, i - start);
-    }
-  }
+  AppendEscaped(out, well_formed, false);
   return out;
 }
 
@@ -76,6 +83,18 @@ Status Emit(const Options& o, const std::string& text, bool private_file) {
     return WriteStandardOutput("\n");
   }
   return Ok();
+}
+
+// An opened message is the sealer's text, which may hold escape sequences meant to drive the
+// reader's terminal: there, its control characters other than line breaks and tabs are shown as
+// escapes, as the vault's metadata is. The escaped copy is wiped like the message.
+Status EmitMessage(const Options& o, const SecretText& message) {
+  if (o.output || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
+  SecretText shown;
+  // Reserved for the worst case (every byte an escape) so no reallocation leaves a copy behind.
+  shown.Text().reserve(message.Text().size() * 6);
+  AppendEscaped(shown.Text(), message.Text(), true);
+  return Emit(o, shown.Text(), true);
 }
 
 Result<Json> ReadVault(const Options& o) {
@@ -180,7 +199,7 @@ int Open(const Options& o) {
                             why == vault::kNotUtf8Content;
     return Fail(why, not_opened ? kExitNotOpened : kExitUsage);
   }
-  if (Status written = Emit(o, message.value().Text(), true); !written) {
+  if (Status written = EmitMessage(o, message.value()); !written) {
     return Fail(written.error().message);
   }
   return kExitOk;

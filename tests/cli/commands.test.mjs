@@ -184,6 +184,27 @@ test('open refuses a vault it cannot open before asking for a phrase', async () 
   }
 });
 
+test('an opened message reaches a terminal with its control characters escaped, a file or pipe exactly', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const message = 'title\u001b]0;owned\u0007\u001b[2J\n\tindented\r\u009b1m end';
+  const vault = sealed(message);
+  const phraseFile = files.file(PHRASE);
+  const shown = await onTerminal(['open', '--phrase-file', phraseFile, vault], []);
+  assert.equal(shown.status, 0, shown.output);
+  // eslint-disable-next-line no-control-regex
+  assert.ok(!/[\u0007\u001b\u009b]/.test(shown.output), JSON.stringify(shown.output));
+  // The terminal turns each line feed into CR LF; the tab stays a tab.
+  assert.ok(
+    shown.output.includes('title\\u001b]0;owned\\u0007\\u001b[2J\r\n\tindented\\u000d\\u009b1m end\r\n'),
+    JSON.stringify(shown.output),
+  );
+  const out = files.path('escaped-not.txt');
+  const written = await onTerminal(['open', '--phrase-file', phraseFile, '-o', out, vault], []);
+  assert.equal(written.status, 0, written.output);
+  assert.equal(readFileSync(out, 'utf8'), message);
+  assert.equal(cli(['open', vault], { phrase: PHRASE, files }).stdout.toString('utf8'), message);
+});
+
 test('text from a vault reaches a terminal with its control characters escaped, a pipe exactly', async (t) => {
   if (!hasCommand('script')) return t.skip('no script(1) here');
   const hostile = files.file(JSON.stringify({ schema: '\u001b]0;owned\u0007\u001b[2J' }));
