@@ -1,12 +1,10 @@
 #include "cli/help.h"
 
-#ifndef DOVRO_VERSION
-#define DOVRO_VERSION "unknown"
-#endif
+#include "core/app_identity.h"
 
 namespace dovro::cli {
 
-std::string VersionText() { return "dovro-cli " DOVRO_VERSION "\n"; }
+std::string VersionText() { return "dovro-cli " + std::string(kVersion) + "\n"; }
 
 std::string HelpText(Command command) {
   switch (command) {

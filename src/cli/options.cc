@@ -1,7 +1,11 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
+
+#include "vault/constants.h"
 
 namespace dovro::cli {
 namespace {
@@ -41,6 +45,22 @@ std::optional<std::uint64_t> WholeNumber(std::string_view text) {
 
 Error Usage(std::string message) { return Error{std::move(message)}; }
 
+bool IsPresetKey(std::string_view key) {
+  return std::ranges::any_of(vault::kLockPresets,
+                             [key](const vault::LockPreset& p) { return p.key == key; });
+}
+
+// "quick, strong or vault": the presets' keys as a sentence lists them.
+std::string PresetKeys() {
+  std::string list;
+  const std::size_t count = std::size(vault::kLockPresets);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " or " : ", ";
+    list += vault::kLockPresets[i].key;
+  }
+  return list;
+}
+
 Status Apply(Options& o, std::string_view name, const std::string& value) {
   if (name == "--help") {
     o.help = true;
@@ -61,9 +81,7 @@ Status Apply(Options& o, std::string_view name, const std::string& value) {
     if (value != "self" && value != "share") return Usage("Pick a mode first (self or share)");
     o.mode = value;
   } else if (name == "--preset") {
-    if (value != "quick" && value != "strong" && value != "vault") {
-      return Usage("unknown preset '" + value + "' (quick, strong or vault)");
-    }
+    if (!IsPresetKey(value)) return Usage("unknown preset '" + value + "' (" + PresetKeys() + ")");
     o.preset = value;
   } else if (name == "--opslimit" || name == "--memlimit") {
     const auto n = WholeNumber(value);

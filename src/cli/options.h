@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "vault/constants.h"
 
 // The command line of dovro-cli, read into one plain record. Reading never touches a file or
 // the terminal, so every usage error is found before anything happens.
@@ -25,7 +26,7 @@ struct Options {
   std::optional<int> phrase_fd;
   // seal
   std::string mode = "self";
-  std::string preset = "strong";
+  std::string preset = std::string(vault::kDefaultPresetKey);
   std::optional<std::uint64_t> opslimit, memlimit;
   OutputForm form = OutputForm::kFile;
   bool allow_weak = false;

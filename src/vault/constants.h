@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/app_identity.h"
+
 namespace dovro::vault {
 
 // Fixed values of the vault format. Stored vaults depend on every one of them.
 inline constexpr std::string_view kSchemaV1 = "VASKEL-VAULT-V1";
 inline constexpr std::string_view kSchemaV2 = "VASKEL-VAULT-V2";
-// Written into every new record; the format's own version, which the app's page writes too.
-inline constexpr std::string_view kFormatVersion = "0.28.1";
+// Written into every new record: the app's version, as the page writes it too.
+inline constexpr std::string_view kFormatVersion = kVersion;
 inline constexpr std::string_view kKdfAlgorithm = "argon2id";
 inline constexpr std::string_view kAeadAlgorithm = "XChaCha20-Poly1305";
 
