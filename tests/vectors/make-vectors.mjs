@@ -7,16 +7,11 @@
 // changed and stored vaults are at risk.
 import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import sodium from 'libsodium-wrappers-sumo';
 
+import { FAST, engine, flipBit, sodium } from '../engine/support.mjs';
 import { inputOf, sealWith as sealVector } from './vectors.mjs';
 
-await sodium.ready;
-globalThis.sodium = sodium;
-const engine = await import('../../ui/engine/index.js');
-
 const HERE = new URL('./', import.meta.url);
-const SMALL = { opslimit: 1, memlimit: 8388608 };
 
 /** Fixed "random" bytes: the start of SHA-256 over the vector's name and the field's name. */
 function bytes(name, field, length) {
@@ -31,28 +26,28 @@ const SEALED = [
     plaintext: 'meet at the old oak, 7pm',
     password: 'correct horse battery staple',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'small-share-unicode',
     plaintext: 'Grüße ✓ 🦊\r\nline two\ttab "quoted" \\ back',
     password: 'crème brûlée 🍮 at dawn',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'hundred-bytes',
     plaintext: 'x'.repeat(90) + ' 123456789',
     password: 'four words in a row',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'byte-order-mark',
     plaintext: '\ufeffstarts with a byte-order mark',
     password: 'plain phrase here',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'odd-memory',
@@ -70,7 +65,7 @@ const SEALED = [
     ).join('\n'),
     password: 'long message phrase',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   // The presets themselves. Strong and vault cost seconds in the engine: marked slow.
   {
@@ -103,7 +98,7 @@ const SEALED = [
     plaintext: 'an older note',
     password: 'correct horse battery staple',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'v1-share-unicode',
@@ -111,7 +106,7 @@ const SEALED = [
     plaintext: 'alte Notiz — ✓',
     password: 'crème brûlée 🍮 at dawn',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
 ];
 
@@ -533,23 +528,23 @@ function build() {
   );
   add(
     'salt changed',
-    edit((r) => (r.kdf.salt = flip(r.kdf.salt))),
+    edit((r) => (r.kdf.salt = flipBit(r.kdf.salt))),
   );
   add(
     'wrap nonce changed',
-    edit((r) => (r.wrap.nonce = flip(r.wrap.nonce))),
+    edit((r) => (r.wrap.nonce = flipBit(r.wrap.nonce))),
   );
   add(
     'wrapped key changed',
-    edit((r) => (r.wrap.wrapped_key = flip(r.wrap.wrapped_key, 47))),
+    edit((r) => (r.wrap.wrapped_key = flipBit(r.wrap.wrapped_key, 47))),
   );
   add(
     'content nonce changed',
-    edit((r) => (r.content.nonce = flip(r.content.nonce, 5))),
+    edit((r) => (r.content.nonce = flipBit(r.content.nonce, 5))),
   );
   add(
     'ciphertext changed',
-    edit((r) => (r.content.ciphertext = flip(r.content.ciphertext, 3))),
+    edit((r) => (r.content.ciphertext = flipBit(r.content.ciphertext, 3))),
   );
   add(
     'ciphertext shorter than a tag',
@@ -582,7 +577,7 @@ function build() {
   );
   add(
     'v1 ciphertext changed',
-    v1((r) => (r.aead.ciphertext = flip(r.aead.ciphertext, 2))),
+    v1((r) => (r.aead.ciphertext = flipBit(r.aead.ciphertext, 2))),
   );
   add(
     'v1 with wrap and content instead of aead',
@@ -595,12 +590,6 @@ function build() {
 
   for (const c of cases) Object.assign(c, outcome(inputOf(c), c.phrase));
   return { sealed, open: [...open, ...cases] };
-}
-
-function flip(text, index = 0) {
-  const b = engine.b64urlDecode(text);
-  b[index] ^= 0x01;
-  return engine.b64urlEncode(b);
 }
 
 /** A sound version 2 record whose content decrypts to bytes that are not UTF-8. */
