@@ -39,6 +39,5 @@ build() {  # OUTPUT FILLER_DIR
     -sEXPORTED_FUNCTIONS=_derive_argon2id,_malloc,_free -sERROR_ON_UNDEFINED_SYMBOLS=1 \
     -o "$1"
 }
-build "$out/argon2-simd-sse.wasm" "$a2"
 build "$out/argon2-simd.wasm" "$tuned"
 echo "$out/argon2-simd.wasm"

@@ -70,10 +70,9 @@ export async function selfTestEquivalent(view, runs) {
 // The experimental SIMD module (bench/argon2-simd): its bytes are handed to the page, which
 // compiles them under its own content policy and keeps the instance for the following runs.
 const SIMD_DERIVE = `
-  const [wasmBase64, opslimit, memlimit, slot] = arguments;
-  const modules = (globalThis.benchArgon2Simd ??= {});
+  const [wasmBase64, opslimit, memlimit] = arguments;
   return (async () => {
-    if (!modules[slot]) {
+    if (!globalThis.benchArgon2Simd) {
       const bytes = Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
       const none = () => 0;
       const { instance } = await WebAssembly.instantiate(bytes, {
@@ -81,9 +80,9 @@ const SIMD_DERIVE = `
         wasi_snapshot_preview1: { proc_exit: none, fd_close: none, fd_write: none, fd_seek: none },
       });
       instance.exports._initialize();
-      modules[slot] = instance.exports;
+      globalThis.benchArgon2Simd = instance.exports;
     }
-    const m = modules[slot];
+    const m = globalThis.benchArgon2Simd;
     const phrase = new TextEncoder().encode('benchmark phrase of no value');
     const p = m.malloc(phrase.length);
     const salt = m.malloc(16);
@@ -99,7 +98,7 @@ const SIMD_DERIVE = `
     return { rc, ms, key };
   })();`;
 
-export async function simdDerivations(view, wasmBase64, cost, runs, slot = 'simd') {
+export async function simdDerivations(view, wasmBase64, cost, runs) {
   const times = [];
   for (let i = 0; i < runs; i++) {
     const { rc, ms, key } = await view.execute(
@@ -107,7 +106,6 @@ export async function simdDerivations(view, wasmBase64, cost, runs, slot = 'simd
       wasmBase64,
       cost.opslimit,
       cost.memlimitMiB * 1024 * 1024,
-      slot,
     );
     if (rc !== 0 || key !== cost.key) {
       throw new Error(`the SIMD module derived a different ${cost.name} key (code ${rc})`);

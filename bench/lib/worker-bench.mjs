@@ -223,7 +223,7 @@ export function workerTables(figures, mainThread) {
           ms(median(idleFrame)),
           ms(Math.max(...idleFrame)),
           '',
-          "as long as each seal, nothing running: the machine's own noise",
+          "as long as each seal (10 s at most), nothing running: the machine's own noise",
         ],
         ['  the same, idle page: timer ticks', ms(median(idleTick)), ms(Math.max(...idleTick)), '', ''],
         [
