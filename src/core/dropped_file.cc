@@ -30,7 +30,7 @@ Result<DroppedFile> ReadDroppedFile(const std::string& path, std::size_t limit) 
   } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return SystemError(errno);
-  if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
+  if (!S_ISREG(info.st_mode)) return Error{kNotARegularFile};
 
   DroppedFile file{BaseName(path), {}};
   const std::size_t wanted = limit + 1;

@@ -103,11 +103,21 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes) {
-  const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+  // Non-blocking open, and regular files only: a named pipe or a device picked by mistake would
+  // otherwise hold the reading thread (and the app's quitting, which waits for it) for good.
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return ErrnoError(errno);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<unsigned long long>(st.st_size) > max_bytes) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return ErrnoError(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? ErrnoError(EISDIR) : Error{kNotARegularFile};
+  }
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
     ::close(fd);
     return Error{kFileTooLarge};
   }

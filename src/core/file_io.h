@@ -15,12 +15,14 @@ namespace dovro {
 // user (0600); a replaced file keeps its permissions. A symbolic link at the target is followed.
 Status WriteWholeFile(const std::string& path, std::string_view bytes);
 
-// Refuses a file over `max_bytes` before reading it (and stops reading anything that grows past
-// it, such as a device or a pipe), with the description kFileTooLarge.
+// Reads a regular file (following symbolic links); anything else fails at once: a folder as the
+// system describes it, a named pipe or a device with kNotARegularFile. Refuses a file over
+// `max_bytes` before reading it, and stops reading one that grows past it, with kFileTooLarge.
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes);
 
 // The largest file a pick reads: any vault in any of its text forms is under about 1.5 MB.
 inline constexpr std::size_t kMaxVaultFileBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr const char* kFileTooLarge = "file is larger than the 8 MiB limit";
+inline constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace dovro

@@ -84,11 +84,18 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsLargerThanTheLimitBeforeReadingIt) {
   ASSERT_FALSE(too_big.ok());
   EXPECT_EQ(too_big.error().message, kFileTooLarge);
   EXPECT_EQ(ReadWholeFile(file.string(), 1001).value(), std::string(1001, 'a'));
+}
 
-  // A device has no size to check first and never ends: reading stops at the limit.
-  auto endless = ReadWholeFile("/dev/zero", std::size_t{100} * 1024);
-  ASSERT_FALSE(endless.ok());
-  EXPECT_EQ(endless.error().message, kFileTooLarge);
+// A device never ends and a named pipe with no writer never answers: both fail at once instead of
+// holding the reading thread.
+TEST_F(FileIoTest, ReadsRefuseWhatIsNotARegularFile) {
+  const fs::path fifo = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo.string()}) {
+    auto read = ReadWholeFile(path, std::size_t{100} * 1024);
+    ASSERT_FALSE(read.ok()) << path;
+    EXPECT_EQ(read.error().message, kNotARegularFile) << path;
+  }
 }
 
 }  // namespace

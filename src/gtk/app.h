@@ -90,10 +90,6 @@ class App final : public UiDispatcher {
   bool quitting_ = false;
 
   friend class Window;
-
-  // Removes the toolkit's own options (--display and the like) from the arguments without opening
-  // a display, so that what remains is the app's to read.
-  void TakeToolkitOptions(int* argc, char*** argv);
 };
 
 }  // namespace dovro::gtk

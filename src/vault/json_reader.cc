@@ -1,6 +1,8 @@
 // The strict JSON reader. Iterative, so that a hostile input nests only as deep as the limit
 // allows and never as deep as the stack.
 #include <cstdlib>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "vault/json.h"
@@ -49,7 +51,7 @@ class Reader {
         }
         Frame& top = stack.back();
         if (top.is_object) {
-          top.value[top.key] = std::move(value);
+          top.Set(std::move(value));
         } else {
           top.value.push_back(std::move(value));
         }
@@ -74,6 +76,21 @@ class Reader {
     Json value;
     std::string key;  // of the member being read, in an object
     bool is_object;
+    // Where each member of an object stands. The object keeps its members in order and would
+    // search them all for every key, which makes an object of many members cost their square.
+    std::unordered_map<std::string, std::size_t> places{};
+
+    // A repeated key keeps its first place and takes the last value.
+    void Set(Json member) {
+      auto& members = value.get_ref<Json::object_t&>();
+      const auto [place, is_new] = places.try_emplace(key, members.size());
+      if (is_new) {
+        members.emplace_back(key, std::move(member));
+      } else {
+        std::next(members.begin(), static_cast<std::ptrdiff_t>(place->second))->second =
+            std::move(member);
+      }
+    }
   };
 
   bool AtEnd() const { return pos_ >= text_.size(); }

@@ -30,7 +30,6 @@ function readMeter(page) {
     const submit = document.getElementById('vault-encrypt-submit');
     return {
       width: fill.style.width,
-      colour: getComputedStyle(fill).backgroundColor,
       label: document.querySelector('.vault-pw-strength-label').textContent,
       hintClass: hint.className,
       hint: hint.textContent,

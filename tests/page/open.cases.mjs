@@ -229,33 +229,32 @@ export function registerOpenTests(suite) {
           `zeros.bin is not a text file, so it cannot be a vault. ${CHOOSE}`,
         ],
       ];
+      // Counts the page's file reads, to show an oversized file is refused before it is read.
+      await page.evaluate(() => {
+        const own = FileReader.prototype.readAsArrayBuffer;
+        window.__reads = 0;
+        window.__restoreReads = () => (FileReader.prototype.readAsArrayBuffer = own);
+        FileReader.prototype.readAsArrayBuffer = function (...args) {
+          window.__reads++;
+          return own.apply(this, args);
+        };
+      });
       for (const [name, content, status] of cases) {
         await page.fill('#vault-decrypt-input', 'kept text');
-        const reads = await page.evaluate(
+        await page.evaluate(
           ([name, content]) => {
-            let reads = 0;
-            const own = FileReader.prototype.readAsArrayBuffer;
-            FileReader.prototype.readAsArrayBuffer = function (...args) {
-              reads++;
-              return own.apply(this, args);
-            };
-            const bytes = typeof content === 'number' ? new Uint8Array(content) : new Uint8Array(content);
+            window.__reads = 0;
             const data = new DataTransfer();
-            data.items.add(new File([bytes], name));
+            data.items.add(new File([new Uint8Array(content)], name));
             const zone = document.getElementById('vault-decrypt-dropzone');
             zone.dispatchEvent(
               new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }),
-            );
-            return new Promise((resolve) =>
-              setTimeout(() => {
-                FileReader.prototype.readAsArrayBuffer = own;
-                resolve(reads);
-              }, 200),
             );
           },
           [name, content],
         );
         await page.locator('#vault-decrypt-status', { hasText: status }).waitFor();
+        const reads = await page.evaluate(() => window.__reads);
         assert.equal(
           await page.getAttribute('#vault-decrypt-status', 'class'),
           'app-status app-status-err',
@@ -263,7 +262,9 @@ export function registerOpenTests(suite) {
         );
         assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
         if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
+        else assert.equal(reads, 1, `${name} is read once`);
       }
+      await page.evaluate(() => window.__restoreReads());
       // Text with a UTF-16 byte-order mark still reads as the web view reads it.
       await page.evaluate(() => {
         const bytes = new Uint8Array([0xff, 0xfe, 0x7b, 0x00, 0x7d, 0x00]);

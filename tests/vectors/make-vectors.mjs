@@ -7,16 +7,11 @@
 // changed and stored vaults are at risk.
 import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import sodium from 'libsodium-wrappers-sumo';
 
+import { FAST, engine, flipBit, sodium } from '../engine/support.mjs';
 import { inputOf, sealWith as sealVector } from './vectors.mjs';
 
-await sodium.ready;
-globalThis.sodium = sodium;
-const engine = await import('../../ui/engine/index.js');
-
 const HERE = new URL('./', import.meta.url);
-const SMALL = { opslimit: 1, memlimit: 8388608 };
 
 /** Fixed "random" bytes: the start of SHA-256 over the vector's name and the field's name. */
 function bytes(name, field, length) {
@@ -31,28 +26,28 @@ const SEALED = [
     plaintext: 'meet at the old oak, 7pm',
     password: 'correct horse battery staple',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'small-share-unicode',
     plaintext: 'Grüße ✓ 🦊\r\nline two\ttab "quoted" \\ back',
     password: 'crème brûlée 🍮 at dawn',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'hundred-bytes',
     plaintext: 'x'.repeat(90) + ' 123456789',
     password: 'four words in a row',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'byte-order-mark',
     plaintext: '\ufeffstarts with a byte-order mark',
     password: 'plain phrase here',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'odd-memory',
@@ -70,7 +65,7 @@ const SEALED = [
     ).join('\n'),
     password: 'long message phrase',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   // The presets themselves. Strong and vault cost seconds in the engine: marked slow.
   {
@@ -103,7 +98,7 @@ const SEALED = [
     plaintext: 'an older note',
     password: 'correct horse battery staple',
     mode: 'self',
-    ...SMALL,
+    ...FAST,
   },
   {
     name: 'v1-share-unicode',
@@ -111,7 +106,7 @@ const SEALED = [
     plaintext: 'alte Notiz — ✓',
     password: 'crème brûlée 🍮 at dawn',
     mode: 'share',
-    ...SMALL,
+    ...FAST,
   },
 ];
 
@@ -202,6 +197,10 @@ function build() {
     fn(r);
     return JSON.stringify(r);
   };
+  // Cases that each make one change to a copy of `from`: rows of [name, change, add's options].
+  const addEdits = (rows, from = base) => {
+    for (const [name, change, opts] of rows) add(name, edit(change, from), opts);
+  };
   const b64 = (b) => engine.b64urlEncode(b);
 
   // Reading the three forms.
@@ -254,222 +253,66 @@ function build() {
     add(`a JSON ${label} as the vault`, text);
   }
   add('an array as the vault', '[1,2]');
-  add(
-    'no schema',
-    edit((r) => delete r.schema),
-  );
-  add(
-    'unknown schema',
-    edit((r) => (r.schema = 'VASKEL-VAULT-V3')),
-  );
-  add(
-    'schema in lower case',
-    edit((r) => (r.schema = 'vaskel-vault-v2')),
-  );
-  add(
-    'schema as a number',
-    edit((r) => (r.schema = 2e21)),
-  );
-  add(
-    'schema as an array',
-    edit((r) => (r.schema = ['a', null, 1.5, [true, {}]])),
-  );
-  add(
-    'schema as an object',
-    edit((r) => (r.schema = { a: 1 })),
-  );
-  add(
-    'schema holding a NUL and an escape',
-    edit((r) => (r.schema = 'V\u0000\u001b[2J')),
-  );
-  add(
-    'version holding a lone surrogate',
-    edit((r) => (r.version = '0.28.1\ud800')),
-  );
-  add(
-    'extra member holding a lone surrogate still opens',
-    edit((r) => (r.note = '\udc00\ud800')),
-  );
-  add(
-    'version missing',
-    edit((r) => delete r.version),
-  );
-  add(
-    'version missing and no phrase',
-    edit((r) => delete r.version),
-    { phrase: '' },
-  );
-  add(
-    'created_at a number',
-    edit((r) => (r.created_at = 20260314)),
-  );
-  add(
-    'mode in capitals',
-    edit((r) => (r.mode = 'SELF')),
-  );
-  add(
-    'kdf missing',
-    edit((r) => delete r.kdf),
-  );
-  add(
-    'kdf null',
-    edit((r) => (r.kdf = null)),
-  );
-  add(
-    'kdf a text',
-    edit((r) => (r.kdf = 'argon2id')),
-  );
-  add(
-    'kdf an array',
-    edit((r) => (r.kdf = [])),
-  );
-  add(
-    'kdf algorithm argon2i',
-    edit((r) => (r.kdf.algorithm = 'argon2i')),
-  );
-  add(
-    'kdf algorithm missing',
-    edit((r) => delete r.kdf.algorithm),
-  );
-  add(
-    'kdf algorithm null',
-    edit((r) => (r.kdf.algorithm = null)),
-  );
-  add(
-    'opslimit as the text "1"',
-    edit((r) => (r.kdf.opslimit = '1')),
-  );
-  add(
-    'opslimit 0',
-    edit((r) => (r.kdf.opslimit = 0)),
-  );
-  add(
-    'opslimit 11',
-    edit((r) => (r.kdf.opslimit = 11)),
-  );
-  add(
-    'memlimit one byte short',
-    edit((r) => (r.kdf.memlimit = 8388607)),
-  );
-  add(
-    'memlimit one byte over',
-    edit((r) => (r.kdf.memlimit = 268435457)),
-  );
-  add(
-    'memlimit null',
-    edit((r) => (r.kdf.memlimit = null)),
-  );
-  add(
-    'salt a number',
-    edit((r) => (r.kdf.salt = 16)),
-  );
-  add(
-    'wrap missing',
-    edit((r) => delete r.wrap),
-  );
-  add(
-    'wrap null',
-    edit((r) => (r.wrap = null)),
-  );
-  add(
-    'wrap 0',
-    edit((r) => (r.wrap = 0)),
-  );
-  add(
-    'wrap the empty text',
-    edit((r) => (r.wrap = '')),
-  );
-  add(
-    'wrap a text',
-    edit((r) => (r.wrap = 'XChaCha20-Poly1305')),
-  );
-  add(
-    'wrap an array',
-    edit((r) => (r.wrap = ['XChaCha20-Poly1305'])),
-  );
-  add(
-    'wrap true',
-    edit((r) => (r.wrap = true)),
-  );
-  add(
-    'wrap algorithm in lower case',
-    edit((r) => (r.wrap.algorithm = 'xchacha20-poly1305')),
-  );
-  add(
-    'wrap nonce missing',
-    edit((r) => delete r.wrap.nonce),
-  );
-  add(
-    'wrapped key a number',
-    edit((r) => (r.wrap.wrapped_key = 5)),
-  );
-  add(
-    'content null',
-    edit((r) => (r.content = null)),
-  );
-  add(
-    'content algorithm missing',
-    edit((r) => delete r.content.algorithm),
-  );
-  add(
-    'content nonce missing',
-    edit((r) => delete r.content.nonce),
-  );
-  add(
-    'content ciphertext missing',
-    edit((r) => delete r.content.ciphertext),
-  );
+  addEdits([
+    ['no schema', (r) => delete r.schema],
+    ['unknown schema', (r) => (r.schema = 'VASKEL-VAULT-V3')],
+    ['schema in lower case', (r) => (r.schema = 'vaskel-vault-v2')],
+    ['schema as a number', (r) => (r.schema = 2e21)],
+    ['schema as an array', (r) => (r.schema = ['a', null, 1.5, [true, {}]])],
+    ['schema as an object', (r) => (r.schema = { a: 1 })],
+    ['schema holding a NUL and an escape', (r) => (r.schema = 'V\u0000\u001b[2J')],
+    ['version holding a lone surrogate', (r) => (r.version = '0.28.1\ud800')],
+    ['extra member holding a lone surrogate still opens', (r) => (r.note = '\udc00\ud800')],
+    ['version missing', (r) => delete r.version],
+    ['version missing and no phrase', (r) => delete r.version, { phrase: '' }],
+    ['created_at a number', (r) => (r.created_at = 20260314)],
+    ['mode in capitals', (r) => (r.mode = 'SELF')],
+    ['kdf missing', (r) => delete r.kdf],
+    ['kdf null', (r) => (r.kdf = null)],
+    ['kdf a text', (r) => (r.kdf = 'argon2id')],
+    ['kdf an array', (r) => (r.kdf = [])],
+    ['kdf algorithm argon2i', (r) => (r.kdf.algorithm = 'argon2i')],
+    ['kdf algorithm missing', (r) => delete r.kdf.algorithm],
+    ['kdf algorithm null', (r) => (r.kdf.algorithm = null)],
+    ['opslimit as the text "1"', (r) => (r.kdf.opslimit = '1')],
+    ['opslimit 0', (r) => (r.kdf.opslimit = 0)],
+    ['opslimit 11', (r) => (r.kdf.opslimit = 11)],
+    ['memlimit one byte short', (r) => (r.kdf.memlimit = 8388607)],
+    ['memlimit one byte over', (r) => (r.kdf.memlimit = 268435457)],
+    ['memlimit null', (r) => (r.kdf.memlimit = null)],
+    ['salt a number', (r) => (r.kdf.salt = 16)],
+    ['wrap missing', (r) => delete r.wrap],
+    ['wrap null', (r) => (r.wrap = null)],
+    ['wrap 0', (r) => (r.wrap = 0)],
+    ['wrap the empty text', (r) => (r.wrap = '')],
+    ['wrap a text', (r) => (r.wrap = 'XChaCha20-Poly1305')],
+    ['wrap an array', (r) => (r.wrap = ['XChaCha20-Poly1305'])],
+    ['wrap true', (r) => (r.wrap = true)],
+    ['wrap algorithm in lower case', (r) => (r.wrap.algorithm = 'xchacha20-poly1305')],
+    ['wrap nonce missing', (r) => delete r.wrap.nonce],
+    ['wrapped key a number', (r) => (r.wrap.wrapped_key = 5)],
+    ['content null', (r) => (r.content = null)],
+    ['content algorithm missing', (r) => delete r.content.algorithm],
+    ['content nonce missing', (r) => delete r.content.nonce],
+    ['content ciphertext missing', (r) => delete r.content.ciphertext],
+  ]);
   add('no phrase', JSON.stringify(base), { phrase: '' });
 
   // Decoding and lengths, all before the derivation.
-  add(
-    'salt with padding',
-    edit((r) => (r.kdf.salt += '==')),
-  );
-  add(
-    'salt with a space',
-    edit((r) => (r.kdf.salt = r.kdf.salt.slice(0, 10) + ' ' + r.kdf.salt.slice(11))),
-  );
-  add(
-    'salt with a character outside ASCII',
-    edit((r) => (r.kdf.salt = 'é' + r.kdf.salt.slice(1))),
-  );
-  add(
-    'salt with a one-character final group',
-    edit((r) => (r.kdf.salt = r.kdf.salt + 'AAA')),
-  );
-  add(
-    'salt with non-zero spare bits',
-    edit((r) => (r.kdf.salt = r.kdf.salt.slice(0, 21) + 'B')),
-  );
-  add(
-    'wrap nonce bad',
-    edit((r) => (r.wrap.nonce = '+' + r.wrap.nonce.slice(1))),
-  );
-  add(
-    'ciphertext bad',
-    edit((r) => (r.content.ciphertext = r.content.ciphertext + '/')),
-  );
-  add(
-    'salt of 15 bytes',
-    edit((r) => (r.kdf.salt = b64(new Uint8Array(15)))),
-  );
-  add(
-    'wrap nonce of 23 bytes',
-    edit((r) => (r.wrap.nonce = b64(new Uint8Array(23)))),
-  );
-  add(
-    'content nonce of 25 bytes',
-    edit((r) => (r.content.nonce = b64(new Uint8Array(25)))),
-  );
-  add(
-    'wrapped key of 47 bytes',
-    edit((r) => (r.wrap.wrapped_key = b64(new Uint8Array(47)))),
-  );
-  add(
-    'empty ciphertext',
-    edit((r) => (r.content.ciphertext = '')),
-  );
+  addEdits([
+    ['salt with padding', (r) => (r.kdf.salt += '==')],
+    ['salt with a space', (r) => (r.kdf.salt = r.kdf.salt.slice(0, 10) + ' ' + r.kdf.salt.slice(11))],
+    ['salt with a character outside ASCII', (r) => (r.kdf.salt = 'é' + r.kdf.salt.slice(1))],
+    ['salt with a one-character final group', (r) => (r.kdf.salt = r.kdf.salt + 'AAA')],
+    ['salt with non-zero spare bits', (r) => (r.kdf.salt = r.kdf.salt.slice(0, 21) + 'B')],
+    ['wrap nonce bad', (r) => (r.wrap.nonce = '+' + r.wrap.nonce.slice(1))],
+    ['ciphertext bad', (r) => (r.content.ciphertext = r.content.ciphertext + '/')],
+    ['salt of 15 bytes', (r) => (r.kdf.salt = b64(new Uint8Array(15)))],
+    ['wrap nonce of 23 bytes', (r) => (r.wrap.nonce = b64(new Uint8Array(23)))],
+    ['content nonce of 25 bytes', (r) => (r.content.nonce = b64(new Uint8Array(25)))],
+    ['wrapped key of 47 bytes', (r) => (r.wrap.wrapped_key = b64(new Uint8Array(47)))],
+    ['empty ciphertext', (r) => (r.content.ciphertext = '')],
+  ]);
   // 1 MiB + 1 byte is written as a pattern (@BIG@: "A" times count) to keep the file small.
   cases.push({
     name: 'ciphertext one byte over 1 MiB',
@@ -486,14 +329,10 @@ function build() {
 
   // The derivation and the two tags.
   add('wrong phrase', JSON.stringify(base), { phrase: 'correct horse battery stapler' });
-  add(
-    'fractional opslimit',
-    edit((r) => (r.kdf.opslimit = 1.5)),
-  );
-  add(
-    'fractional memlimit',
-    edit((r) => (r.kdf.memlimit = 8388608.5)),
-  );
+  addEdits([
+    ['fractional opslimit', (r) => (r.kdf.opslimit = 1.5)],
+    ['fractional memlimit', (r) => (r.kdf.memlimit = 8388608.5)],
+  ]);
   add(
     'opslimit written 1.0 still opens',
     engine.fileForm(base).replace('"opslimit": 1,', '"opslimit": 1.0,'),
@@ -515,74 +354,32 @@ function build() {
     'repeated key: a wrong last one',
     JSON.stringify(base).replace('"mode":"self"', '"mode":"self","mode":"share"'),
   );
-  add(
-    'mode changed',
-    edit((r) => (r.mode = 'share')),
-  );
-  add(
-    'created_at changed',
-    edit((r) => (r.created_at = '2026-03-14T15:09:26.536Z')),
-  );
-  add(
-    'version changed',
-    edit((r) => (r.version = '0.28.2')),
-  );
-  add(
-    'opslimit changed',
-    edit((r) => (r.kdf.opslimit = 2)),
-  );
-  add(
-    'salt changed',
-    edit((r) => (r.kdf.salt = flip(r.kdf.salt))),
-  );
-  add(
-    'wrap nonce changed',
-    edit((r) => (r.wrap.nonce = flip(r.wrap.nonce))),
-  );
-  add(
-    'wrapped key changed',
-    edit((r) => (r.wrap.wrapped_key = flip(r.wrap.wrapped_key, 47))),
-  );
-  add(
-    'content nonce changed',
-    edit((r) => (r.content.nonce = flip(r.content.nonce, 5))),
-  );
-  add(
-    'ciphertext changed',
-    edit((r) => (r.content.ciphertext = flip(r.content.ciphertext, 3))),
-  );
-  add(
-    'ciphertext shorter than a tag',
-    edit((r) => (r.content.ciphertext = b64(new Uint8Array(10)))),
-  );
+  addEdits([
+    ['mode changed', (r) => (r.mode = 'share')],
+    ['created_at changed', (r) => (r.created_at = '2026-03-14T15:09:26.536Z')],
+    ['version changed', (r) => (r.version = '0.28.2')],
+    ['opslimit changed', (r) => (r.kdf.opslimit = 2)],
+    ['salt changed', (r) => (r.kdf.salt = flipBit(r.kdf.salt))],
+    ['wrap nonce changed', (r) => (r.wrap.nonce = flipBit(r.wrap.nonce))],
+    ['wrapped key changed', (r) => (r.wrap.wrapped_key = flipBit(r.wrap.wrapped_key, 47))],
+    ['content nonce changed', (r) => (r.content.nonce = flipBit(r.content.nonce, 5))],
+    ['ciphertext changed', (r) => (r.content.ciphertext = flipBit(r.content.ciphertext, 3))],
+    ['ciphertext shorter than a tag', (r) => (r.content.ciphertext = b64(new Uint8Array(10)))],
+  ]);
   add('content that is not UTF-8', notUtf8(small.inputs, base));
 
   // Version 1.
-  const v1 = (fn) => edit(fn, baseV1);
   add('v1 wrong phrase', JSON.stringify(baseV1), { phrase: 'nope' });
-  add(
-    'v1 aead missing',
-    v1((r) => delete r.aead),
-  );
-  add(
-    'v1 aead algorithm wrong',
-    v1((r) => (r.aead.algorithm = 'AES-GCM')),
-  );
-  add(
-    'v1 aead nonce missing',
-    v1((r) => delete r.aead.nonce),
-  );
-  add(
-    'v1 ciphertext missing',
-    v1((r) => delete r.aead.ciphertext),
-  );
-  add(
-    'v1 nonce of 23 bytes',
-    v1((r) => (r.aead.nonce = b64(new Uint8Array(23)))),
-  );
-  add(
-    'v1 ciphertext changed',
-    v1((r) => (r.aead.ciphertext = flip(r.aead.ciphertext, 2))),
+  addEdits(
+    [
+      ['v1 aead missing', (r) => delete r.aead],
+      ['v1 aead algorithm wrong', (r) => (r.aead.algorithm = 'AES-GCM')],
+      ['v1 aead nonce missing', (r) => delete r.aead.nonce],
+      ['v1 ciphertext missing', (r) => delete r.aead.ciphertext],
+      ['v1 nonce of 23 bytes', (r) => (r.aead.nonce = b64(new Uint8Array(23)))],
+      ['v1 ciphertext changed', (r) => (r.aead.ciphertext = flipBit(r.aead.ciphertext, 2))],
+    ],
+    baseV1,
   );
   add(
     'v1 with wrap and content instead of aead',
@@ -590,17 +387,11 @@ function build() {
   );
   add(
     'v2 with aead instead of wrap',
-    v1((r) => (r.schema = 'VASKEL-VAULT-V2')),
+    edit((r) => (r.schema = 'VASKEL-VAULT-V2'), baseV1),
   );
 
   for (const c of cases) Object.assign(c, outcome(inputOf(c), c.phrase));
   return { sealed, open: [...open, ...cases] };
-}
-
-function flip(text, index = 0) {
-  const b = engine.b64urlDecode(text);
-  b[index] ^= 0x01;
-  return engine.b64urlEncode(b);
 }
 
 /** A sound version 2 record whose content decrypts to bytes that are not UTF-8. */

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import sodium from 'libsodium-wrappers-sumo';
 import { pageReady, waitFor } from './webdriver.mjs';
-import { dialog, dialogGone } from './desktop.mjs';
+import { chooseInOpenDialog, dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
@@ -58,11 +58,7 @@ async function openWithPhrase() {
 // Loads a file through "or choose a file" and the native open dialog.
 async function pickFile(file) {
   await app.session.click('label[for="vault-decrypt-file"]');
-  await dialog(app.x, 'Open a vault');
-  app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  app.x('xdotool', 'type', '--delay', '20', file);
-  await sleep(500); // the location bar completes as it is typed into; let it settle
-  app.x('xdotool', 'key', 'Return');
+  await chooseInOpenDialog(app.x, file);
   await dialogGone(app.x, 'Open a vault');
 }
 

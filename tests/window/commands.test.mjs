@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { dialog as findDialog } from './desktop.mjs';
+import { chooseInOpenDialog, dialog as findDialog } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { commandOutcome, startCommand } from './pending-command.mjs';
 
@@ -128,11 +128,7 @@ test('pick_vault_file returns the text of the file chosen in the real open dialo
   const source = path.join(app.dir, 'box.vault.json');
   fs.writeFileSync(source, '\uFEFFZMT-VAULT-V2.picked');
   await start('pick_vault_file');
-  await dialog('Open a vault');
-  app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  app.x('xdotool', 'type', '--delay', '20', source);
-  await sleep(500); // the location bar completes as it is typed into; let it settle
-  app.x('xdotool', 'key', 'Return');
+  await chooseInOpenDialog(app.x, source);
   assert.deepEqual(await outcome(), {
     value: { loaded: true, text: '\uFEFFZMT-VAULT-V2.picked', filename: 'box.vault.json' },
   });

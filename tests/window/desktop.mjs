@@ -35,3 +35,23 @@ export async function dialog(x, title) {
 export function dialogGone(x, title) {
   return waitFor(async () => windowsNamed(x, title).length === 0, 20000, `"${title}" to close`);
 }
+
+/**
+ * Waits for the app's open dialog and chooses `file` in it by typing its path into the location
+ * bar, as a user can; the dialog then closes on its own.
+ */
+export async function chooseInOpenDialog(x, file) {
+  await dialog(x, 'Open a vault');
+  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
+  x('xdotool', 'type', '--delay', '20', file);
+  await sleep(500); // the location bar completes as it is typed into; let it settle
+  x('xdotool', 'key', 'Return');
+}
+
+/** Waits for the app's window and presses `keys` there (xdotool's names, such as 'ctrl+q'). */
+export async function pressInMainWindow(x, keys) {
+  const id = await waitFor(async () => mainWindow(x), 60000, 'the window');
+  // There is no window manager to give focus: the keys go where the pointer is.
+  x('xdotool', 'mousemove', '--window', id, '500', '400');
+  x('xdotool', 'key', keys);
+}

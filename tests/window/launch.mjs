@@ -5,7 +5,7 @@ import { after, before } from 'node:test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { closeApp, openApp } from './webdriver.mjs';
+import { AUTOMATION_BINARY, closeApp, openApp, waitFor } from './webdriver.mjs';
 import { xTools } from './desktop.mjs';
 
 /**
@@ -33,4 +33,44 @@ export function launchForFile({ folder, prepare = () => {}, options = () => ({})
     }
   });
   return app;
+}
+
+const shellQuoted = (text) => `'${text.replaceAll("'", `'\\''`)}'`;
+
+/**
+ * For tests of how the app ends. WebDriver starts the app itself, so this writes a wrapper into
+ * `dir` (hand `binary` to Session.start) that runs the automation build and writes down its
+ * process id and, once it has ended, its exit status.
+ */
+export function exitRecorder(dir) {
+  const binary = path.join(dir, 'app.sh');
+  const status = path.join(dir, 'status');
+  const pid = path.join(dir, 'status.pid');
+  fs.writeFileSync(
+    binary,
+    `#!/bin/sh\n${shellQuoted(AUTOMATION_BINARY)} "$@" &\necho $! > ${shellQuoted(pid)}\n` +
+      `wait $!\necho $? > ${shellQuoted(status)}\n`,
+    { mode: 0o755 },
+  );
+  const ended = () => fs.existsSync(status) && fs.readFileSync(status, 'utf8').trim();
+  return {
+    binary,
+    /** Forgets the last run, before the wrapper starts the app again. */
+    reset() {
+      fs.rmSync(status, { force: true });
+      fs.rmSync(pid, { force: true });
+    },
+    /** The exit status ('0' for a normal end); throws if the app still runs after `timeoutMs`. */
+    exitStatus: (timeoutMs) => waitFor(ended, timeoutMs, 'the app to end'),
+    /** Kills the last run's app if it has not ended: only that process, by the id it wrote down. */
+    kill() {
+      if (ended() || !fs.existsSync(pid)) return;
+      const id = Number(fs.readFileSync(pid, 'utf8'));
+      try {
+        if (id > 0) process.kill(id, 'SIGKILL');
+      } catch (error) {
+        if (error.code !== 'ESRCH') throw error; // it ended just now
+      }
+    },
+  };
 }

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { quietEnv, startXvfb, stopAll, waitFor } from './webdriver.mjs';
-import { mainWindow, xTools } from './desktop.mjs';
+import { quietEnv, startXvfb, stopAll } from './webdriver.mjs';
+import { pressInMainWindow, xTools } from './desktop.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.DOVRO_BINARY ?? path.join(root, 'build/release/src/dovro');
@@ -34,10 +34,7 @@ function run(env) {
 async function pressAndWait(keys) {
   const { app, ended } = run({ ...quietEnv, DISPLAY: display });
   try {
-    const id = await waitFor(() => mainWindow(x), 60000, 'the window');
-    // There is no window manager to give focus: the keys go where the pointer is.
-    x('xdotool', 'mousemove', '--window', id, '500', '400');
-    x('xdotool', 'key', keys);
+    await pressInMainWindow(x, keys);
     return await Promise.race([
       ended,
       new Promise((_, reject) => setTimeout(() => reject(new Error('app did not end')), 15000)),

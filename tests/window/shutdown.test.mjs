@@ -7,32 +7,25 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { AUTOMATION_BINARY, Session, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
-import { mainWindow, xTools } from './desktop.mjs';
+import { Session, pageLoaded, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import { pressInMainWindow, xTools } from './desktop.mjs';
+import { exitRecorder } from './launch.mjs';
 
 const ROUNDS = 3; // per way of quitting
 // Long enough for any sound shutdown on a loaded machine; a hang never ends.
 const EXIT_DEADLINE_MS = 10000;
 
 let dir;
+let app;
 let driver;
 let x;
 
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-quit-'));
-  // WebDriver starts the app itself, so a wrapper records how the app ended.
-  const wrapper = path.join(dir, 'app.sh');
-  fs.writeFileSync(
-    wrapper,
-    '#!/bin/sh\n"$QUIT_TEST_APP" "$@" &\necho $! > "$QUIT_TEST_STATUS.pid"\nwait $!\necho $? > "$QUIT_TEST_STATUS"\n',
-  );
-  fs.chmodSync(wrapper, 0o755);
+  app = exitRecorder(dir);
   const display = await startXvfb();
   x = xTools(display);
-  driver = await startDriver(display, {
-    QUIT_TEST_APP: AUTOMATION_BINARY,
-    QUIT_TEST_STATUS: path.join(dir, 'status'),
-  });
+  driver = await startDriver(display);
 });
 
 after(async () => {
@@ -43,17 +36,9 @@ after(async () => {
   }
 });
 
-const windowId = () => mainWindow(x);
-
 const ways = {
-  'Ctrl+Q': async () => {
-    x('xdotool', 'mousemove', '--window', await waitFor(windowId, 20000, 'the window'), '500', '400');
-    x('xdotool', 'key', 'ctrl+q');
-  },
-  'Ctrl+W': async () => {
-    x('xdotool', 'mousemove', '--window', await waitFor(windowId, 20000, 'the window'), '500', '400');
-    x('xdotool', 'key', 'ctrl+w');
-  },
+  'Ctrl+Q': () => pressInMainWindow(x, 'ctrl+q'),
+  'Ctrl+W': () => pressInMainWindow(x, 'ctrl+w'),
   // The driver's answer may never come once the app is gone; the exit is what counts.
   'closing the window': async (session) => {
     session.closeWindow().catch(() => {});
@@ -62,16 +47,9 @@ const ways = {
 
 // Starts the app, keeps copies flowing, quits, and returns the exit status and how long it took.
 async function quitDuringCopies(quit) {
-  const statusFile = path.join(dir, 'status');
-  fs.rmSync(statusFile, { force: true });
-  fs.rmSync(`${statusFile}.pid`, { force: true });
-  const wrapper = path.join(dir, 'app.sh');
-  const session = await Session.start(driver, wrapper);
-  await waitFor(
-    async () => (await session.execute('return document.readyState')) === 'complete',
-    60000,
-    'the page',
-  );
+  app.reset();
+  const session = await Session.start(driver, app.binary);
+  await waitFor(() => pageLoaded(session), 60000, 'the page');
   await session.execute(`
     window.__copies = 0;
     window.__pending = 0;
@@ -91,17 +69,10 @@ async function quitDuringCopies(quit) {
   await quit(session);
   let status;
   try {
-    await waitFor(
-      () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8').trim(),
-      EXIT_DEADLINE_MS,
-      'the app to end',
-    );
-    status = fs.readFileSync(statusFile, 'utf8').trim();
+    status = await app.exitStatus(EXIT_DEADLINE_MS);
   } catch {
     status = 'still running';
-    // Only the app this test started, by the id its wrapper wrote down.
-    const pid = Number(fs.readFileSync(`${statusFile}.pid`, 'utf8'));
-    if (pid > 0) process.kill(pid, 'SIGKILL');
+    app.kill();
   }
   const elapsed = Date.now() - started;
   await session.end().catch(() => {});

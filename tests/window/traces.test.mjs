@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { dialog } from './desktop.mjs';
+import { chooseInOpenDialog, dialog } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { commandOutcome, startCommand } from './pending-command.mjs';
 
@@ -47,16 +47,11 @@ test('a save and a pick leave only the saved file under the home folder', async 
     payload: { filename: 'box.vault.json', text: 'ZMT-VAULT-V2.trace' },
   });
   await dialog(x, 'Save vault file');
-  await sleep(300);
   x('xdotool', 'key', 'Return'); // the default name in the Downloads folder
   assert.deepEqual(await commandOutcome(session), { value: { saved: true, path: target } });
 
   await startCommand(session, 'pick_vault_file');
-  await dialog(x, 'Open a vault');
-  x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  x('xdotool', 'type', '--delay', '20', target);
-  await sleep(500);
-  x('xdotool', 'key', 'Return');
+  await chooseInOpenDialog(x, target);
   assert.deepEqual(await commandOutcome(session), {
     value: { loaded: true, text: 'ZMT-VAULT-V2.trace', filename: 'box.vault.json' },
   });

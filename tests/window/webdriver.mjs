@@ -175,7 +175,9 @@ export const AUTOMATION_BINARY =
   process.env.DOVRO_AUTOMATION_BINARY ??
   new URL('../../build/release/src/dovro_automation', import.meta.url).pathname;
 
-const pageLoaded = async (session) => (await session.execute('return document.readyState')) === 'complete';
+/** Whether the page has loaded (all of its scripts have run). */
+export const pageLoaded = async (session) =>
+  (await session.execute('return document.readyState')) === 'complete';
 
 /** Whether the page is ready for use: its load badge says so once the crypto self-test has passed. */
 export const pageReady = async (session) =>

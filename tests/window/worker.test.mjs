@@ -8,7 +8,6 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  AUTOMATION_BINARY,
   Session,
   closeApp,
   openApp,
@@ -18,7 +17,8 @@ import {
   stopAll,
   waitFor,
 } from './webdriver.mjs';
-import { mainWindow, xTools } from './desktop.mjs';
+import { pressInMainWindow, xTools } from './desktop.mjs';
+import { exitRecorder } from './launch.mjs';
 
 const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -109,33 +109,20 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
 });
 
 test('closing the window during a derivation ends the app with status 0', async () => {
-  // The driver starts the app itself; a small wrapper records how it ended.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-close-'));
-  const status = path.join(dir, 'status');
-  const wrapper = path.join(dir, 'app');
-  fs.writeFileSync(wrapper, `#!/bin/sh\n"${AUTOMATION_BINARY}" "$@"\necho $? > "${status}"\n`, {
-    mode: 0o755,
-  });
+  const app = exitRecorder(dir);
   let session;
   try {
     const display = await startXvfb();
-    session = await Session.start(await startDriver(display), wrapper);
+    session = await Session.start(await startDriver(display), app.binary);
     await waitFor(() => pageReady(session), 60000, 'the page to be Ready');
     await fillLockForm(session, 'never finished', 'vault');
     await session.click('#vault-encrypt-submit');
     assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
-    const x = xTools(display);
-    const id = mainWindow(x);
-    // There is no window manager to give focus: the keys go where the pointer is.
-    x('xdotool', 'mousemove', '--window', id, '500', '300');
-    x('xdotool', 'key', 'ctrl+w');
-    const code = await waitFor(
-      () => fs.existsSync(status) && fs.readFileSync(status, 'utf8').trim(),
-      20000,
-      'the app to end',
-    );
-    assert.equal(code, '0');
+    await pressInMainWindow(xTools(display), 'ctrl+w');
+    assert.equal(await app.exitStatus(20000), '0');
   } finally {
+    app.kill();
     await stopAll();
     fs.rmSync(dir, { recursive: true, force: true });
   }
