@@ -55,8 +55,9 @@ void StopAndResume(int signal) {
   // Continued.
   if (g_tty >= 0) {
     ::tcsetattr(g_tty, TCSAFLUSH, &g_quiet);
-    const char* prompt = g_prompt.load();
-    if (prompt != nullptr && ::write(g_tty, prompt, std::strlen(prompt)) < 0) {
+    if (const char* prompt = g_prompt.load()) {
+      // A prompt that cannot be shown again changes nothing: the read goes on either way.
+      [[maybe_unused]] const ssize_t shown = ::write(g_tty, prompt, std::strlen(prompt));
     }
   }
   SetHandler(signal, StopAndResume);
