@@ -50,7 +50,7 @@ export async function startXvfb(screen = '1280x900x24') {
   return display;
 }
 
-export async function freePort() {
+async function freePort() {
   const server = net.createServer();
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
@@ -104,6 +104,9 @@ export class Session {
     const response = await call(base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
     });
+    // An asynchronous script may wait for an event up to the hang guard and then say what never
+    // came; the driver's own 30 s would cut it short.
+    await call(base, 'POST', `/session/${response.sessionId}/timeouts`, { script: 2 * HANG_GUARD_MS });
     return new Session(base, response.sessionId);
   }
 
