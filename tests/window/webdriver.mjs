@@ -93,9 +93,9 @@ export async function waitFor(check, timeoutMs, what) {
 }
 
 export class Session {
-  static async start(base, binary) {
+  static async start(base, binary, args = []) {
     const response = await call(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
     });
     return new Session(base, response.sessionId);
   }
@@ -185,13 +185,13 @@ export const pageReady = async (session) =>
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
- * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say); `screen` is
- * the virtual screen's size and depth.
+ * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say), and `args` are
+ * its command-line arguments; `screen` is the virtual screen's size and depth.
  */
-export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = 60000, screen } = {}) {
+export async function openApp({ env = {}, args = [], ready = pageLoaded, timeoutMs = 60000, screen } = {}) {
   const display = await startXvfb(screen);
   const driver = await startDriver(display, env);
-  const session = await Session.start(driver, AUTOMATION_BINARY);
+  const session = await Session.start(driver, AUTOMATION_BINARY, args);
   await waitFor(() => ready(session), timeoutMs, 'the page to be ready');
   return { display, session };
 }
