@@ -61,10 +61,15 @@ std::string UsageErrorText(std::string_view program, std::string_view error) {
 }
 
 std::string NoDisplayText(std::string_view program, std::string_view display) {
-  const std::string which =
-      display.empty() ? " (none is named by DISPLAY)" : " " + std::string(display);
-  return std::string(program) + ": cannot open the display" + which +
-         ": is a graphical session running?\n";
+  std::string text(program);
+  text += ": cannot open the display ";
+  if (display.empty()) {
+    text += "(none is named by DISPLAY)";
+  } else {
+    text += display;
+  }
+  text += ": is a graphical session running?\n";
+  return text;
 }
 
 }  // namespace dovro

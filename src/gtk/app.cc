@@ -45,7 +45,9 @@ void TakeToolkitOptions(int* argc, char*** argv) {
 Result<Success, DisplayUnavailable> OpenDisplay(int* argc, char*** argv) {
   g_set_prgname(std::string(kPackageName).c_str());
   if (gtk_init_check(argc, argv)) return Success{};
+  // --display if it was given, else what the environment named.
   const char* name = gdk_get_display_arg_name();
+  if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
   return DisplayUnavailable{name ? name : ""};
 }
 

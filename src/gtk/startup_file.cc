@@ -67,7 +67,8 @@ class StartupFile final : public WebViewExtension {
     GVariantBuilder args;
     g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
     const bool readable = file_.ok();
-    g_variant_builder_add(&args, "{sv}", "readable", g_variant_new_boolean(readable ? TRUE : FALSE));
+    // A number: the call takes numbers, strings and dictionaries only.
+    g_variant_builder_add(&args, "{sv}", "readable", g_variant_new_int32(readable ? 1 : 0));
     if (readable) {
       AddFileArguments(args, file_.value());
       file_.value().bytes = {};  // the page has its own copy now
