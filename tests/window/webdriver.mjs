@@ -198,7 +198,13 @@ export const pageReady = async (session) =>
  * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say), and `args` are
  * its command-line arguments; `screen` is the virtual screen's size and depth.
  */
-export async function openApp({ env = {}, args = [], ready = pageLoaded, timeoutMs = HANG_GUARD_MS, screen } = {}) {
+export async function openApp({
+  env = {},
+  args = [],
+  ready = pageLoaded,
+  timeoutMs = HANG_GUARD_MS,
+  screen,
+} = {}) {
   const display = await startXvfb(screen);
   const driver = await startDriver(display, env);
   const session = await Session.start(driver, AUTOMATION_BINARY, args);
