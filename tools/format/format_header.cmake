@@ -41,6 +41,15 @@ function(dovro_write_format_header json_path header_path)
     string(APPEND body "inline constexpr ${name} = ${value};\n")
   endforeach()
 
+  # The input limit as messages name it. A literal, so that constant messages can be joined to it.
+  string(JSON max_input GET "${format}" maxInputBytes)
+  math(EXPR max_input_mib "${max_input} / 1048576")
+  math(EXPR max_input_rest "${max_input} % 1048576")
+  if(NOT max_input_rest EQUAL 0)
+    message(FATAL_ERROR "${json_path}: maxInputBytes is not a whole number of MiB")
+  endif()
+  string(APPEND body "#define DOVRO_MAX_INPUT_SIZE \"${max_input_mib} MiB\"\n")
+
   string(APPEND body "\nstruct LockPreset {\n  std::string_view key;\n  std::uint64_t opslimit;\n"
                      "  std::uint64_t memlimit;\n  std::string_view label;\n  std::string_view hint;\n};\n\n"
                      "inline constexpr LockPreset kLockPresets[] = {\n")
