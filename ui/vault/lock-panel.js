@@ -13,12 +13,12 @@ import {
 } from '../engine/index.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { copyAndReport } from './copy.js';
 import { byId } from './dom.js';
 import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
 import { forgetGeneratedPhrase, isGeneratedPhrase } from './phrase-field.js';
 import { getCurrentLockStrength } from './presets.js';
 import { maskField } from './reveal.js';
+import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
@@ -42,8 +42,8 @@ function savedKind(mime) {
 }
 
 function reportSave({ mime = '', name, error }) {
-  if (error !== undefined) setStatus(STATUS_ID, `Could not save: ${error}`, 'err');
-  else setStatus(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
+  if (error !== undefined) reportResultAction(STATUS_ID, `Could not save: ${error}`, 'err');
+  else reportResultAction(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
 }
 
 function wireResultActions() {

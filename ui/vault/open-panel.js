@@ -4,7 +4,7 @@ import { copyText, member, parseVaultInput } from '../engine/index.js';
 import { COULD_NOT_READ, readVaultFile, UNREADABLE_DROP_EVENT } from '../files/vault-file.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { copyAndReport } from './copy.js';
+import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
