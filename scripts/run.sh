@@ -20,6 +20,7 @@ scripts/setup.sh
 app=build/release/src/dovro
 # On a desktop the app runs in the user's own session, screen reader bridge included.
 if [ -n "${DISPLAY:-}" ]; then
+  echo "run: starting DOVRO on display $DISPLAY"
   exec "$app"
 fi
 
@@ -43,8 +44,9 @@ if ! [[ "$number" =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 
-echo "run: no DISPLAY, so DOVRO runs on a virtual X server (Xvfb) on display :$number" \
+echo "run: no DISPLAY, so a virtual X server (Xvfb) serves display :$number" \
   "(screenshot: DISPLAY=:$number import -window root shot.png)"
+echo "run: starting DOVRO on display :$number"
 status=0
 DISPLAY=:$number "$app" || status=$?
 exit "$status"

@@ -197,10 +197,10 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
             (Outcome{false, "read failed: No such file or directory"}));
   dialogs_.AnswerPath(dir_.string());
   EXPECT_EQ(Call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
-  Put(dir_ / "huge.json", std::string(8 * 1024 * 1024 + 1, ' '));
+  Put(dir_ / "huge.json", std::string(3 * 1024 * 1024 + 1, ' '));
   dialogs_.AnswerPath((dir_ / "huge.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: file is larger than the 8 MiB limit"}));
+            (Outcome{false, "read failed: file is larger than the 3 MiB limit"}));
   dialogs_.AnswerWith(FakeFileDialogs::Drop{});
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));

@@ -100,9 +100,9 @@ export async function waitFor(check, timeoutMs, what) {
 }
 
 export class Session {
-  static async start(base, binary) {
+  static async start(base, binary, args = []) {
     const response = await call(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
     });
     // An asynchronous script may wait for an event up to the hang guard and then say what never
     // came; the driver's own 30 s would cut it short.
@@ -195,13 +195,19 @@ export const pageReady = async (session) =>
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
- * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say); `screen` is
- * the virtual screen's size and depth.
+ * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say), and `args` are
+ * its command-line arguments; `screen` is the virtual screen's size and depth.
  */
-export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = HANG_GUARD_MS, screen } = {}) {
+export async function openApp({
+  env = {},
+  args = [],
+  ready = pageLoaded,
+  timeoutMs = HANG_GUARD_MS,
+  screen,
+} = {}) {
   const display = await startXvfb(screen);
   const driver = await startDriver(display, env);
-  const session = await Session.start(driver, AUTOMATION_BINARY);
+  const session = await Session.start(driver, AUTOMATION_BINARY, args);
   await waitFor(() => ready(session), timeoutMs, 'the page to be ready');
   return { display, session };
 }

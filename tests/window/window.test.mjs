@@ -115,7 +115,12 @@ test('the scheme answers with types, a fresh nonce per document and the document
   assert.equal(result.error, undefined);
   const [script, css, root, stray, worker] = result.list;
   assert.deepEqual([script.status, script.type, script.policy], [200, 'text/javascript', null]);
-  assert.deepEqual([worker.status, worker.type, worker.policy], [200, 'text/javascript', null]);
+  // A worker runs under the policy of its own response, so the crypto worker brings one: the
+  // page's fallback and script sources, nothing else (the seal tests show it still works).
+  assert.deepEqual(
+    [worker.status, worker.type, worker.policy],
+    [200, 'text/javascript', "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"],
+  );
   assert.deepEqual([css.status, css.type], [200, 'text/css']);
   for (const doc of [root, stray]) {
     assert.equal(doc.status, 200);
