@@ -65,7 +65,9 @@ state=$(mktemp -d)  # build times of the running suite, the pre-build's locks
 mkdir -p build/logs
 
 # The suites' build trees: scripts/build-tree.sh TREE TARGET... (the long fuzzing runs use it too).
-build_tree() { scripts/build-tree.sh "$@"; }
+# One build at a time: the trees share the built page folder, and two builds on two cores gain
+# nothing.
+build_tree() { flock "$state/build.lock" scripts/build-tree.sh "$@"; }
 
 # What each suite builds, as "TREE TARGET..." lines; the pre-build reads it too.
 suite_builds() {
