@@ -94,7 +94,7 @@ async function vaultSealGaps(view) {
 // post to answer; with `warm`, a second seal in the same worker, whose memory is then already
 // touched as the main thread's is in the Argon2id table. Also times the worker's start.
 const WORKER_SEAL = `
-  const [opslimit, memlimit, warm] = arguments;
+  const [opslimit, memlimit, warm, prewarm] = arguments;
   const worker = new Worker('./worker.js');
   const ask = (message) => new Promise((resolve, reject) => {
     worker.onmessage = (e) => resolve(e.data);
