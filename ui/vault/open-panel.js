@@ -163,6 +163,24 @@ export function wireDecryptForm() {
     return { text, vault, message: await runInWorker('open', { vault, password }) };
   }
 
+  // What the vault in the box will ask of the derivation, once a phrase is being typed; read
+  // again only when the box changed.
+  let readText = null;
+  let readMemlimit = null;
+  function memoryNeeded() {
+    if (!phraseField || phraseField.value === '') return null;
+    const text = input ? input.value : '';
+    if (text !== readText) {
+      readText = text;
+      try {
+        readMemlimit = member(member(parseVaultInput(text), 'kdf'), 'memlimit') ?? null;
+      } catch {
+        readMemlimit = null;
+      }
+    }
+    return readMemlimit;
+  }
+
   function showOpened({ text, vault, message }) {
     if (phraseField) phraseField.value = '';
     const resultText = byId('vault-decrypt-result-text');
@@ -185,5 +203,6 @@ export function wireDecryptForm() {
     held: () => ({ fields: [input, phraseField] }),
     work: open,
     show: showOpened,
+    memoryNeeded,
   });
 }
