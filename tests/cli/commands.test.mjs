@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSy
 import { test } from 'node:test';
 
 import { CLI, cli, engine, FAST, scratch } from './support.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const files = scratch();
 const PHRASE = 'correct horse battery staple';
@@ -302,7 +303,7 @@ function onTerminal(args, answers, env = {}) {
   });
   let output = '';
   let answered = 0;
-  const timer = setTimeout(() => child.kill(), 30000);
+  const timer = setTimeout(() => child.kill(), HANG_GUARD_MS);
   child.stdout.on('data', (d) => {
     output += d;
     const prompts = (output.match(/Phrase( again)?: /g) ?? []).length;
@@ -319,7 +320,7 @@ function onTerminal(args, answers, env = {}) {
 /**
  * Runs an interactive bash with job control on a terminal. Each step waits until the output since
  * the previous step matches, then types its text. Resolves with the whole output and the number
- * of steps taken (fewer when the output stalled for 20 s).
+ * of steps taken (fewer when the output stalled for the hang guard's time).
  */
 function inShell(steps) {
   const rc = files.file("PS1='READY$ '\n");
@@ -336,7 +337,7 @@ function inShell(steps) {
   let timer = null;
   const stall = () => {
     clearTimeout(timer);
-    timer = setTimeout(() => child.kill(), 20000);
+    timer = setTimeout(() => child.kill(), HANG_GUARD_MS);
   };
   stall();
   child.stdout.on('data', (d) => {
