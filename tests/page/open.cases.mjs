@@ -318,7 +318,10 @@ export function registerOpenTests(suite) {
         if (expectRefused) {
           const what = type === 'paste' ? 'The pasted text' : 'The dropped text';
           assert.equal(await page.textContent('#vault-decrypt-status'), refused(what), label);
-          assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err');
+          assert.equal(
+            await page.getAttribute('#vault-decrypt-status', 'class'),
+            'app-status app-status-err',
+          );
         }
       }
       // Text that reached the box some other way is refused by "Open it" before it is read.

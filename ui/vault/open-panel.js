@@ -101,7 +101,9 @@ export function wireDecryptForm() {
       event.preventDefault();
       setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
     };
-    input.addEventListener('paste', (event) => refuseOversized(event, event.clipboardData, 'The pasted text'));
+    input.addEventListener('paste', (event) =>
+      refuseOversized(event, event.clipboardData, 'The pasted text'),
+    );
     input.addEventListener('drop', (event) => {
       if (!carriesFiles(event)) refuseOversized(event, event.dataTransfer, 'The dropped text');
     });
