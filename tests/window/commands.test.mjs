@@ -30,7 +30,12 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
     return { invoke: typeof b.invoke, frozen: Object.isFrozen(b),
              members: Object.getOwnPropertyNames(b), replaced: (() => {
                try { window.__DOVRO__ = null; } catch (e) {} return window.__DOVRO__ === b; })() };`);
-  assert.deepEqual(seen, { invoke: 'function', frozen: true, members: ['invoke'], replaced: true });
+  assert.deepEqual(seen, {
+    invoke: 'function',
+    frozen: true,
+    members: ['invoke', 'invokeDetailed'],
+    replaced: true,
+  });
 });
 
 // A script in the page that plants accessors on Object.prototype (for the key's header, or for the
