@@ -66,7 +66,7 @@ void Register(std::size_t slot, const std::string& path) {
 
 }  // namespace
 
-TemporaryFiles::TemporaryFiles() : saved_{} {
+TemporaryFiles::TemporaryFiles() {
   struct sigaction action {};
   action.sa_handler = RemoveAndReraise;
   sigemptyset(&action.sa_mask);

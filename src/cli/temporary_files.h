@@ -32,7 +32,7 @@ class TemporaryFiles {
   void RemoveAll();
 
  private:
-  struct sigaction saved_[3];
+  struct sigaction saved_[3] = {};
 };
 
 }  // namespace dovro::cli
