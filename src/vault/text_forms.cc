@@ -58,6 +58,7 @@ Error Damaged(std::string_view what) {
 }
 
 Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
+  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   auto value = ReadJson(text);
   if (!value) return Error{std::string(failure), kind};
   return value;
@@ -214,6 +215,7 @@ Result<Json> ParseVaultInput(std::string_view input) {
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
     if (!decoded) return Damaged("its content is not UTF-8 text");
+    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
       return Damaged("its content is not a complete vault record (" + value.error().message + ")");

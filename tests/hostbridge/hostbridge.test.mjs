@@ -288,8 +288,8 @@ describe('shell host', () => {
         { status: NOT_TEXT, log: true },
       ],
       [
-        { reject: { message: 'read failed: file is larger than the 8 MiB limit', kind: 'too-large' } },
-        { status: `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`, log: true },
+        { reject: { message: 'read failed: file is larger than the 3 MiB limit', kind: 'too-large' } },
+        { status: `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`, log: true },
       ],
       [
         { reject: { message: 'read failed: Permission denied', kind: 'unreadable' } },
