@@ -56,13 +56,13 @@ std::string Mebibytes(const Json* memlimit) {
 Error Damaged(std::string_view what) {
   std::string message = "The vault text is damaged: ";
   message.append(what).append(". Copy the whole vault text again from where it was shared.");
-  return Error{std::move(message)};
+  return Error{std::move(message), ErrorKind::kMalformed};
 }
 
-Result<Json> ReadOr(std::string_view text, std::string_view failure) {
-  if (NestsTooDeep(text)) return Error{TooDeepMessage()};
+Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
+  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   auto value = ReadJson(text);
-  if (!value) return Error{std::string(failure)};
+  if (!value) return Error{std::string(failure), kind};
   return value;
 }
 
@@ -143,24 +143,25 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
 
 Result<Json> ParseVaultInput(std::string_view input) {
   const std::string_view text = TrimWhiteSpace(input);
-  if (text.empty()) return Error{"Paste a vault first"};
+  if (text.empty()) return Error{"Paste a vault first", ErrorKind::kEmpty};
 
   const std::size_t begin = text.find(kSheetBegin);
   const std::size_t end = text.find(kSheetEnd);
   if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
     const std::size_t from = begin + kSheetBegin.size();
     const std::string_view inner = end >= from ? TrimWhiteSpace(text.substr(from, end - from)) : "";
-    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed");
+    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed",
+                  ErrorKind::kMalformed);
   }
 
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
     if (!text.starts_with(prefix)) continue;
     auto bytes = B64urlDecode(text.substr(prefix.size()));
-    if (!bytes) return Error{"Vault text format is invalid"};
+    if (!bytes) return Error{"Vault text format is invalid", ErrorKind::kMalformed};
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
     if (!decoded) return Damaged("its content is not UTF-8 text");
-    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage()};
+    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
       return Damaged("its content is not a complete vault record (" + value.error().message + ")");
@@ -169,7 +170,8 @@ Result<Json> ParseVaultInput(std::string_view input) {
   }
 
   return ReadOr(
-      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.");
+      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
+      ErrorKind::kNotAVault);
 }
 
 }  // namespace dovro::vault
