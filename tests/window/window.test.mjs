@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from './webdriver.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 import { mainWindow } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 
@@ -88,7 +89,7 @@ test('an inline script added to the document does not run', async () => {
       const script = document.createElement('script');
       script.textContent = 'window.__dovroInlineRan = true;';
       document.body.appendChild(script);
-      setTimeout(() => done({ ran: window.__dovroInlineRan, directive: null }), 3000);`,
+      setTimeout(() => done({ ran: window.__dovroInlineRan, directive: null }), ${HANG_GUARD_MS});`,
     args: [],
   });
   assert.equal(result.ran, false);
