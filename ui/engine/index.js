@@ -14,8 +14,6 @@ export {
 export { encryptVault, encryptVaultV1, encryptVaultV2 } from './seal.js';
 export { decryptVault, decryptVaultV1, decryptVaultV2 } from './open.js';
 export {
-  SHEET_BEGIN,
-  SHEET_END,
   vaultToText,
   computeEnvelopeId,
   fileStamp,

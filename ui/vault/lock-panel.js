@@ -132,6 +132,8 @@ export function wireEncryptForm() {
     }),
     work: seal,
     show: showSealed,
+    // Once a phrase is being typed, the chosen preset's memory is readied for the seal.
+    memoryNeeded: () => (byId('vault-encrypt-password')?.value ? getCurrentLockStrength().memlimit : null),
     // The strength meter decides whether "Lock it" may be pressed again.
     settle: refreshPasswordStrength,
   });

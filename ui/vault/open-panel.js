@@ -1,7 +1,13 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { copyText, member, parseVaultInput } from '../engine/index.js';
-import { COULD_NOT_READ, readVaultFile, UNREADABLE_DROP_EVENT } from '../files/vault-file.js';
+import {
+  COULD_NOT_READ,
+  readVaultFile,
+  textTooLarge,
+  tooLargeTextMessage,
+  UNREADABLE_DROP_EVENT,
+} from '../files/vault-file.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
@@ -118,6 +124,25 @@ export function wireDecryptForm() {
     });
   }
 
+  // Text pasted or dropped into the box is held to the same limit as a file, before the box (and
+  // the page's memory) takes it in: the box then keeps what it had and the status says why.
+  if (input) {
+    const refuseOversized = (event, transfer, what) => {
+      const incoming = transfer ? transfer.getData('text/plain') : '';
+      const { value, selectionStart, selectionEnd } = input;
+      const kept = value.slice(0, selectionStart) + value.slice(selectionEnd);
+      if (incoming.length === 0 || !textTooLarge(kept + incoming)) return;
+      event.preventDefault();
+      setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
+    };
+    input.addEventListener('paste', (event) =>
+      refuseOversized(event, event.clipboardData, 'The pasted text'),
+    );
+    input.addEventListener('drop', (event) => {
+      if (!carriesFiles(event)) refuseOversized(event, event.dataTransfer, 'The dropped text');
+    });
+  }
+
   // The "or choose a file" label stands in for the hidden file input, so it answers the keys a
   // button does. Its click is what the host's own picker listens for, so forward a click.
   const chooser = document.querySelector('label[for="vault-decrypt-file"]');
@@ -132,9 +157,28 @@ export function wireDecryptForm() {
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
     const text = input ? input.value : '';
+    if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
     return { text, vault, message: await runInWorker('open', { vault, password }) };
+  }
+
+  // What the vault in the box will ask of the derivation, once a phrase is being typed; read
+  // again only when the box changed.
+  let readText = null;
+  let readMemlimit = null;
+  function memoryNeeded() {
+    if (!phraseField || phraseField.value === '') return null;
+    const text = input ? input.value : '';
+    if (text !== readText) {
+      readText = text;
+      try {
+        readMemlimit = member(member(parseVaultInput(text), 'kdf'), 'memlimit') ?? null;
+      } catch {
+        readMemlimit = null;
+      }
+    }
+    return readMemlimit;
   }
 
   function showOpened({ text, vault, message }) {
@@ -159,5 +203,6 @@ export function wireDecryptForm() {
     held: () => ({ fields: [input, phraseField] }),
     work: open,
     show: showOpened,
+    memoryNeeded,
   });
 }
