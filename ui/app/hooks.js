@@ -2,6 +2,7 @@
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
 import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
+import { VAULT_KEPT_EVENT, announce } from '../common/vault-events.js';
 import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
 
@@ -52,9 +53,11 @@ export function makeDownloadHandler({ host, bridge, blobs }) {
     readBlobAsText(blob).then(
       (text) => {
         if (host !== BROWSER) {
-          bridge
-            .saveText({ filename, mime: blob.type || 'text/plain', text })
-            .catch((err) => console.error('DOVRO: saveText failed:', err));
+          bridge.saveText({ filename, mime: blob.type || 'text/plain', text }).then(
+            // The page downloads nothing but the latest vault's file and recovery sheet.
+            (saved) => saved && announce(VAULT_KEPT_EVENT, { how: 'saved', filename }),
+            (err) => console.error('DOVRO: saveText failed:', err),
+          );
           return;
         }
         console.warn('DOVRO: no native bridge; using default download');

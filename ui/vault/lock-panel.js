@@ -1,6 +1,7 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
+import { VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
@@ -48,7 +49,10 @@ function wireResultActions() {
       write = Promise.reject(failure);
     }
     write.then(
-      () => setStatus(STATUS_ID, 'Copied vault text to clipboard', 'ok'),
+      () => {
+        setStatus(STATUS_ID, 'Copied vault text to clipboard', 'ok');
+        announce(VAULT_KEPT_EVENT, { how: 'copied' });
+      },
       (failure) => setStatus(STATUS_ID, `Could not copy: ${messageOf(failure)}`, 'err'),
     );
   });
@@ -100,6 +104,7 @@ function showSealed(vault) {
   refreshPasswordStrength();
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
+  announce(VAULT_SEALED_EVENT);
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
