@@ -40,6 +40,8 @@ test_packages=(
   libbenchmark-dev
   # the package suite: building the .deb and checking it as a desktop would
   dpkg-dev desktop-file-utils appstream file groff-base
+  # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
 )
 
 packages=("${build_packages[@]}")

@@ -4,7 +4,7 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
+all_suites=(engine browser page hostbridge native commands window a11y cli jslint package tidy)
 
 usage() {
   cat <<EOF
@@ -81,6 +81,10 @@ run_suite() {
       cmake --build build/release --parallel "$jobs" --target dovro_automation
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
         node --test tests/window/*.test.mjs ;;
+    a11y)
+      # The real window's accessibility tree over AT-SPI, as a screen reader reads it.
+      cmake --build build/release --parallel "$jobs" --target dovro
+      tests/a11y/run.sh build/release/src/dovro ;;
     cli)
       # dovro-cli against the frozen vectors and the engine, then a bounded fuzz of its vault
       # reader whose corpus verdicts are compared with the engine's.
