@@ -181,7 +181,9 @@ for (const { name, files, loads } of DROPS) {
       assert.equal(expected.kind, 'app-status app-status-err');
     }
     await resetPanel();
-    const action = await drag(Object.entries(files).map(([fileName, bytes]) => file(fileName, bytesOf(bytes))));
+    const action = await drag(
+      Object.entries(files).map(([fileName, bytes]) => file(fileName, bytesOf(bytes))),
+    );
     assert.deepEqual(await settled('the drop to settle'), expected);
     assert.equal(action, 'copy', 'the other program keeps its file');
   });

@@ -102,7 +102,7 @@ test('an unkept vault makes Quit and Close ask; Escape and Enter cancel; a copy 
   }
 });
 
-test('a new seal asks again after a save, and the dialog\'s Quit ends the app', async () => {
+test("a new seal asks again after a save, and the dialog's Quit ends the app", async () => {
   const session = await start();
   try {
     await seal(session);
