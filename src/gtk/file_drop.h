@@ -1,7 +1,10 @@
 #pragma once
 
+#include <glib.h>
+
 #include <memory>
 
+#include "core/dropped_file.h"
 #include "gtk/web_view_extension.h"
 
 namespace dovro::gtk {
@@ -14,5 +17,9 @@ namespace dovro::gtk {
 // makes) decides what happens, exactly as for a file dropped inside a browser. The web view's own
 // drop of those files never happens: on a text box it would insert the file's address.
 std::unique_ptr<WebViewExtension> MakeFileDrop();
+
+// Adds `name` (shown as the page would show it) and `data` (the bytes in Base64) to the
+// arguments of a page script that rebuilds the file as a File.
+void AddFileArguments(GVariantBuilder& args, const DroppedFile& file);
 
 }  // namespace dovro::gtk

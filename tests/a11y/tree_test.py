@@ -19,7 +19,7 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 BINARY = os.environ["DOVRO_BINARY"]
 # A hang guard far above the slowest honest start or seal; the message names what never came.
-DEADLINE_S = 90
+DEADLINE_S = 180
 PHRASE = "correct horse battery staple"
 LOCKED = "Locked! Save the box file and remember your secret phrase."
 

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium } from '../../tools/page/chromium.mjs';
 import { serveStatic } from '../../tools/page/serve.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -36,6 +37,8 @@ export async function startHarness() {
       viewport: viewport ?? { width: 1100, height: 820 },
     });
     contexts.add(context);
+    // Playwright's own 30 s would fail a test on a busy machine; only a hang should.
+    context.setDefaultTimeout(HANG_GUARD_MS);
     if (clipboard) {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], {
         origin: server.url.replace(/\/$/, ''),

@@ -1,8 +1,9 @@
 // Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
+import { messageOf } from '../common/message.js';
+import { announceSaveSettled } from '../common/saved.js';
 import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { VAULT_KEPT_EVENT, announce } from '../common/vault-events.js';
 import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
 
@@ -53,10 +54,16 @@ export function makeDownloadHandler({ host, bridge, blobs }) {
     readBlobAsText(blob).then(
       (text) => {
         if (host !== BROWSER) {
-          bridge.saveText({ filename, mime: blob.type || 'text/plain', text }).then(
-            // The page downloads nothing but the latest vault's file and recovery sheet.
-            (saved) => saved && announce(VAULT_KEPT_EVENT, { how: 'saved', filename }),
-            (err) => console.error('DOVRO: saveText failed:', err),
+          const mime = blob.type || 'text/plain';
+          bridge.saveText({ filename, mime, text }).then(
+            // Only the shell says where it saved; a cancelled dialog is not news.
+            (name) => {
+              if (name) announceSaveSettled({ mime, name });
+            },
+            (err) => {
+              console.error('DOVRO: saveText failed:', err);
+              announceSaveSettled({ mime, error: messageOf(err) });
+            },
           );
           return;
         }

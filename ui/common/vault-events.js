@@ -4,10 +4,7 @@
 /** A new vault was sealed: until it is saved or copied, it exists nowhere but in this page. */
 export const VAULT_SEALED_EVENT = 'dovro-vault-sealed';
 
-/**
- * The latest vault was kept: saved (detail `{ how: 'saved', filename }`) or copied (detail
- * `{ how: 'copied' }`).
- */
+/** The latest vault was copied (detail `{ how: 'copied' }`); a save says so with its own event. */
 export const VAULT_KEPT_EVENT = 'dovro-vault-kept';
 
 export function announce(name, detail = {}) {
