@@ -53,7 +53,9 @@ async function seal(session) {
     };
     set('vault-encrypt-message', 'kept or lost');
     set('vault-encrypt-password', 'correct horse battery staple');
-    document.getElementById('vault-lock-preset-quick').click();`);
+    document.getElementById('vault-lock-preset-quick').click();
+    // After an earlier seal the panel shows its result: back up to the button, as a user scrolls.
+    document.getElementById('vault-encrypt-submit').scrollIntoView({ block: 'center' });`);
   await session.click('#vault-encrypt-submit');
   await session.waitForText('#vault-encrypt-status', LOCKED);
 }
