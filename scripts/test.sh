@@ -5,7 +5,7 @@
 # any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
+all_suites=(engine browser page hostbridge native commands window a11y cli jslint package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -75,6 +75,7 @@ suite_builds() {
     native) if [ "$quick" = 1 ]; then echo "unit dovro_unit_tests"; else echo "native-tests dovro_unit_tests"; fi ;;
     commands) echo "tsan dovro_thread_tests"; echo "fuzz fuzz_args fuzz_utf8" ;;
     window) echo "release dovro_automation" ;;
+    a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
   esac
 }
@@ -177,6 +178,9 @@ run_suite() {
       # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
         node --test tests/window/*.test.mjs ;;
+    a11y)
+      # The real window's accessibility tree over AT-SPI, as a screen reader reads it.
+      tests/a11y/run.sh build/release/src/dovro ;;
     cli)
       # dovro-cli against the frozen vectors and the engine, then (except in the quick loop) a
       # bounded fuzz of its vault reader whose corpus verdicts are compared with the engine's.

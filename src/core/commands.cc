@@ -113,4 +113,10 @@ void CopyToClipboard(const CommandHost& host, const std::string& text,
   host.clipboard->WriteText(text, [sender](Status s) { (void)sender->Send(std::move(s)); });
 }
 
+void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply) {
+  if (!host.keeping) std::abort();  // set up at start-up; anything else is a bug
+  host.keeping->SetUnkept(unkept);
+  reply(Outcome{true, "null"});
+}
+
 }  // namespace dovro

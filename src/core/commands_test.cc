@@ -45,12 +45,14 @@ class CommandsTest : public testing::Test {
   FakeFileDialogs dialogs_;  // after the pool: its answers continue on the pool
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
+  VaultKeeping keeping_;
   CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_,
                                       [this](const char* n) -> std::optional<std::string> {
                                         auto it = env_.find(n);
                                         if (it == env_.end()) return std::nullopt;
                                         return it->second;
-                                      }}};
+                                      },
+                                      &keeping_}};
 };
 
 TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
@@ -251,6 +253,16 @@ TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped
   }
 }
 
+// The page reports every change, so the latest report is what quitting sees, in either direction.
+TEST_F(CommandsTest, UnkeptVaultFollowsThePagesLatestReport) {
+  EXPECT_FALSE(keeping_.Unkept());
+  for (const bool unkept : {true, true, false, true, false}) {
+    EXPECT_EQ(Call("set_unkept_vault", nlohmann::json{{"unkept", unkept}}.dump()),
+              (Outcome{true, "null"}));
+    EXPECT_EQ(keeping_.Unkept(), unkept);
+  }
+}
+
 TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"save_vault_file {}",
@@ -284,6 +296,16 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
        "string for key `text`"},
       {R"(copy_to_clipboard {"text":"a","text":"b"})",
        "invalid args `text` for command `copy_to_clipboard`: duplicate key `text`"},
+      {"set_unkept_vault {}",
+       "invalid args `unkept` for command `set_unkept_vault`: missing required key `unkept`"},
+      {R"(set_unkept_vault {"unkept":"true"})",
+       "invalid args `unkept` for command `set_unkept_vault`: invalid type: string, expected a "
+       "boolean for key `unkept`"},
+      {R"(set_unkept_vault {"unkept":1})",
+       "invalid args `unkept` for command `set_unkept_vault`: invalid type: number, expected a "
+       "boolean for key `unkept`"},
+      {R"(set_unkept_vault {"unkept":true,"unkept":false})",
+       "invalid args `unkept` for command `set_unkept_vault`: duplicate key `unkept`"},
   };
   for (const auto& [call_text, error] : cases) {
     const auto space = call_text.find(' ');
@@ -292,6 +314,7 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
   }
   EXPECT_TRUE(dialogs_.Shown().empty());
   EXPECT_EQ(clip_->Content(), std::nullopt);
+  EXPECT_FALSE(keeping_.Unkept());
 }
 
 TEST_F(CommandsTest, IgnoredMembersMayRepeatAndBodiesMustBeJson) {

@@ -148,6 +148,21 @@ void App::Quit() {
   if (loop_ != nullptr) g_main_loop_quit(loop_);
 }
 
+void App::RequestQuit(Window& from) {
+  if (MayEnd(from)) Quit();
+}
+
+bool App::MayEnd(Window& window) {
+  if (!config_.may_end) return true;
+  // A second close while the question is open (the menu's shortcut, the window manager) is the
+  // same request: the open question answers it.
+  if (asking_to_end_) return false;
+  asking_to_end_ = true;
+  const bool may = config_.may_end(window);
+  asking_to_end_ = false;
+  return may;
+}
+
 struct App::Task {
   App* app;
   std::uint64_t number;

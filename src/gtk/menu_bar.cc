@@ -68,7 +68,7 @@ void Activate(const ItemTarget& target) {
       ShowAbout(window);
       break;
     case MenuAction::kQuit:
-      target.app->Quit();
+      target.app->RequestQuit(window);
       break;
     case MenuAction::kCloseWindow:
       window.Close();

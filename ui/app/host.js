@@ -98,6 +98,12 @@ export function createBridge(host, heldWriteText) {
       return pageClipboardWrite(text);
     },
 
+    /** Tells the shell whether quitting would lose a vault; other hosts have no quit to guard. */
+    setUnkeptVault(unkept) {
+      if (host !== SHELL) return Promise.resolve();
+      return invoke('set_unkept_vault', { unkept: Boolean(unkept) });
+    },
+
     pickFile() {
       if (host !== SHELL) return Promise.resolve(null);
       return invokeDetailed('pick_vault_file').then((result) =>

@@ -14,6 +14,7 @@ import {
 } from './hooks.js';
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
+import { wireVaultKeeping } from './keeping.js';
 
 // The first of the page's scripts starts here (a start-up milestone the benchmark's trace reads).
 performance.mark?.('scripts-start');
@@ -30,6 +31,8 @@ const clipboard = navigator.clipboard;
 if (HOST !== BROWSER && clipboard) heldWriteText = installClipboardOverride(clipboard, bridge);
 
 installContextMenuHook();
+// Listening from the start: a seal can only come later, once the crypto library is ready.
+wireVaultKeeping(bridge);
 
 function init() {
   wireTabs();
