@@ -461,10 +461,7 @@ function report() {
   const paintToReady = launched.app.map((l) => l.readyMs - l.firstPaintMs).filter(Number.isFinite);
   const paintOverFloor = median(firstPaint) / median(floor);
   const traced = figures.startup.traced;
-  // The self-test's own time: from its start (after the page has been painted) to its end.
-  const coldSelfTest = traced.map(
-    (t) => t.phases['self-test-done'] - (t.phases['self-test-start'] ?? t.phases['wasm-ready']),
-  );
+  const coldSelfTest = traced.map((t) => t.phases['self-test-done'] - t.phases['wasm-ready']);
   const selfTest = median(figures.startup.selfTest);
   out.push(
     formatTable(
@@ -515,7 +512,7 @@ function report() {
         [
           'self-test, cold start',
           ms(median(coldSelfTest)),
-          `self-test start to done in a fresh app, median of ${coldSelfTest.length}; ` +
+          `wasm ready to self-test done in a fresh app, median of ${coldSelfTest.length}; ` +
             `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`,
         ],
         [
@@ -543,7 +540,6 @@ function report() {
     ['scripts run (last script)', one.phases['scripts-run']],
     ['DOMContentLoaded', one.phases['dom-content-loaded']],
     ['wasm ready', one.phases['wasm-ready']],
-    ['self-test start (page painted)', one.phases['self-test-start']],
     ['self-test done', one.phases['self-test-done']],
     ['Ready set in the page', one.phases.ready],
     ['Ready frame (two frames later)', one.phases['ready-frame']],

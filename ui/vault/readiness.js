@@ -1,6 +1,5 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
-import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
@@ -19,7 +18,7 @@ import { refreshPasswordStrength } from './strength-meter.js';
 const mark = (name) => performance.mark?.(name);
 
 function becomeReady() {
-  mark('self-test-start');
+  mark('wasm-ready');
   try {
     runSelfTest();
   } catch (failure) {
@@ -56,15 +55,7 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  // The self-test holds the page's thread for a while; the page is shown first (badge "Loading
-  // crypto module..."), so the window is not blank until then.
-  ready
-    .then(() => {
-      mark('wasm-ready');
-      return afterPaint();
-    })
-    .then(becomeReady)
-    .catch((failure) => {
-      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
-    });
+  ready.then(becomeReady).catch((failure) => {
+    setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+  });
 }
