@@ -146,16 +146,87 @@ export function registerOpenTests(suite) {
     ];
     for (const [name, text, phrase, message] of failures) {
       test(`a failed open reports and changes nothing else: ${name}`, async () => {
-        // An earlier success stays shown through a failure.
+        // An earlier success stays shown through a failure on the same vault text; once the text
+        // has changed, no older message is left to read as this vault's content.
         await openVault(page, fixtures.forms['vault file'], PHRASE);
         const result = await openVault(page, text(), phrase);
         assert.deepEqual(result, { status: message, kind: 'app-status app-status-err' });
         assert.equal(await page.inputValue('#vault-decrypt-password'), phrase, 'phrase kept');
         assert.equal(await page.inputValue('#vault-decrypt-input'), text(), 'vault text kept');
-        assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET);
+        const sameText = text() === fixtures.forms['vault file'];
+        assert.equal(await page.isVisible('#vault-decrypt-result'), sameText);
+        assert.equal(await page.textContent('#vault-decrypt-result-text'), sameText ? SECRET : '');
+        assert.equal((await page.textContent('#vault-decrypt-result-meta')) === '', !sameText);
         assert.equal(await page.isEnabled('#vault-decrypt-submit'), true);
       });
     }
+
+    // Every way new text reaches the box takes the shown message away at once.
+    const changes = [
+      ['typed', () => page.type('#vault-decrypt-input', 'x')],
+      [
+        'pasted',
+        () =>
+          page.evaluate(async () => {
+            const box = document.getElementById('vault-decrypt-input');
+            box.focus();
+            box.select();
+            document.execCommand('insertText', false, 'pasted text');
+          }),
+      ],
+      ['dropped', () => drag(page, 'drop', { files: [['other.vault.json', '{"schema": 1}']] })],
+      [
+        'chosen',
+        () =>
+          page.setInputFiles('#vault-decrypt-file', {
+            name: 'other.txt',
+            mimeType: 'text/plain',
+            buffer: Buffer.from('not a vault'),
+          }),
+      ],
+    ];
+    for (const [how, change] of changes) {
+      test(`vault text ${how} into the box hides the previous message and its success`, async () => {
+        await openVault(page, fixtures.forms['single line'], PHRASE);
+        assert.equal(await page.isVisible('#vault-decrypt-result'), true);
+        await change();
+        await page.locator('#vault-decrypt-result').waitFor({ state: 'hidden' });
+        assert.deepEqual(
+          await page.evaluate(() =>
+            ['vault-decrypt-result-text', 'vault-decrypt-result-meta'].map(
+              (id) => document.getElementById(id).textContent,
+            ),
+          ),
+          ['', ''],
+        );
+        assert.notEqual(await page.textContent('#vault-decrypt-status'), 'Decrypted successfully');
+        // Opening what the box holds now fails with nothing older on show.
+        await page.fill('#vault-decrypt-password', PHRASE);
+        await page.click('#vault-decrypt-submit');
+        await page.locator('#vault-decrypt-status.app-status-err').waitFor();
+        assert.equal(await page.isVisible('#vault-decrypt-result'), false);
+      });
+    }
+
+    test('"Copy message" puts exactly the opened message on the clipboard', async () => {
+      const copying = await suite.harness.openPage({ clipboard: true });
+      await copying.click('[data-app-tab="open"]');
+      await openVault(copying, fixtures.forms['vault file'], PHRASE);
+      await copying.click('#vault-decrypt-copy-btn');
+      await copying.locator('#vault-decrypt-status', { hasText: 'Copied message to clipboard' }).waitFor();
+      assert.equal(await copying.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-ok');
+      assert.equal(await copying.evaluate(() => navigator.clipboard.readText()), SECRET);
+
+      await copying.evaluate(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new Error('Write permission denied.'));
+      });
+      await copying.click('#vault-decrypt-copy-btn');
+      await copying
+        .locator('#vault-decrypt-status', { hasText: 'Could not copy: Write permission denied.' })
+        .waitFor();
+      assert.equal(await copying.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err');
+      await copying.context().close();
+    });
 
     test('an empty box or phrase is stopped by the form before any open', async () => {
       await page.evaluate(() => {
@@ -318,7 +389,10 @@ export function registerOpenTests(suite) {
         if (expectRefused) {
           const what = type === 'paste' ? 'The pasted text' : 'The dropped text';
           assert.equal(await page.textContent('#vault-decrypt-status'), refused(what), label);
-          assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err');
+          assert.equal(
+            await page.getAttribute('#vault-decrypt-status', 'class'),
+            'app-status app-status-err',
+          );
         }
       }
       // Text that reached the box some other way is refused by "Open it" before it is read.

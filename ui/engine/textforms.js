@@ -1,7 +1,13 @@
 // The three text forms a vault leaves the engine in (file, single line, recovery sheet), the
 // envelope ID and suggested file names, and the reader that takes any of the forms back.
 import { SITE_HOST } from './config.js';
-import { SCHEMA_V1, SHEET_BEGIN, SHEET_END, VAULT_TEXT_PREFIX_V1, VAULT_TEXT_PREFIX_V2 } from './constants.js';
+import {
+  SCHEMA_V1,
+  SHEET_BEGIN,
+  SHEET_END,
+  VAULT_TEXT_PREFIX_V1,
+  VAULT_TEXT_PREFIX_V2,
+} from './constants.js';
 import { canonicalJSON, fileForm, member, refuseDeepNesting } from './json.js';
 import { lib } from './sodium.js';
 import { b64urlDecode, b64urlEncode, fromUtf8, trimWhiteSpace, utf8 } from './text.js';
