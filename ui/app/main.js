@@ -12,6 +12,8 @@ import {
   installFilePickerHook,
   makeDownloadHandler,
 } from './hooks.js';
+import { installCopyFallback } from './copy-box.js';
+import { installInlineWorker, isSingleFilePage } from './single-file.js';
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
 
@@ -28,6 +30,13 @@ installClickHook(makeDownloadHandler({ host: HOST, bridge, blobs }));
 
 const clipboard = navigator.clipboard;
 if (HOST !== BROWSER && clipboard) heldWriteText = installClipboardOverride(clipboard, bridge);
+
+// The page opened from disk as one file: its worker comes from its own text, and a refused copy
+// leaves the text selected for the user to copy by hand.
+if (HOST === BROWSER && isSingleFilePage()) {
+  installInlineWorker((blob) => URL.createObjectURL(blob));
+  installCopyFallback();
+}
 
 installContextMenuHook();
 
