@@ -99,7 +99,9 @@ const styles = await readFile(path.join(root, 'ui/styles.css'), 'utf8');
 await keep('styles.css', styles);
 
 // The single file carries the worker's code without the library, which it already holds.
-const worker = await compile('inline-worker.js', { entryPoints: [path.join(root, 'ui/worker/inline-entry.js')] });
+const worker = await compile('inline-worker.js', {
+  entryPoints: [path.join(root, 'ui/worker/inline-entry.js')],
+});
 const single = buildSingleFile({
   html,
   styles,

@@ -52,7 +52,11 @@ export function buildSingleFile({ html, styles, scripts, worker, styleNonceMarke
     '<script src="./app.js"></script>',
     `<script type="text/plain" id="${WORKER_SOURCE_ID}">${workerCode}</script>\n<script>${app}</script>`,
   );
-  doc = replaceOnce(doc, '<script src="./sodium.js"></script>', `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>`);
+  doc = replaceOnce(
+    doc,
+    '<script src="./sodium.js"></script>',
+    `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>`,
+  );
   doc = replaceOnce(doc, '<script src="./chat.js"></script>', `<script>${chat}</script>`);
 
   const policy = [

@@ -45,7 +45,8 @@ function showBox(text) {
  */
 export function installCopyFallback() {
   const clipboard = navigator.clipboard;
-  const own = clipboard && typeof clipboard.writeText === 'function' ? clipboard.writeText.bind(clipboard) : null;
+  const own =
+    clipboard && typeof clipboard.writeText === 'function' ? clipboard.writeText.bind(clipboard) : null;
   function writeText(value) {
     const text = String(value);
     const write = own ? new Promise((resolve) => resolve(own(text))) : Promise.reject(new Error('none'));
