@@ -4,7 +4,7 @@
 # (counting suites) follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
+all_suites=(engine browser page single hostbridge native commands window cli jslint package tidy)
 
 usage() {
   cat <<EOF
@@ -51,6 +51,10 @@ run_suite() {
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
     page)    node --test tests/page/*.test.mjs ;;
+    single)
+      # dovro.html from disk in Chromium and Firefox ESR; vaults cross with dovro-cli.
+      cmake --build build/release --parallel "$jobs" --target dovro-cli
+      node --test tests/single/*.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, built apart from the release build: sanitizers on,

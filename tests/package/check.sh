@@ -47,6 +47,8 @@ expect=(
   ./usr/share/doc/dovro/FORMAT.md
   ./usr/bin/dovro-cli
   ./usr/share/man/man1/dovro-cli.1
+  ./usr/share/dovro/dovro.html
+  ./usr/share/dovro/dovro.html.sha256
 )
 for size in 16 24 32 48 64 128 256 512; do
   expect+=("./usr/share/icons/hicolor/${size}x${size}/apps/app.halvane.dovro.png")
@@ -68,6 +70,8 @@ for size in 16 24 32 48 64 128 256 512; do
   kind=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/app.halvane.dovro.png")
   [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] || fail "icon $size: $kind"
 done
+(cd "$root/usr/share/dovro" && sha256sum --quiet --check dovro.html.sha256) ||
+  fail "the installed dovro.html does not match its sum"
 warnings=$(groff -man -ww -z "$root/usr/share/man/man1/dovro.1" 2>&1)
 [ -z "$warnings" ] || fail "man page: $warnings"
 head -n 1 "$root/usr/share/man/man1/dovro.1" | grep -q "\"DOVRO $version\"" ||
