@@ -24,6 +24,8 @@ after(() => rm(built.dir, { recursive: true, force: true }));
 // Records every copy the page makes and lets the browser's own write go on.
 function recordCopies(page) {
   return page.evaluateOnNewDocument(() => {
+    // Preload scripts also run in the blank page a tab starts with, which has no clipboard.
+    if (typeof Clipboard === 'undefined') return;
     const own = Clipboard.prototype.writeText;
     window.__copied = [];
     Clipboard.prototype.writeText = function writeText(text) {
@@ -245,6 +247,7 @@ for (const kind of ['chromium', 'firefox']) {
       const page = await browser.open({
         before: (p) =>
           p.evaluateOnNewDocument(() => {
+            if (typeof Clipboard === 'undefined') return;
             Clipboard.prototype.writeText = () =>
               Promise.reject(new DOMException('Denied', 'NotAllowedError'));
           }),
