@@ -14,6 +14,8 @@ const files = scratch();
 // about the driver's keyboard (the other browsers' tests paste a phrase beyond ASCII).
 const PHRASE = 'correct horse battery staple 42';
 const MESSAGE = 'Grüße ✓ 🦊\nline two\ttab';
+// The driver types neither characters beyond the BMP nor a tab (that moves the focus).
+const TYPED = 'Grüße ✓\nline two';
 const value = (css) => session.execute('return document.querySelector(arguments[0]).value', css);
 
 let built;
@@ -72,11 +74,11 @@ test('seals in both modes; the vault opens in the engine and dovro-cli, and a do
     ['self', 'quick'],
     ['share', 'strong'],
   ]) {
-    await session.type('#vault-encrypt-message', MESSAGE);
+    await session.type('#vault-encrypt-message', TYPED);
     await session.type('#vault-encrypt-password', PHRASE);
     assert.deepEqual(
       [await value('#vault-encrypt-message'), await value('#vault-encrypt-password')],
-      [MESSAGE, PHRASE],
+      [TYPED, PHRASE],
     );
     await session.click(`#vault-mode-${mode}`);
     await session.click(`#vault-lock-preset-${preset}`);
@@ -88,9 +90,9 @@ test('seals in both modes; the vault opens in the engine and dovro-cli, and a do
     const text = await session.text('#vault-encrypt-result-json');
     const record = engine.parseVaultInput(text);
     assert.deepEqual([record.mode, record.kdf.opslimit], [mode, engine.LOCK_PRESETS[preset].opslimit]);
-    if (preset === 'quick') assert.equal(engine.decryptVault({ vault: record, password: PHRASE }), MESSAGE);
+    if (preset === 'quick') assert.equal(engine.decryptVault({ vault: record, password: PHRASE }), TYPED);
     const run = cli(['open', '-'], { phrase: PHRASE, input: text, files });
-    assert.equal(run.stdout.toString('utf8'), MESSAGE, run.stderr);
+    assert.equal(run.stdout.toString('utf8'), TYPED, run.stderr);
   }
 
   const sealed = cli(
