@@ -4,11 +4,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium } from '../../tools/page/chromium.mjs';
 import { serveStatic } from '../../tools/page/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// DOVRO_PAGE_SINGLE_FILE=1 runs the suite against dovro.html opened from disk; the cases that
+// need the page served as separate files (routes, other servers) are skipped then.
+export const SINGLE_FILE = process.env.DOVRO_PAGE_SINGLE_FILE === '1';
+export const servedOnly = SINGLE_FILE ? 'needs the page served as separate files' : false;
 
 // Chromium says this about any meta policy that carries frame-ancestors; the header copy of the
 // policy is where that directive takes effect.
@@ -20,6 +25,7 @@ export async function startHarness() {
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const server = await serveStatic(pageDir);
+  const pageUrl = SINGLE_FILE ? pathToFileURL(path.join(pageDir, 'dovro.html')).href : server.url;
   const browser = await launchChromium();
   const contexts = new Set();
   const closers = [];
@@ -30,16 +36,16 @@ export async function startHarness() {
    * `url` loads another server's copy of the page.
    * `page.problems` collects page errors and unexpected console errors.
    */
-  async function openPage({ ready = true, clipboard = false, setup, viewport, url = server.url } = {}) {
+  async function openPage({ ready = true, clipboard = false, setup, viewport, url = pageUrl } = {}) {
     const context = await browser.newContext({
       acceptDownloads: true,
       viewport: viewport ?? { width: 1100, height: 820 },
     });
     contexts.add(context);
     if (clipboard) {
-      await context.grantPermissions(['clipboard-read', 'clipboard-write'], {
-        origin: server.url.replace(/\/$/, ''),
-      });
+      // A page from disk has no origin to name: the grant then covers the context.
+      const where = SINGLE_FILE ? {} : { origin: server.url.replace(/\/$/, '') };
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], where);
     }
     const page = await context.newPage();
     page.problems = [];
@@ -71,7 +77,7 @@ export async function startHarness() {
     return extra.url;
   }
 
-  return { url: server.url, pageDir, openPage, serveWith, close };
+  return { url: pageUrl, pageDir, openPage, serveWith, close };
 }
 
 /** Records every text a status element shows, and whether a submit was disabled meanwhile. */
