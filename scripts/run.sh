@@ -20,6 +20,7 @@ scripts/setup.sh
 app=build/release/src/dovro
 # On a desktop the app runs in the user's own session, screen reader bridge included.
 if [ -n "${DISPLAY:-}" ]; then
+  echo "run: starting DOVRO on display $DISPLAY"
   exec "$app"
 fi
 
@@ -27,28 +28,25 @@ fi
 # listens for the accessibility bridge; the file chooser keeps its settings in memory.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
+# Xvfb picks a free display itself and writes its number once it accepts clients. Reading it from
+# a pipe waits for exactly that; should Xvfb end first, the pipe closes and the read ends empty
+# (the time limit only guards against a hang).
 work=$(mktemp -d)
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 number=
-for _ in $(seq 1 200); do
-  if grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; then
-    number=$(head -n 1 "$work/display")
-    break
-  fi
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$number" ]; then
+read -r -t 180 number <"$work/display" || true
+if ! [[ "$number" =~ ^[0-9]+$ ]]; then
   echo "run: Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi
 
-echo "run: no DISPLAY, so DOVRO runs on a virtual X server (Xvfb) on display :$number" \
+echo "run: no DISPLAY, so a virtual X server (Xvfb) serves display :$number" \
   "(screenshot: DISPLAY=:$number import -window root shot.png)"
+echo "run: starting DOVRO on display :$number"
 status=0
 DISPLAY=:$number "$app" || status=$?
 exit "$status"

@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs the test suites. Every requested suite
-# runs even when an earlier one fails; a summary line per suite and a last line "N passed, N failed"
-# (counting suites) follow, and the exit status is non-zero when any suite failed.
+# runs even when an earlier one fails; a summary line per suite (with its build and run seconds) and
+# a last line "N passed, N failed" (counting suites) follow, and the exit status is non-zero when
+# any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
 all_suites=(engine browser page single hostbridge native commands window cli jslint package tidy)
+# The inner loop: no sanitizers, no fuzzing, the page in one browser.
+quick_suites=(engine page native cli)
 
 usage() {
   cat <<EOF
-usage: scripts/test.sh [SUITE...]
+usage: scripts/test.sh [--quick] [--tidy-all] [SUITE...]
   scripts/test.sh            every suite: ${all_suites[*]}
   scripts/test.sh engine     only the named suites, after the same setup (scripts/setup.sh --test)
+  --quick                    the inner loop: ${quick_suites[*]} (or the named suites), with the
+                             native unit tests built without sanitizers (build/unit), the page in
+                             one browser and the CLI's tests without the fuzzing
+  --tidy-all                 tidy checks the whole C++ tree; without it (and unless CI is set in
+                             the environment) only the files changed against the main branch
 EOF
 }
 
 suites=()
+quick=0
+tidy_all=0
+[ -n "${CI:-}" ] && tidy_all=1
 for arg in "$@"; do
   case "$arg" in
     -h | --help) usage; exit 0 ;;
+    --quick) quick=1 ;;
+    --tidy-all) tidy_all=1 ;;
     *)
       if [[ " ${all_suites[*]} " != *" $arg "* ]]; then
-        echo "test: unknown suite: $arg" >&2
+        echo "test: unknown suite or option: $arg" >&2
         usage >&2
         exit 2
       fi
       suites+=("$arg") ;;
   esac
 done
-[ "${#suites[@]}" -eq 0 ] && suites=("${all_suites[@]}")
+if [ "${#suites[@]}" -eq 0 ]; then
+  if [ "$quick" = 1 ]; then suites=("${quick_suites[@]}"); else suites=("${all_suites[@]}"); fi
+fi
 
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -42,65 +57,160 @@ fi
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
 # Without a bus, GTK's file chooser cannot reach dconf for its settings; keep them in memory.
 export GSETTINGS_BACKEND=memory
+# Read by suites that can narrow themselves for the inner loop (one browser, say).
+export DOVRO_QUICK=$quick
 
 jobs=2  # the CI machine has two cores
+state=$(mktemp -d)  # build times of the running suite, the pre-build's locks
+mkdir -p build/logs
+
+# Configures build tree `build/TREE` for what it is for and builds only the named targets. The
+# release tree is setup's own: the app, the automation build and the CLI share it.
+build_tree() {
+  local tree=$1
+  shift
+  local compiler=() options=(-DDOVRO_WERROR=ON -DDOVRO_PAGE_DIR="$PWD/build/page")
+  case "$tree" in
+    release) cmake --build build/release --parallel "$jobs" --target "$@"; return ;;
+    # The native unit tests: sanitizers on, warnings as errors.
+    native-tests) options+=(-DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON -DDOVRO_SANITIZE=ON) ;;
+    # The same tests without sanitizers, for the inner loop.
+    unit) options+=(-DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON) ;;
+    tsan) compiler=(CC=clang CXX=clang++); options+=(-DDOVRO_TESTS=ON -DDOVRO_TSAN=ON) ;;
+    fuzz) compiler=(CC=clang CXX=clang++); options+=(-DDOVRO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  esac
+  env "${compiler[@]}" cmake -S . -B "build/$tree" "${options[@]}" >/dev/null
+  cmake --build "build/$tree" --parallel "$jobs" --target "$@"
+}
+
+# What each suite builds, as "TREE TARGET..." lines; the pre-build reads it too.
+suite_builds() {
+  case "$1" in
+    native) if [ "$quick" = 1 ]; then echo "unit dovro_unit_tests"; else echo "native-tests dovro_unit_tests"; fi ;;
+    commands) echo "tsan dovro_thread_tests"; echo "fuzz fuzz_args fuzz_utf8" ;;
+    window) echo "release dovro_automation" ;;
+    cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
+    single) echo "release dovro-cli" ;;
+  esac
+}
+
+# A suite's build step: waits until the background pre-build is done with the tree, then builds
+# (an up-to-date tree costs a second) and counts the time as the suite's build time.
+build() {
+  local start=$SECONDS
+  flock "$state/$1.lock" true
+  build_tree "$@"
+  local status=$?
+  echo $((SECONDS - start)) >>"$state/build-seconds"
+  return "$status"
+}
+
+# Builds every tree the suites need in the background, at low priority, while the first suites run:
+# the node and window suites leave the cores idle much of the time. Each tree's lock is held from
+# the start until its build ends, so a suite never builds a tree at the same time. Output goes to
+# build/logs/prebuild-TREE.log; a failure there is seen again, in place, by the suite's own build.
+prebuild() {
+  local -A targets=()
+  local order=() suite tree rest
+  for suite in "${suites[@]}"; do
+    while read -r tree rest; do
+      [ -n "${targets[$tree]+set}" ] || order+=("$tree")
+      targets[$tree]+=" $rest"
+    done < <(suite_builds "$suite")
+  done
+  [ "${#order[@]}" -gt 0 ] && [ "${#suites[@]}" -gt 1 ] || return 0
+  mkfifo "$state/locked"
+  set -m  # its own process group, so that the exit can stop it with every build it started
+  (
+    renice -n 10 -p "$BASHPID" >/dev/null
+    fds=()
+    for tree in "${order[@]}"; do
+      exec {fd}>"$state/$tree.lock"
+      flock "$fd"
+      fds+=("$fd")
+    done
+    echo locked >"$state/locked"
+    for i in "${!order[@]}"; do
+      tree=${order[$i]}
+      # shellcheck disable=SC2086 # the targets are separate words
+      build_tree "$tree" ${targets[$tree]} >"build/logs/prebuild-$tree.log" 2>&1
+      fd=${fds[$i]}
+      exec {fd}>&-
+    done
+  ) &
+  prebuild_pid=$!
+  set +m
+  read -r _ <"$state/locked"
+}
+prebuild_pid=
+trap '[ -n "$prebuild_pid" ] && kill -- -"$prebuild_pid" 2>/dev/null; rm -rf "$state"' EXIT
+rm -f build/logs/prebuild-*.log
+prebuild
+
+# Runs libFuzzer target `fuzz_NAME` of the fuzz tree for `seconds` on a fresh corpus grown from
+# `seeds`, with any further libFuzzer options; prints the corpus folder (the caller removes it).
+fuzz() {
+  local name=$1 seconds=$2 seeds=$3
+  shift 3
+  local corpus
+  corpus=$(mktemp -d)
+  if ! build/fuzz/tests/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=4096 \
+    -print_final_stats=0 "$@" "$corpus" "$seeds" 2>&1 | tail -n 2 >&2; then
+    rm -rf "$corpus"
+    return 1
+  fi
+  echo "$corpus"
+}
 
 # Runs one suite; any failing command fails it (run_suite runs in a subshell under set -e).
 run_suite() {
+  local line
+  while read -r line; do
+    # shellcheck disable=SC2086 # the targets are separate words
+    build $line
+  done < <(suite_builds "$1")
   case "$1" in
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
     page)    node --test tests/page/*.test.mjs ;;
     single)
-      # dovro.html from disk in Chromium and Firefox ESR; vaults cross with dovro-cli.
-      cmake --build build/release --parallel "$jobs" --target dovro-cli
-      node --test tests/single/*.test.mjs ;;
+      # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
+      # (vaults crossing with the engine and dovro-cli), then the page suite's cases against it.
+      node --test tests/single/*.test.mjs
+      DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
-      # Unit tests of the native shell, built apart from the release build: sanitizers on,
-      # warnings as errors.
-      cmake -S . -B build/native-tests -DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON \
-        -DDOVRO_SANITIZE=ON -DDOVRO_WERROR=ON -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
-      cmake --build build/native-tests --parallel "$jobs"
-      ctest --test-dir build/native-tests --output-on-failure --parallel "$jobs" ;;
+      # Unit tests of the native shell, apart from the release build: warnings as errors and,
+      # except in the quick loop, sanitizers.
+      local tree=native-tests
+      [ "$quick" = 1 ] && tree=unit
+      ctest --test-dir "build/$tree" --output-on-failure --parallel "$jobs" ;;
     commands)
-      # The worker pool, the one-shot channel and the commands that cross threads, under TSan.
-      CC=clang CXX=clang++ cmake -S . -B build/tsan -DDOVRO_TESTS=ON -DDOVRO_TSAN=ON \
-        -DDOVRO_WERROR=ON -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
-      cmake --build build/tsan --parallel "$jobs" --target dovro_core_tests
-      TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/native/dovro_core_tests \
-        --gtest_filter='Oneshot.*:WorkerPool.*:CommandsTest.*:BridgeTest.*'
-      # Bounded fuzzing of the bridge's body parsing and of the UTF-8 decoder.
-      CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DDOVRO_WERROR=ON \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
-      cmake --build build/fuzz --parallel "$jobs" --target fuzz_args fuzz_utf8
+      # The worker pool, the one-shot channel and the commands that cross threads, under TSan,
+      # then bounded fuzzing of the bridge's body parsing and of the UTF-8 decoder.
+      TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/native/dovro_thread_tests
       for target in args utf8; do
-        corpus=$(mktemp -d)
-        build/fuzz/tests/fuzz/fuzz_$target -max_total_time=20 -max_len=4096 -print_final_stats=0 \
-          "$corpus" tests/fuzz/seeds/$target 2>&1 | tail -n 2
+        corpus=$(fuzz "$target" 20 "tests/fuzz/seeds/$target")
         rm -rf "$corpus"
       done ;;
     window)
       # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
-      cmake --build build/release --parallel "$jobs" --target dovro_automation
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
         node --test tests/window/*.test.mjs ;;
     cli)
-      # dovro-cli against the frozen vectors and the engine, then a bounded fuzz of its vault
-      # reader whose corpus verdicts are compared with the engine's.
-      cmake --build build/release --parallel "$jobs" --target dovro-cli
+      # dovro-cli against the frozen vectors and the engine, then (except in the quick loop) a
+      # bounded fuzz of its vault reader whose corpus verdicts are compared with the engine's.
       node --test tests/cli/*.test.mjs
-      CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DDOVRO_WERROR=ON \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
-      cmake --build build/fuzz --parallel "$jobs" --target fuzz_vault_reader
-      corpus=$(mktemp -d)
-      build/fuzz/tests/fuzz/fuzz_vault_reader -max_total_time=20 -max_len=4096 -print_final_stats=0 \
-        -dict=tests/fuzz/vault.dict "$corpus" tests/vectors/sealed 2>&1 | tail -n 2
-      node tests/cli/fuzz-verdicts.mjs "$corpus"
-      rm -rf "$corpus" ;;
+      if [ "$quick" = 0 ]; then
+        corpus=$(fuzz vault_reader 20 tests/vectors/sealed -dict=tests/fuzz/vault.dict)
+        node tests/cli/fuzz-verdicts.mjs "$corpus"
+        rm -rf "$corpus"
+      fi ;;
     jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
     package) tests/package/check.sh ;;  # builds the Debian package and checks it
-    tidy) tools/lint/tidy.sh ;;  # clang-tidy over the C++ tree; fails on any finding
+    tidy)
+      # clang-tidy over the C++ files changed against main, or all of them; fails on any finding.
+      if [ "$tidy_all" = 1 ]; then tools/lint/tidy.sh --all; else tools/lint/tidy.sh; fi ;;
   esac
 }
 
@@ -110,12 +220,18 @@ failed=0
 for suite in "${suites[@]}"; do
   echo "=== suite: $suite"
   start=$SECONDS
+  rm -f "$state/build-seconds"
   (set -e; run_suite "$suite")
   status=$?
+  built=0
+  if [ -f "$state/build-seconds" ]; then
+    while read -r n; do built=$((built + n)); done <"$state/build-seconds"
+  fi
+  times="$((SECONDS - start)) s: build $built s, run $((SECONDS - start - built)) s"
   if [ "$status" -eq 0 ]; then
-    passed=$((passed + 1)); result="passed  ($((SECONDS - start)) s)"
+    passed=$((passed + 1)); result="passed  ($times)"
   else
-    failed=$((failed + 1)); result="FAILED  (exit $status, $((SECONDS - start)) s)"
+    failed=$((failed + 1)); result="FAILED  (exit $status, $times)"
   fi
   echo "=== suite: $suite $result"
   summary+=("$(printf '%-12s %s' "$suite" "$result")")

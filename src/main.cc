@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/app_identity.h"
 #include "core/asset_server.h"
 #include "core/command_line.h"
+#include "core/dropped_file.h"
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/nonce.h"
@@ -19,6 +22,7 @@
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
 #include "gtk/file_drop.h"
+#include "gtk/startup_file.h"
 #include "gtk/startup_trace.h"
 #include "gtk/window.h"
 #ifdef DOVRO_AUTOMATION
@@ -29,18 +33,18 @@ namespace {
 
 // --help, --version and mistakes are answered before the toolkit opens a display, so they work
 // in a terminal without one and never show a window. Returns the exit status when the process
-// should end here.
-std::optional<int> AnswerCommandLine(int* argc, char*** argv) {
+// should end here, else what the app is to show.
+std::variant<int, dovro::CommandLine> AnswerCommandLine(int* argc, char*** argv) {
   using namespace dovro;
   gtk::TakeToolkitOptions(argc, argv);
   const std::string program(kPackageName);
   const std::vector<std::string_view> args(*argv + 1, *argv + *argc);
-  Result<CommandLineAction> action = ParseCommandLine(args);
-  if (!action) {
-    std::fputs(UsageErrorText(program, action.error().message).c_str(), stderr);
+  Result<CommandLine> line = ParseCommandLine(args);
+  if (!line) {
+    std::fputs(UsageErrorText(program, line.error().message).c_str(), stderr);
     return kUsageExitStatus;
   }
-  switch (action.value()) {
+  switch (line->action) {
     case CommandLineAction::kHelp:
       std::fputs(HelpText(program).c_str(), stdout);
       return 0;
@@ -50,7 +54,7 @@ std::optional<int> AnswerCommandLine(int* argc, char*** argv) {
     case CommandLineAction::kRun:
       break;
   }
-  return std::nullopt;
+  return std::move(line.value());
 }
 
 }  // namespace
@@ -60,7 +64,14 @@ int main(int argc, char** argv) {
   const StartupOptions options = ReadStartupOptions(ProcessEnv());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");
-  if (std::optional<int> status = AnswerCommandLine(&argc, &argv)) return *status;
+  std::variant<int, CommandLine> answered = AnswerCommandLine(&argc, &argv);
+  if (const int* status = std::get_if<int>(&answered)) return *status;
+  const CommandLine& line = std::get<CommandLine>(answered);
+  // Told apart from the failures below: a missing display is the user's to mend, not a crash.
+  if (Result<Success, gtk::DisplayUnavailable> opened = gtk::OpenDisplay(&argc, &argv); !opened) {
+    std::fputs(NoDisplayText(kPackageName, opened.error().name).c_str(), stderr);
+    return kCannotStartExitStatus;
+  }
   const PagePolicy& policy = EmbeddedPagePolicy();
   static SystemNonceSource nonces;
 
@@ -70,6 +81,8 @@ int main(int argc, char** argv) {
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
   config.extensions.push_back(gtk::MakeCommandBridge(policy));
   config.extensions.push_back(gtk::MakeFileDrop());
+  // Read now, from the folder the user (or the file manager) started the app in.
+  if (line.file) config.extensions.push_back(gtk::MakeStartupFile(ReadDroppedFile(*line.file)));
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());

@@ -20,6 +20,9 @@ struct AssetResponse {
   std::string_view Header(std::string_view name) const;
 };
 
+// The crypto worker's script: served with a policy of its own (WorkerPolicy).
+inline constexpr std::string_view kWorkerScriptPath = "/worker.js";
+
 // Answers the web view's requests on the asset scheme. Keeps nothing between requests: every
 // response is resolved, expanded and, for a page document, given fresh nonces anew.
 class AssetServer {

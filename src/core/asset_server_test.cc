@@ -46,6 +46,27 @@ TEST_F(AssetServerTest, ServesEachFileWithItsTypeAndOrigin) {
   EXPECT_EQ(script.Header("Content-Security-Policy"), "");  // only documents carry it
 }
 
+// A worker runs under its own response's policy, not the page's: without one it would have none.
+TEST(AssetServerWorkerTest, TheWorkerScriptCarriesThePagesFallbackAndScriptSourcesOnly) {
+  testing::FakeAssetTable files{
+      {{"/index.html", kDocument}, {"/a.js", "1"}, {"/worker.js", "importScripts('./a.js')"}}};
+  testing::CountingNonceSource nonces;
+  const PagePolicy policy = {kPolicy.asset_scheme, kPolicy.asset_host, kPolicy.bridge_scheme,
+                             kPolicy.bridge_host, kPolicy.style_nonce_marker,
+                             kPolicy.script_nonce_marker,
+                             "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
+                             "style-src 'self'; connect-src 'self' ipc:; base-uri 'none'"};
+  const AssetServer server(files.Table(), policy, nonces);
+  const AssetResponse worker = server.Serve("/worker.js");
+  EXPECT_EQ(worker.status, 200);
+  EXPECT_EQ(worker.body, "importScripts('./a.js')");
+  EXPECT_EQ(worker.Header("Content-Type"), "text/javascript");
+  EXPECT_EQ(worker.Header("Content-Security-Policy"),
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'");
+  EXPECT_EQ(nonces.last_, 0U);  // a worker has no markup to carry a nonce
+  EXPECT_EQ(server.Serve("/a.js").Header("Content-Security-Policy"), "");
+}
+
 TEST_F(AssetServerTest, DocumentCarriesTheExtendedPolicyWithHashesAndItsNonce) {
   const AssetResponse response = server_.Serve("/index.html");
   EXPECT_EQ(response.body, "<style nonce=\"1\">p{}</style><script src=./a.js></script>");

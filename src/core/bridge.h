@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/bridge_key.h"
+#include "core/vault_format.h"
 #include "core/command_handler.h"
 #include "core/permissions.h"
 #include "core/worker_pool.h"
@@ -15,11 +16,12 @@ namespace dovro {
 // The header every call carries its key in. The scheme and origins come from the page policy.
 inline constexpr const char* kKeyHeader = "Dovro-Key";
 
-// The largest request body taken. A vault text is under 1.5 MB even with JSON escapes; anything
-// far beyond that is refused before it is parsed. The transport reads at most one byte more.
-inline constexpr std::size_t kMaxBodyBytes = std::size_t{8} * 1024 * 1024;
+// The largest request body taken: the format's input limit, which the save of the largest valid
+// vault's largest form (a recovery sheet) fits even with its JSON escapes. Anything larger is
+// refused before it is parsed. The transport reads at most one byte more.
+inline constexpr std::size_t kMaxBodyBytes = vault::kMaxInputBytes;
 inline constexpr const char* kBodyTooLarge =
-    "Command bridge call refused: the request is larger than the 8 MiB limit";
+    "Command bridge call refused: the request is larger than the " DOVRO_MAX_INPUT_SIZE " limit";
 
 // One call as it arrived over the transport.
 struct BridgeRequest {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-#include <chrono>
 #include <future>
 
 #include "core/fakes_for_test.h"
+#include "core/hang_guard_for_test.h"
 
 namespace dovro {
 
@@ -27,11 +27,7 @@ class BridgeTest : public testing::Test {
     auto done = std::make_shared<std::promise<BridgeResponse>>();
     bridge_.Handle(std::move(request), [done](BridgeResponse r) { done->set_value(std::move(r)); });
     auto f = done->get_future();
-    if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      ADD_FAILURE() << "no response";
-      return {};
-    }
-    return f.get();
+    return AwaitOrFail(f, "the bridge's response").value_or(BridgeResponse{});
   }
 
   BridgeRequest Good(std::string command, std::string body) {
@@ -104,13 +100,14 @@ TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
 }
 
 TEST_F(BridgeTest, OversizedBodiesAreRefusedBeforeParsing) {
-  // A vault-sized text goes through; a body at the limit is parsed (and here fails as JSON);
-  // one byte more is refused unread.
+  // A vault-sized text goes through; a body at the limit is parsed (and fails as JSON at its
+  // first byte, so the size costs no parsing time even under sanitizers); one byte more is
+  // refused unread.
   const std::string text(std::size_t{1536} * 1024, 'x');
   EXPECT_EQ(Send(Good("copy_to_clipboard", R"({"text":")" + text + R"("})")),
             (BridgeResponse{200, "null", true}));
   EXPECT_EQ(clip_->Content(), text);
-  const std::string at_limit = std::string(kMaxBodyBytes - 1, ' ') + "x";
+  const std::string at_limit = "x" + std::string(kMaxBodyBytes - 1, ' ');
   const BridgeResponse parsed = Send(Good("copy_to_clipboard", at_limit));
   EXPECT_EQ(parsed.status, 400);
   EXPECT_EQ(parsed.body.rfind("invalid args for command `copy_to_clipboard`: ", 0), 0u)

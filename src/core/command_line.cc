@@ -4,32 +4,47 @@
 
 namespace dovro {
 
-Result<CommandLineAction> ParseCommandLine(const std::vector<std::string_view>& args) {
-  // The first argument decides; anything after it is a mistake the user should hear about
+Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args) {
+  // The first option decides; anything wrong after it is a mistake the user should hear about
   // rather than have silently dropped.
-  CommandLineAction action = CommandLineAction::kRun;
+  CommandLine line;
+  bool options_ended = false;
+  bool chosen = false;
   for (std::string_view arg : args) {
-    CommandLineAction wanted;
-    if (arg == "--help" || arg == "-h") {
-      wanted = CommandLineAction::kHelp;
-    } else if (arg == "--version" || arg == "-V") {
-      wanted = CommandLineAction::kVersion;
-    } else if (arg.starts_with("-") && arg != "-") {
-      return Error{"unrecognized option '" + std::string(arg) + "'"};
-    } else {
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    const bool option = !options_ended && arg.starts_with("-") && arg != "-";
+    if (option) {
+      CommandLineAction wanted;
+      if (arg == "--help" || arg == "-h") {
+        wanted = CommandLineAction::kHelp;
+      } else if (arg == "--version" || arg == "-V") {
+        wanted = CommandLineAction::kVersion;
+      } else {
+        return Error{"unrecognized option '" + std::string(arg) + "'"};
+      }
+      if (!chosen) line.action = wanted;
+      chosen = true;
+      continue;
+    }
+    if (arg == "-" || arg.empty() || line.file) {
       return Error{"unexpected argument '" + std::string(arg) + "'"};
     }
-    if (action == CommandLineAction::kRun) action = wanted;
+    line.file = std::string(arg);
   }
-  return action;
+  return line;
 }
 
 std::string HelpText(std::string_view program) {
   const std::string name(program);
-  return "Usage: " + name + " [OPTION]\n" + std::string(kDescription) +
+  return "Usage: " + name + " [OPTION] [FILE]\n" + std::string(kDescription) +
          "\n\n"
          "Opens the DOVRO window: seal a short message behind a secret phrase, save the vault\n"
          "as a file, a recovery sheet or one line of text, and open it again with the phrase.\n"
+         "With FILE (a .vault.json file or a recovery sheet), the window starts in the Open\n"
+         "panel with that vault loaded, ready for its phrase.\n"
          "Everything happens on this computer; nothing is sent anywhere.\n"
          "\n"
          "Options:\n"
@@ -43,6 +58,18 @@ std::string VersionText() { return std::string(kProductName) + " " + std::string
 std::string UsageErrorText(std::string_view program, std::string_view error) {
   const std::string name(program);
   return name + ": " + std::string(error) + "\nTry '" + name + " --help' for more information.\n";
+}
+
+std::string NoDisplayText(std::string_view program, std::string_view display) {
+  std::string text(program);
+  text += ": cannot open the display ";
+  if (display.empty()) {
+    text += "(none is named by DISPLAY)";
+  } else {
+    text += display;
+  }
+  text += ": is a graphical session running?\n";
+  return text;
 }
 
 }  // namespace dovro

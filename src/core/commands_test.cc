@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -13,6 +12,7 @@
 #include "core/command_handler.h"
 #include "core/fakes_for_test.h"
 #include "core/files_for_test.h"
+#include "core/hang_guard_for_test.h"
 
 namespace dovro {
 
@@ -30,11 +30,7 @@ class CommandsTest : public testing::Test {
     auto reply = [done](Outcome o) { done->set_value(std::move(o)); };
     handler_.Call(name, body, reply);
     auto f = done->get_future();
-    if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      ADD_FAILURE() << "no reply";
-      return {};
-    }
-    return f.get();
+    return AwaitOrFail(f, "the command's reply").value_or(Outcome{});
   }
 
   Outcome Save(const std::string& filename, const std::string& text) {
@@ -201,10 +197,10 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
             (Outcome{false, "read failed: No such file or directory"}));
   dialogs_.AnswerPath(dir_.string());
   EXPECT_EQ(Call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
-  Put(dir_ / "huge.json", std::string(8 * 1024 * 1024 + 1, ' '));
+  Put(dir_ / "huge.json", std::string(3 * 1024 * 1024 + 1, ' '));
   dialogs_.AnswerPath((dir_ / "huge.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: file is larger than the 8 MiB limit"}));
+            (Outcome{false, "read failed: file is larger than the 3 MiB limit"}));
   dialogs_.AnswerWith(FakeFileDialogs::Drop{});
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));
@@ -249,8 +245,8 @@ TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped
   clip_->DropHeld();
   for (auto& copy : copies) {
     auto f = copy->get_future();
-    ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(f.get(), (Outcome{false, "clipboard write failed: the application is closing"}));
+    EXPECT_EQ(AwaitOrFail(f, "a dropped copy's answer"),
+              (Outcome{false, "clipboard write failed: the application is closing"}));
   }
 }
 

@@ -109,4 +109,13 @@ ExtendedDocument ExtendPolicy(std::string_view base_policy, std::string_view doc
   return result;
 }
 
+std::string WorkerPolicy(std::string_view base_policy) {
+  std::vector<PolicyDirective> kept;
+  for (PolicyDirective& directive : ParsePolicy(base_policy)) {
+    if (directive.name == "default-src" || directive.name == "script-src")
+      kept.push_back(std::move(directive));
+  }
+  return FormatPolicy(kept);
+}
+
 }  // namespace dovro

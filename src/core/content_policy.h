@@ -35,4 +35,11 @@ struct ExtendedDocument {
 ExtendedDocument ExtendPolicy(std::string_view base_policy, std::string_view document,
                               const PolicyExtension& extension, NonceSource& nonces);
 
+// The policy of the crypto worker's own response. A worker lives under the policy its script was
+// served with, not under the page's, so without this it would run under none. It keeps the page's
+// fallback and script sources (the worker loads the page's crypto library from the asset scheme
+// and compiles its wasm) and nothing else: every other kind of request falls back to the
+// fallback, 'none', since the worker fetches nothing and talks only to the page.
+std::string WorkerPolicy(std::string_view base_policy);
+
 }  // namespace dovro

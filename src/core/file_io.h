@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/vault_format.h"
 
 namespace dovro {
 
@@ -20,9 +21,10 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 // `max_bytes` before reading it, and stops reading one that grows past it, with kFileTooLarge.
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes);
 
-// The largest file a pick reads: any vault in any of its text forms is under about 1.5 MB.
-inline constexpr std::size_t kMaxVaultFileBytes = std::size_t{8} * 1024 * 1024;
-inline constexpr const char* kFileTooLarge = "file is larger than the 8 MiB limit";
+// The largest file a pick, a drop or `dovro FILE` reads: the format's input limit, which the
+// largest valid vault in any of its text forms (a recovery sheet) fits with a margin.
+inline constexpr std::size_t kMaxVaultFileBytes = vault::kMaxInputBytes;
+inline constexpr const char* kFileTooLarge = "file is larger than the " DOVRO_MAX_INPUT_SIZE " limit";
 inline constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace dovro

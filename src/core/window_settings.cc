@@ -22,8 +22,10 @@ WindowSettings MainWindowSettings(const std::string& asset_origin) {
   settings.url = asset_origin + "/index.html";
   settings.width = 1100;
   settings.height = 820;
+  // Small enough for a 1920x1080 screen at scale 2 (540 logical pixels, less a panel and a title
+  // bar) and a 1366x768 one; below it the panels scroll between the header and the footer.
   settings.min_width = 520;
-  settings.min_height = 560;
+  settings.min_height = 460;
   return settings;
 }
 

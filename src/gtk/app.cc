@@ -42,6 +42,15 @@ void TakeToolkitOptions(int* argc, char*** argv) {
   (void)gtk_parse_args(argc, argv);
 }
 
+Result<Success, DisplayUnavailable> OpenDisplay(int* argc, char*** argv) {
+  g_set_prgname(std::string(kPackageName).c_str());
+  if (gtk_init_check(argc, argv)) return Success{};
+  // --display if it was given, else what the environment named.
+  const char* name = gdk_get_display_arg_name();
+  if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
+  return DisplayUnavailable{name ? name : ""};
+}
+
 App::App(AppConfig config) : config_(std::move(config)) {}
 
 App::~App() {
@@ -52,11 +61,10 @@ App::~App() {
 }
 
 Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** argv) {
-  g_set_prgname(std::string(kPackageName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
-  if (!gtk_init_check(argc, argv)) {
-    const char* name = gdk_get_display_arg_name();
-    return Error{std::string("cannot open display") + (name ? std::string(": ") + name : "")};
+  if (Result<Success, DisplayUnavailable> opened = OpenDisplay(argc, argv); !opened) {
+    const std::string& name = opened.error().name;
+    return Error{"cannot open display" + (name.empty() ? "" : ": " + name)};
   }
 
   StartupTraceMark("gtk-ready");

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,16 @@ class Window;
 // a display, so that what remains is the app's to read.
 void TakeToolkitOptions(int* argc, char*** argv);
 
+// The display that could not be opened: its name as given (--display or DISPLAY), empty when
+// none was named.
+struct DisplayUnavailable {
+  std::string name;
+};
+
+// Opens the display the toolkit was told to use. Separate from App::Build so that its failure,
+// the one start-up failure a user causes and can mend, is told apart from a broken build.
+Result<Success, DisplayUnavailable> OpenDisplay(int* argc, char*** argv);
+
 struct AppConfig {
   std::vector<WindowSettings> windows;  // created once the event loop is ready
   std::vector<Menu> menu;               // given to every window as its menu bar
@@ -42,7 +53,8 @@ struct AppConfig {
 // here runs on the main thread, except Dispatch.
 class App final : public UiDispatcher {
  public:
-  // Initialises the toolkit and the web context. Fails when there is no display.
+  // Initialises the toolkit (opening the display unless OpenDisplay already did) and the web
+  // context. Fails when there is no display.
   static Result<std::unique_ptr<App>> Build(AppConfig config, int* argc, char*** argv);
   ~App() override;
   App(const App&) = delete;

@@ -81,14 +81,9 @@ void DeliverUnreadable(WebKitWebView* view, int x, int y) {
 }
 
 void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
-  g_autofree char* data =
-      g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-  // A name in another encoding than UTF-8 is shown with replacement characters.
-  g_autofree char* name = g_filename_display_name(file.name.c_str());
-  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
-  g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
+  AddFileArguments(args, file);
   AddPoint(args, x, y);
   RunInDropWorld(view, kDeliverDrop, args);
 }
@@ -121,6 +116,15 @@ class FileDrop final : public WebViewExtension {
 };
 
 }  // namespace
+
+void AddFileArguments(GVariantBuilder& args, const DroppedFile& file) {
+  g_autofree char* data =
+      g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
+  // A name in another encoding than UTF-8 is shown with replacement characters.
+  g_autofree char* name = g_filename_display_name(file.name.c_str());
+  g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
+  g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
+}
 
 std::unique_ptr<WebViewExtension> MakeFileDrop() { return std::make_unique<FileDrop>(); }
 

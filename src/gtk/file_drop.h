@@ -1,7 +1,10 @@
 #pragma once
 
+#include <glib.h>
+
 #include <memory>
 
+#include "core/dropped_file.h"
 #include "gtk/web_view_extension.h"
 
 namespace dovro::gtk {
@@ -13,5 +16,9 @@ namespace dovro::gtk {
 // event on the element under the pointer, so the page's own drop handling (and every check it
 // makes) decides what happens, exactly as for a file dropped inside a browser.
 std::unique_ptr<WebViewExtension> MakeFileDrop();
+
+// Adds `name` (shown as the page would show it) and `data` (the bytes in Base64) to the
+// arguments of a page script that rebuilds the file as a File.
+void AddFileArguments(GVariantBuilder& args, const DroppedFile& file);
 
 }  // namespace dovro::gtk

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "vault/constants.h"
 
 // JSON values of the vault code. Objects keep their members in the order read (the file form
 // needs it); every number is held as a double, as the app's reader holds it; a lone surrogate
@@ -13,9 +14,17 @@ namespace dovro::vault {
 
 using Json = nlohmann::ordered_json;
 
-// Deeper nesting than this is refused by the reader: no vault comes near it, and it keeps the
-// recursive writers' stack use small.
-inline constexpr std::size_t kMaxJsonDepth = 4096;
+// Deeper nesting than the format allows (kMaxNestingDepth) is refused by the reader too, so that
+// the recursive writers' stack use stays small whatever the caller checked.
+inline constexpr std::size_t kMaxJsonDepth = kMaxNestingDepth;
+
+// The refusal of a vault text nested deeper than kMaxNestingDepth, the same in the app.
+std::string TooDeepMessage();
+
+// Whether a JSON text opens more than kMaxNestingDepth objects and arrays inside one another. A
+// cheap scan that readers run first, so that no reader ever recurses as deep as a hostile text
+// asks. Exact for well-formed JSON; malformed text it lets through for the reader to refuse.
+bool NestsTooDeep(std::string_view text);
 
 // RFC 8259, strictly: any value at the top, white space only space, tab, line feed and carriage
 // return, no comments or trailing commas; a repeated key's last value wins, in its first place.

@@ -249,6 +249,34 @@ class Reader {
 
 Result<Json> ReadJson(std::string_view text) { return Reader(text).Read(); }
 
+std::string TooDeepMessage() {
+  return "Vault malformed: nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+}
+
+bool NestsTooDeep(std::string_view text) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;  // whatever is escaped, it neither ends the string nor nests
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxNestingDepth) return true;
+    } else if (c == '}' || c == ']') {
+      // A close without an open: the reader refuses the text right there, before any deeper part.
+      if (depth == 0) return false;
+      --depth;
+    }
+  }
+  return false;
+}
+
 const Json* Member(const Json* value, std::string_view name) {
   if (value == nullptr || !value->is_object()) return nullptr;
   const auto it = value->find(name);

@@ -66,9 +66,34 @@ TEST(JsonTest, NestingIsBoundedWithoutRecursion) {
   EXPECT_TRUE(ReadJson(std::string(ok, '[') + std::string(ok, ']')));
   const auto deep = ReadJson(std::string(ok + 1, '[') + std::string(ok + 1, ']'));
   ASSERT_FALSE(deep);
-  EXPECT_EQ(deep.error().message, "Invalid JSON: nested deeper than 4096 levels");
+  EXPECT_EQ(deep.error().message, "Invalid JSON: nested deeper than 64 levels");
   // Far deeper input fails at the limit instead of exhausting the stack.
   EXPECT_FALSE(ReadJson(std::string(1'000'000, '[')));
+}
+
+TEST(JsonTest, NestingScanCountsOnlyTheBracketsOutsideStrings) {
+  const auto nest = [](std::size_t levels, std::string_view inner = "") {
+    return std::string(levels, '[') + std::string(inner) + std::string(levels, ']');
+  };
+  const std::size_t limit = kMaxNestingDepth;
+  const struct {
+    std::string text;
+    bool too_deep;
+  } cases[] = {
+      {nest(limit), false},
+      {nest(limit + 1), true},
+      {"{\"a\":" + nest(limit - 1) + "}", false},
+      {"{\"a\":" + nest(limit) + "}", true},
+      {nest(1, "\"" + std::string(500, '[') + "\""), false},
+      {nest(1, R"("\"[[[[",)" + nest(limit - 1)), false},
+      {nest(1, R"("\\")") + nest(limit + 1), true},
+      {"]" + nest(limit + 1), false},  // refused by the reader at its first character
+      {std::string(1'000'000, '{'), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NestsTooDeep(c.text), c.too_deep) << c.text.substr(0, 80);
+  }
+  EXPECT_EQ(TooDeepMessage(), "Vault malformed: nested deeper than 64 levels");
 }
 
 TEST(JsonTest, RepeatedKeyKeepsItsFirstPlaceWithTheLastValue) {

@@ -10,37 +10,7 @@
 namespace dovro::vault {
 namespace {
 
-TEST(StrengthTest, ScoresAsTheAppsGateDoes) {
-  const std::pair<std::string, int> cases[] = {
-      {"abcdefg", 1},
-      {"abcdefgh", 2},
-      {"abCD12gh", 2},
-      {"abcdefghijk", 2},
-      {"abcdefghijkl", 3},
-      {"abcde-fghij", 3},
-      {"abcd efgh ijkl mnop", 6},
-      {"abcd efgh ijkl mnop qrst", 7},
-      {"PassWord12345", 0},
-      {"QWERTY1234567", 0},
-      {"abcdefghizzz", 1},
-      {"abcd   efgh", 1},
-      {"abcd\n\n\nefghijkl", 4},
-      {"-abcd-efgh-ijkl", 5},
-      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83", 2},
-      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
-       "abcdefghij",
-       5},
-      {"\xC3\xA9t\xC3\xA9-\xC3\xA9t\xC3\xA9-\xC3\xA9t\xC3\xA9-xyz", 5},
-  };
-  for (const auto& [phrase, score] : cases)
-    EXPECT_EQ(PasswordStrength(phrase).score, score) << phrase;
-  const Strength empty = PasswordStrength("");
-  EXPECT_EQ(empty.label, "(empty)");
-  EXPECT_EQ(empty.hint, "Type a phrase");
-  EXPECT_EQ(PasswordStrength("a").label, "too weak");
-  EXPECT_EQ(PasswordStrength("abcd efgh ijkl mnop qrst").label, "very strong");
-}
-
+// The scoring cases are in tests/vectors/strength.json, shared with the page (vectors_test.cc).
 TEST(PassphraseTest, WordsComeFromThePageListAndEveryPhraseScoresSeven) {
   const auto words = PassphraseWords();
   ASSERT_EQ(words.size(), 180u);

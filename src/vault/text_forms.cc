@@ -58,6 +58,7 @@ Error Damaged(std::string_view what) {
 }
 
 Result<Json> ReadOr(std::string_view text, std::string_view failure) {
+  if (NestsTooDeep(text)) return Error{TooDeepMessage()};
   auto value = ReadJson(text);
   if (!value) return Error{std::string(failure)};
   return value;
@@ -213,6 +214,7 @@ Result<Json> ParseVaultInput(std::string_view input) {
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
     if (!decoded) return Damaged("its content is not UTF-8 text");
+    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage()};
     auto value = ReadJson(decoded.value());
     if (!value) {
       return Damaged("its content is not a complete vault record (" + value.error().message + ")");

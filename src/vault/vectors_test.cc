@@ -1,5 +1,6 @@
 // The frozen vectors of the vault format (tests/vectors): this code must reproduce every sealed
-// form byte for byte and give every opening case its stored message or exact error.
+// form byte for byte and give every opening case its stored message or exact error. The canonical
+// JSON and phrase strength tables are the ones the page's tests read too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "vault/crypto.h"
 #include "vault/open.h"
 #include "vault/seal.h"
+#include "vault/strength.h"
 #include "vault/text_forms.h"
 #include "vault/unicode.h"
 
@@ -130,6 +132,32 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
     } else {
       EXPECT_EQ(got, c["error"]) << name;
     }
+  }
+}
+
+TEST_F(VectorsTest, CanonicalJsonOfEveryTableCaseMatchesByteForByte) {
+  const auto text = [](const nlohmann::json& c, const std::string& field) -> std::string {
+    if (c.contains(field)) return c[field];
+    return ReadFile(kVectors + c[field + "_file"].get<std::string>());
+  };
+  const auto cases = Load("canonical.json");
+  ASSERT_GT(cases.size(), 6u);
+  for (const auto& c : cases) {
+    auto value = ReadJson(text(c, "input"));
+    ASSERT_TRUE(value) << c["name"];
+    EXPECT_EQ(CanonicalJson(value.value()), text(c, "output")) << c["name"];
+  }
+}
+
+TEST_F(VectorsTest, StrengthOfEveryTableCaseHasItsScoreLabelAndHint) {
+  const auto cases = Load("strength.json");
+  ASSERT_GT(cases.size(), 20u);
+  for (const auto& c : cases) {
+    const std::string phrase = c["phrase"];
+    const Strength got = PasswordStrength(phrase);
+    EXPECT_EQ(got.score, c["score"]) << phrase;
+    EXPECT_EQ(got.label, c["label"]) << phrase;
+    EXPECT_EQ(got.hint, c["hint"]) << phrase;
   }
 }
 

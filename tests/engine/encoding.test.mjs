@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { engine, seal, clone, failure } from './support.mjs';
@@ -7,15 +7,15 @@ import { engine, seal, clone, failure } from './support.mjs';
 const { utf8, fromUtf8, b64urlEncode, b64urlDecode, canonicalJSON, fileForm, buildAADV2, buildAADV1 } =
   engine;
 
-const CONFORMANCE = new URL('../fixtures/rfc8785/', import.meta.url);
+const VECTORS = new URL('../vectors/', import.meta.url);
 
-test('canonical JSON matches the RFC 8785 data byte for byte', () => {
-  const names = readdirSync(new URL('input/', CONFORMANCE));
-  assert.ok(names.length > 0);
-  for (const name of names) {
-    const input = JSON.parse(readFileSync(new URL(`input/${name}`, CONFORMANCE), 'utf8'));
-    const expected = readFileSync(new URL(`output/${name}`, CONFORMANCE));
-    assert.deepEqual(Buffer.from(utf8(canonicalJSON(input))), expected, name);
+test('canonical JSON: every case of the shared table (RFC 8785 data among them) byte for byte', () => {
+  const cases = JSON.parse(readFileSync(new URL('canonical.json', VECTORS), 'utf8'));
+  const text = (c, field) => c[field] ?? readFileSync(new URL(c[`${field}_file`], VECTORS), 'utf8');
+  assert.ok(cases.length > 6);
+  for (const c of cases) {
+    const expected = Buffer.from(text(c, 'output'), 'utf8');
+    assert.deepEqual(Buffer.from(utf8(canonicalJSON(JSON.parse(text(c, 'input'))))), expected, c.name);
   }
 });
 

@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { afterEach, test } from 'node:test';
 
 import { engine, sodium } from './support.mjs';
@@ -9,55 +10,14 @@ afterEach(() => {
   globalThis.sodium = sodium;
 });
 
-test('strength scores follow the rules', () => {
-  const emoji = ['\u{1F600}', '\u{1F601}', '\u{1F602}', '\u{1F603}'];
-  const cases = [
-    ['abcdefg', 1],
-    ['abcdefgh', 2],
-    ['aB3dEf9h', 2],
-    ['abcdefghijk', 2],
-    ['abcdefghijkl', 3],
-    ['abcde-fghij', 3],
-    ['abcd efgh ijkl mnop', 6],
-    ['abcd efgh ijkl mnop qrst', 7],
-    ['Password12345', 0],
-    ['QWERTYuiop123', 0],
-    ['123abcdefGHIJ', 0],
-    ['WELCOMEhome99', 0],
-    ['abcdefghizzz', 1],
-    ['abcd   efgh', 1],
-    ['abcd\n\n\nefghijkl', 4],
-    ['-abcd-efgh-ijkl', 5],
-    [emoji.join(''), 2],
-    ['\u{1F600}'.repeat(3) + 'abcdefghij', 5],
-    ['x', 1],
-    ['!!!', 0],
-    ['\u017Fecret-words-here', 5],
-  ];
-  for (const [phrase, score] of cases) {
-    assert.equal(passwordStrength(phrase).score, score, JSON.stringify(phrase));
+test('strength: every case of the shared table gets its score, label and hint', () => {
+  const cases = JSON.parse(readFileSync(new URL('../vectors/strength.json', import.meta.url), 'utf8'));
+  assert.ok(cases.length > 20);
+  for (const { phrase, score, label, hint } of cases) {
+    assert.deepEqual(passwordStrength(phrase), { score, label, hint }, JSON.stringify(phrase));
   }
-});
-
-test('labels and hints by score; the empty phrase has its own', () => {
-  assert.deepEqual(passwordStrength(''), { score: 0, label: '(empty)', hint: 'Type a phrase' });
-  assert.deepEqual(passwordStrength(undefined), { score: 0, label: '(empty)', hint: 'Type a phrase' });
-  const verdicts = [
-    [
-      'Password12345',
-      'too weak',
-      'A single word is crackable in hours. Use 4+ random words or the generator below.',
-    ],
-    ['abcdefgh', 'weak', 'Still guessable offline. Try 4+ random words.'],
-    ['abcdefghijkl', 'okay', 'Usable. Longer or more words would be safer.'],
-    ['-abcd-efgh-ijkl', 'strong', 'Good. Hard to guess.'],
-    ['abcd efgh ijkl mnop qrst', 'very strong', 'Excellent. This is very hard to crack.'],
-  ];
-  for (const [phrase, label, hint] of verdicts) {
-    const result = passwordStrength(phrase);
-    assert.equal(result.label, label);
-    assert.equal(result.hint, hint);
-  }
+  // A missing phrase counts as the empty one.
+  assert.deepEqual(passwordStrength(undefined), passwordStrength(''));
   assert.equal(MIN_STRENGTH_SCORE, 3);
 });
 

@@ -215,3 +215,53 @@ test('copying hands the single-line text to the page clipboard and returns its c
     else delete globalThis.navigator;
   }
 });
+
+test('the input limit is the largest valid vault in any form plus a margin, in whole MiB', () => {
+  // The largest vault that opening accepts: a ciphertext of exactly the limit.
+  const record = seal();
+  record.content.ciphertext = engine.b64urlEncode(new Uint8Array(engine.MAX_CIPHERTEXT_BYTES));
+  const sheet = buildRecoverySheet(record, engine.sheetFileName(), computeEnvelopeId(record));
+  const forms = { file: fileForm(record), line: vaultToText(record), sheet };
+  const bytes = (text) => Buffer.byteLength(text, 'utf8');
+  const largest = Math.max(...Object.values(forms).map(bytes));
+  assert.equal(largest, bytes(sheet), 'the sheet carries the ciphertext twice');
+  const MiB = 1048576;
+  const margin = 64 * 1024;
+  assert.equal(engine.MAX_INPUT_BYTES, Math.ceil((largest + margin) / MiB) * MiB);
+  // Each form at its largest still reads back; saving the sheet fits the bridge with its escapes.
+  for (const [name, text] of Object.entries(forms)) {
+    assert.equal(canonicalJSON(parseVaultInput(text)), canonicalJSON(record), name);
+  }
+  const save = JSON.stringify({ payload: { filename: engine.recoverySheetFileName(), text: sheet } });
+  assert.ok(bytes(save) <= engine.MAX_INPUT_BYTES, `${bytes(save)} bytes to save the largest sheet`);
+});
+
+test('nesting is counted outside strings only, and the limit is refused before JSON.parse', () => {
+  const limit = engine.MAX_NESTING_DEPTH;
+  const nest = (levels, inner = '') => '['.repeat(levels) + inner + ']'.repeat(levels);
+  const TOO_DEEP = `Vault malformed: nested deeper than ${limit} levels`;
+  // [text, refused?]
+  const cases = [
+    [nest(limit), false],
+    [nest(limit + 1), true],
+    [`{"a":${nest(limit - 1)}}`, false],
+    [`{"a":${nest(limit)}}`, true],
+    [nest(1, `"${'['.repeat(500)}"`), false],
+    [nest(1, `"\\"[[[[",${nest(limit - 1)}`), false],
+    [nest(1, '"\\\\"') + nest(limit + 1), true],
+    [']' + nest(limit + 1), false],
+  ];
+  for (const [text, refused] of cases) {
+    let got;
+    try {
+      parseVaultInput(text);
+      got = 'read';
+    } catch (err) {
+      got = err.message;
+    }
+    if (refused) assert.equal(got, TOO_DEEP, text.slice(0, 80));
+    else assert.notEqual(got, TOO_DEEP, text.slice(0, 80));
+  }
+  // Far past any stack: refused at once, not "Maximum call stack size exceeded".
+  assert.throws(() => parseVaultInput('['.repeat(1e6)), { message: TOO_DEEP });
+});

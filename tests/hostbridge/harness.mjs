@@ -6,6 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { PAGE_DIR, ROOT, launchChromium, serve } from '../support/browser.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const APP_JS = path.join(PAGE_DIR, 'app.js');
@@ -139,9 +140,10 @@ export async function openPage(context, base, cfg = {}, file = 'page.html') {
     pageErrors,
     test,
     /** Resolves once a console message matching `pred` has arrived. */
-    waitForLog(pred, timeout = 10000) {
+    waitForLog(pred) {
       return new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error('console message not seen')), timeout);
+        const never = () => reject(new Error(`no console message matching ${pred} came`));
+        const timer = setTimeout(never, HANG_GUARD_MS);
         const check = () => {
           const hit = logs.find(pred);
           if (!hit) return false;

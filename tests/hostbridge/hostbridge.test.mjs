@@ -276,8 +276,8 @@ describe('shell host', () => {
         { status: NOT_TEXT, log: true },
       ],
       [
-        { reject: 'read failed: file is larger than the 8 MiB limit' },
-        { status: `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`, log: true },
+        { reject: 'read failed: file is larger than the 3 MiB limit' },
+        { status: `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`, log: true },
       ],
       [{ reject: 'read failed: Permission denied' }, { status: 'Could not read file', log: true }],
       // Valid UTF-8 yet binary: a NUL never occurs in a vault.

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium } from '../../tools/page/chromium.mjs';
 import { serveStatic } from '../../tools/page/serve.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -42,6 +43,8 @@ export async function startHarness() {
       viewport: viewport ?? { width: 1100, height: 820 },
     });
     contexts.add(context);
+    // Playwright's own 30 s would fail a test on a busy machine; only a hang should.
+    context.setDefaultTimeout(HANG_GUARD_MS);
     if (clipboard) {
       // A page from disk has no origin to name: the grant then covers the context.
       const where = SINGLE_FILE ? {} : { origin: server.url.replace(/\/$/, '') };

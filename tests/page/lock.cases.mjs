@@ -129,6 +129,156 @@ export function registerLockTests(suite) {
       assert.equal(await page.isVisible('#vault-encrypt-result'), false);
     });
 
+    describe('a generated phrase after the seal that used it', () => {
+      const toggle = '[data-vault-reveal-target="vault-encrypt-password"]';
+      const block = '#vault-encrypt-result-phrase';
+      let page;
+      before(async () => {
+        page = await suite.harness.openPage();
+        await page.click('#vault-lock-preset-quick');
+      });
+      after(() => page?.context().close());
+
+      const shownPhrase = () =>
+        page.evaluate(() => ({
+          visible: !document.getElementById('vault-encrypt-result-phrase').classList.contains('vault-hidden'),
+          phrase: document.getElementById('vault-encrypt-result-phrase-text').textContent,
+        }));
+
+      async function sealGenerated() {
+        await page.fill('#vault-encrypt-message', 'keep this');
+        await page.click('#vault-pw-generate');
+        const phrase = await page.inputValue('#vault-encrypt-password');
+        await page.click('#vault-encrypt-submit');
+        await page.locator('#vault-encrypt-status', { hasText: LOCKED }).waitFor();
+        return phrase;
+      }
+
+      test('is shown once, marked, with a control that hides it; the field is masked again', async () => {
+        const phrase = await sealGenerated();
+        assert.deepEqual(await shownPhrase(), { visible: true, phrase });
+        assert.equal(await page.isVisible(block), true);
+        const text = await page.innerText(block);
+        assert.ok(text.includes(`Your phrase: ${phrase}`), text);
+        assert.ok(text.includes('Write it down; it is not stored anywhere.'), text);
+        // The next phrase typed starts hidden.
+        assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password');
+        assert.equal(await page.textContent(toggle), 'Show');
+
+        await page.focus('#vault-encrypt-result-phrase-hide');
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' });
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-download-btn');
+      });
+
+      test('is in no saved file or sheet', async () => {
+        const phrase = await sealGenerated();
+        for (const button of ['#vault-download-btn', '#vault-recovery-btn']) {
+          const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+          const saved = await readFile(await download.path(), 'utf8');
+          assert.ok(saved.includes('BEGIN VASKEL VAULT') || saved.startsWith('{'), button);
+          assert.ok(!saved.includes(phrase), button);
+        }
+      });
+
+      const goneWith = [
+        ['a new generated phrase', async () => page.click('#vault-pw-generate')],
+        [
+          'the next seal with a typed phrase',
+          async () => {
+            await page.fill('#vault-encrypt-message', 'again');
+            await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+            await page.click('#vault-encrypt-submit');
+            await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
+          },
+        ],
+      ];
+      for (const [name, act] of goneWith) {
+        test(`goes away with ${name}`, async () => {
+          await sealGenerated();
+          assert.equal((await shownPhrase()).visible, true);
+          await act();
+          assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' });
+        });
+      }
+
+      test('a typed phrase, or a generated one edited, is never shown', async () => {
+        for (const edit of ['typed', 'edited']) {
+          await page.fill('#vault-encrypt-message', 'mine');
+          if (edit === 'typed') {
+            await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+          } else {
+            await page.click('#vault-pw-generate');
+            await page.focus('#vault-encrypt-password');
+            await page.keyboard.press('End');
+            await page.keyboard.type('x');
+          }
+          await page.click('#vault-encrypt-submit');
+          await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
+          assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' }, edit);
+          assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password', edit);
+        }
+        assert.deepEqual(page.problems, []);
+      });
+    });
+
+    test('saves the shell confirms are named on the status line; a cancel says nothing new', async () => {
+      // The native save dialog cannot be driven here: a stand-in shell answers each save as the
+      // queue says (the window suite saves through the real dialog).
+      const page = await suite.harness.openPage({
+        setup: (p) =>
+          p.addInitScript(() => {
+            window.__answers = [];
+            window.__DOVRO__ = Object.freeze({
+              invoke: (name) =>
+                name === 'save_vault_file' ? window.__answers.shift()() : Promise.reject(new Error(name)),
+            });
+          }),
+      });
+      await page.click('#vault-lock-preset-quick');
+      await seal(page, { message: 'hi', phrase: 'tiger-lamp-river-cloud' });
+      const cases = [
+        [
+          '#vault-download-btn',
+          'saved',
+          '/home/u/Documents/notes.vault.json',
+          'Saved vault file notes.vault.json',
+        ],
+        ['#vault-recovery-btn', 'saved', '/tmp/sheet for mum.txt', 'Saved recovery sheet sheet for mum.txt'],
+        ['#vault-download-btn', 'cancelled', null, 'Saved recovery sheet sheet for mum.txt'],
+        [
+          '#vault-recovery-btn',
+          'failed',
+          'write failed: disk full',
+          'Could not save: write failed: disk full',
+        ],
+      ];
+      for (const [button, outcome, detail, status] of cases) {
+        await page.evaluate(
+          ([outcome, detail]) => {
+            window.__settled = false;
+            window.__answers.push(() => {
+              const answer =
+                outcome === 'failed'
+                  ? Promise.reject(detail)
+                  : Promise.resolve({ saved: outcome === 'saved', path: detail });
+              answer.finally(() => setTimeout(() => (window.__settled = true), 0));
+              return answer;
+            });
+          },
+          [outcome, detail],
+        );
+        await page.click(button);
+        await page.waitForFunction(() => window.__settled);
+        assert.equal(await page.textContent('#vault-encrypt-status'), status, `${button} ${outcome}`);
+        const kind = outcome === 'failed' ? 'err' : 'ok';
+        assert.equal(
+          await page.getAttribute('#vault-encrypt-status', 'class'),
+          `app-status app-status-${kind}`,
+        );
+      }
+    });
+
     describe('a session of seals and result actions', () => {
       const phrase = 'tiger-lamp-river-cloud';
       const message = 'Meet at the north gate.\n<b>nine</b> & bring the folder';

@@ -146,16 +146,87 @@ export function registerOpenTests(suite) {
     ];
     for (const [name, text, phrase, message] of failures) {
       test(`a failed open reports and changes nothing else: ${name}`, async () => {
-        // An earlier success stays shown through a failure.
+        // An earlier success stays shown through a failure on the same vault text; once the text
+        // has changed, no older message is left to read as this vault's content.
         await openVault(page, fixtures.forms['vault file'], PHRASE);
         const result = await openVault(page, text(), phrase);
         assert.deepEqual(result, { status: message, kind: 'app-status app-status-err' });
         assert.equal(await page.inputValue('#vault-decrypt-password'), phrase, 'phrase kept');
         assert.equal(await page.inputValue('#vault-decrypt-input'), text(), 'vault text kept');
-        assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET);
+        const sameText = text() === fixtures.forms['vault file'];
+        assert.equal(await page.isVisible('#vault-decrypt-result'), sameText);
+        assert.equal(await page.textContent('#vault-decrypt-result-text'), sameText ? SECRET : '');
+        assert.equal((await page.textContent('#vault-decrypt-result-meta')) === '', !sameText);
         assert.equal(await page.isEnabled('#vault-decrypt-submit'), true);
       });
     }
+
+    // Every way new text reaches the box takes the shown message away at once.
+    const changes = [
+      ['typed', () => page.type('#vault-decrypt-input', 'x')],
+      [
+        'pasted',
+        () =>
+          page.evaluate(async () => {
+            const box = document.getElementById('vault-decrypt-input');
+            box.focus();
+            box.select();
+            document.execCommand('insertText', false, 'pasted text');
+          }),
+      ],
+      ['dropped', () => drag(page, 'drop', { files: [['other.vault.json', '{"schema": 1}']] })],
+      [
+        'chosen',
+        () =>
+          page.setInputFiles('#vault-decrypt-file', {
+            name: 'other.txt',
+            mimeType: 'text/plain',
+            buffer: Buffer.from('not a vault'),
+          }),
+      ],
+    ];
+    for (const [how, change] of changes) {
+      test(`vault text ${how} into the box hides the previous message and its success`, async () => {
+        await openVault(page, fixtures.forms['single line'], PHRASE);
+        assert.equal(await page.isVisible('#vault-decrypt-result'), true);
+        await change();
+        await page.locator('#vault-decrypt-result').waitFor({ state: 'hidden' });
+        assert.deepEqual(
+          await page.evaluate(() =>
+            ['vault-decrypt-result-text', 'vault-decrypt-result-meta'].map(
+              (id) => document.getElementById(id).textContent,
+            ),
+          ),
+          ['', ''],
+        );
+        assert.notEqual(await page.textContent('#vault-decrypt-status'), 'Decrypted successfully');
+        // Opening what the box holds now fails with nothing older on show.
+        await page.fill('#vault-decrypt-password', PHRASE);
+        await page.click('#vault-decrypt-submit');
+        await page.locator('#vault-decrypt-status.app-status-err').waitFor();
+        assert.equal(await page.isVisible('#vault-decrypt-result'), false);
+      });
+    }
+
+    test('"Copy message" puts exactly the opened message on the clipboard', async () => {
+      const copying = await suite.harness.openPage({ clipboard: true });
+      await copying.click('[data-app-tab="open"]');
+      await openVault(copying, fixtures.forms['vault file'], PHRASE);
+      await copying.click('#vault-decrypt-copy-btn');
+      await copying.locator('#vault-decrypt-status', { hasText: 'Copied message to clipboard' }).waitFor();
+      assert.equal(await copying.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-ok');
+      assert.equal(await copying.evaluate(() => navigator.clipboard.readText()), SECRET);
+
+      await copying.evaluate(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new Error('Write permission denied.'));
+      });
+      await copying.click('#vault-decrypt-copy-btn');
+      await copying
+        .locator('#vault-decrypt-status', { hasText: 'Could not copy: Write permission denied.' })
+        .waitFor();
+      assert.equal(await copying.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err');
+      await copying.context().close();
+    });
 
     test('an empty box or phrase is stopped by the form before any open', async () => {
       await page.evaluate(() => {
@@ -210,8 +281,8 @@ export function registerOpenTests(suite) {
         // [name, bytes (or a size in bytes), status]
         [
           'huge.json',
-          8 * 1024 * 1024 + 1,
-          `huge.json is larger than 8 MiB, too large to be a vault. ${CHOOSE}`,
+          3 * 1024 * 1024 + 1,
+          `huge.json is larger than 3 MiB, too large to be a vault. ${CHOOSE}`,
         ],
         [
           'photo.jpg',
@@ -278,6 +349,60 @@ export function registerOpenTests(suite) {
         .locator('#vault-decrypt-status', { hasText: 'Loaded wide.txt. Now type the password.' })
         .waitFor();
       assert.equal(await page.inputValue('#vault-decrypt-input'), '{}');
+    });
+
+    test('text over the input limit is refused as pasted, dropped or typed; the box keeps its text', async () => {
+      const LIMIT = 3 * 1024 * 1024;
+      const PASTE = 'Paste only the vault text, the .vault.json file or the recovery sheet.';
+      const refused = (what) => `${what} is larger than 3 MiB, too large to be a vault. ${PASTE}`;
+      // [event, text given, text already in the box, refused?]: the limit counts UTF-8 bytes of
+      // what the box would hold, so a paste that replaces a selection counts without it.
+      const cases = [
+        ['paste', 'a'.repeat(LIMIT - 4), 'kept', false],
+        ['paste', 'a'.repeat(LIMIT - 3), 'kept', true],
+        ['paste', '\u00e9'.repeat(LIMIT / 2 + 1), '', true],
+        ['paste', 'x'.repeat(30 * 1024 * 1024), 'kept', true],
+        ['drop', 'a'.repeat(LIMIT + 1), 'kept', true],
+      ];
+      for (const [type, text, kept, expectRefused] of cases) {
+        await page.fill('#vault-decrypt-input', kept);
+        await page.evaluate(() => document.getElementById('vault-decrypt-status').replaceChildren());
+        const prevented = await page.evaluate(
+          ([type, length, unit]) => {
+            const data = new DataTransfer();
+            data.setData('text/plain', unit.repeat(length));
+            const box = document.getElementById('vault-decrypt-input');
+            box.setSelectionRange(box.value.length, box.value.length);
+            const init = { bubbles: true, cancelable: true };
+            const event =
+              type === 'paste'
+                ? new ClipboardEvent('paste', { ...init, clipboardData: data })
+                : new DragEvent('drop', { ...init, dataTransfer: data });
+            box.dispatchEvent(event);
+            return event.defaultPrevented;
+          },
+          [type, text.length, text[0]],
+        );
+        const label = `${type} of ${text.length} units after ${kept.length}`;
+        assert.equal(prevented, expectRefused, label);
+        assert.equal(await page.inputValue('#vault-decrypt-input'), kept, label);
+        if (expectRefused) {
+          const what = type === 'paste' ? 'The pasted text' : 'The dropped text';
+          assert.equal(await page.textContent('#vault-decrypt-status'), refused(what), label);
+          assert.equal(
+            await page.getAttribute('#vault-decrypt-status', 'class'),
+            'app-status app-status-err',
+          );
+        }
+      }
+      // Text that reached the box some other way is refused by "Open it" before it is read.
+      await page.evaluate((length) => {
+        document.getElementById('vault-decrypt-input').value = '{'.repeat(length);
+      }, LIMIT + 1);
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.click('#vault-decrypt-submit');
+      await page.locator('#vault-decrypt-status', { hasText: refused('The vault text') }).waitFor();
+      await page.fill('#vault-decrypt-input', '');
     });
 
     test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {

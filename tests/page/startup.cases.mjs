@@ -249,7 +249,7 @@ export function registerStartupTests(suite) {
     });
 
     test('the tab switcher scrolls the panel scroller back to the top', async () => {
-      const page = await suite.harness.openPage({ viewport: { width: 520, height: 560 } });
+      const page = await suite.harness.openPage({ viewport: { width: 520, height: 460 } });
       const scrolled = await page.evaluate(() => {
         const wrap = document.querySelector('.app-panel-wrap');
         wrap.scrollTop = 400;
@@ -260,7 +260,7 @@ export function registerStartupTests(suite) {
       assert.equal(await page.evaluate(() => document.querySelector('.app-panel-wrap').scrollTop), 0);
       // Header, tabs and footer stay in the window at the smallest size.
       const box = await page.locator('.app-footer').boundingBox();
-      assert.ok(box.y + box.height <= 560, 'footer inside the window');
+      assert.ok(box.y + box.height <= 460, 'footer inside the window');
     });
 
     test('under the served policy (style nonce, no inline styles) the looks still apply', async () => {

@@ -5,6 +5,7 @@ import { fileURLToPath } from 'node:url';
 
 import { launchChromium as launch } from '../../tools/page/chromium.mjs';
 import { serveStatic } from '../../tools/page/serve.mjs';
+import { HANG_GUARD_MS } from './hang-guard.mjs';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const PAGE_DIR = path.join(ROOT, 'build/page');
@@ -18,5 +19,7 @@ export async function serve(extra = {}) {
 export async function launchChromium() {
   const browser = await launch();
   const context = await browser.newContext({ acceptDownloads: true });
+  // Playwright's own 30 s would fail a test on a busy machine; only a hang should.
+  context.setDefaultTimeout(HANG_GUARD_MS);
   return { browser, context, close: () => browser.close() };
 }

@@ -346,6 +346,40 @@ function build() {
     'extra members are ignored',
     edit((r) => ((r.note = 'not bound'), (r.kdf.extra = [1, 2]), (r.wrap.x = null))),
   );
+  // Nesting: the record is one level, so an extra member may nest the rest of the limit. Long runs
+  // of brackets are written as patterns (@OPEN@, @CLOSE@), as for the big ciphertext below.
+  const nested = (levels, from = base) => {
+    const text = edit((r) => (r.deep = '@DEEP@'), from).replace('"@DEEP@"', '@OPEN@0@CLOSE@');
+    return { text, expand: { '@OPEN@': ['[', levels], '@CLOSE@': [']', levels] } };
+  };
+  const limit = engine.MAX_NESTING_DEPTH;
+  for (const [name, levels] of [
+    ['extra member nested to the deepest level allowed still opens', limit - 1],
+    ['extra member nested one level too deep', limit],
+    ['extra member nested 5000 levels deep', 5000],
+  ]) {
+    const { text, expand } = nested(levels);
+    cases.push({ name, input: text, expand, phrase });
+  }
+  {
+    const { text, expand } = nested(limit);
+    cases.push({
+      name: 'sheet whose record nests one level too deep',
+      input: `notes\n${engine.SHEET_BEGIN}\n${text}\n${engine.SHEET_END}\n`,
+      expand,
+      phrase,
+    });
+  }
+  add(
+    'single-line text whose record nests one level too deep',
+    'ZMT-VAULT-V2.' + b64(engine.utf8(inputOf({ input: nested(limit).text, expand: nested(limit).expand }))),
+  );
+  cases.push({
+    name: 'a paste of 200000 nested arrays',
+    input: '@OPEN@@CLOSE@',
+    expand: { '@OPEN@': ['[', 200000], '@CLOSE@': [']', 200000] },
+    phrase,
+  });
   add(
     'repeated key: the last one counts',
     JSON.stringify(base).replace('"mode":"self"', '"mode":"share","mode":"self"'),

@@ -225,10 +225,10 @@ test('a picked file that is binary or too large is refused in the Open panel; th
   const binary = path.join(app.dir, 'photo.json');
   fs.writeFileSync(binary, Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46]));
   const huge = path.join(app.dir, 'huge.json');
-  fs.writeFileSync(huge, Buffer.alloc(8 * 1024 * 1024 + 1, 0x20));
+  fs.writeFileSync(huge, Buffer.alloc(3 * 1024 * 1024 + 1, 0x20));
   const cases = [
     [binary, `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`],
-    [huge, `The chosen file is larger than 8 MiB, too large to be a vault. ${CHOOSE}`],
+    [huge, `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`],
   ];
   await app.session.click('#app-tab-open');
   for (const [file, status] of cases) {

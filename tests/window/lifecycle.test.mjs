@@ -54,11 +54,18 @@ test('Close Window (Ctrl+W) closes the last window and ends the app with status 
   assert.deepEqual([result.code, result.signal], [0, null], result.stderr);
 });
 
-test('without a display the app reports the failure and aborts', async () => {
+test('without a display the app says so in one line and exits with status 1', async () => {
   const env = { ...quietEnv };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const result = await run(env).ended;
-  assert.equal(result.signal, 'SIGABRT');
-  assert.match(result.stderr, /^error while running DOVRO: cannot open display/m);
+  const unset = await run(env).ended;
+  assert.deepEqual([unset.code, unset.signal], [1, null], unset.stderr);
+  assert.equal(
+    unset.stderr,
+    'dovro: cannot open the display (none is named by DISPLAY): is a graphical session running?\n',
+  );
+  // A display that is named but not there (no X server listens on :4242) names it.
+  const absent = await run({ ...env, DISPLAY: ':4242' }).ended;
+  assert.deepEqual([absent.code, absent.signal], [1, null], absent.stderr);
+  assert.equal(absent.stderr, 'dovro: cannot open the display :4242: is a graphical session running?\n');
 });

@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const started = [];
 
@@ -49,7 +50,7 @@ export async function startXvfb(screen = '1280x900x24') {
   return display;
 }
 
-export async function freePort() {
+async function freePort() {
   const server = net.createServer();
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
@@ -76,27 +77,36 @@ export async function startDriver(display, env = {}) {
         return false;
       }
     },
-    20000,
+    HANG_GUARD_MS,
     'WebKitWebDriver to listen',
   );
   return base;
 }
 
+/**
+ * Polls `check` until it gives a truthy value and returns that. Only a hang fails it: a limit
+ * shorter than the hang guard is raised to it, since a busy machine can be many times slower than
+ * the one a test was written on.
+ */
 export async function waitFor(check, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
+  const limit = Math.max(timeoutMs ?? 0, HANG_GUARD_MS);
+  const deadline = Date.now() + limit;
   for (;;) {
     const value = await check();
     if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (${limit / 1000} s)`);
     await sleep(100);
   }
 }
 
 export class Session {
-  static async start(base, binary) {
+  static async start(base, binary, args = []) {
     const response = await call(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
     });
+    // An asynchronous script may wait for an event up to the hang guard and then say what never
+    // came; the driver's own 30 s would cut it short.
+    await call(base, 'POST', `/session/${response.sessionId}/timeouts`, { script: 2 * HANG_GUARD_MS });
     return new Session(base, response.sessionId);
   }
 
@@ -148,10 +158,10 @@ export class Session {
   }
 
   // Waits until the element's text is `wanted` and returns it; times out with what it holds.
-  async waitForText(css, wanted, timeoutMs = 20000) {
+  async waitForText(css, wanted, timeoutMs = HANG_GUARD_MS) {
     let seen;
     await waitFor(async () => (seen = await this.text(css)) === wanted, timeoutMs, css).catch(() => {
-      throw new Error(`timed out waiting for ${css} to read "${wanted}"; it reads "${seen}"`);
+      throw new Error(`${css} never read "${wanted}"; it reads "${seen}"`);
     });
     return seen;
   }
@@ -185,13 +195,19 @@ export const pageReady = async (session) =>
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`
- * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say); `screen` is
- * the virtual screen's size and depth.
+ * holds (by default: the page has loaded). `env` goes to the app (a test HOME, say), and `args` are
+ * its command-line arguments; `screen` is the virtual screen's size and depth.
  */
-export async function openApp({ env = {}, ready = pageLoaded, timeoutMs = 60000, screen } = {}) {
+export async function openApp({
+  env = {},
+  args = [],
+  ready = pageLoaded,
+  timeoutMs = HANG_GUARD_MS,
+  screen,
+} = {}) {
   const display = await startXvfb(screen);
   const driver = await startDriver(display, env);
-  const session = await Session.start(driver, AUTOMATION_BINARY);
+  const session = await Session.start(driver, AUTOMATION_BINARY, args);
   await waitFor(() => ready(session), timeoutMs, 'the page to be ready');
   return { display, session };
 }

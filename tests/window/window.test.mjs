@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from './webdriver.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 import { mainWindow } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 
@@ -88,7 +89,7 @@ test('an inline script added to the document does not run', async () => {
       const script = document.createElement('script');
       script.textContent = 'window.__dovroInlineRan = true;';
       document.body.appendChild(script);
-      setTimeout(() => done({ ran: window.__dovroInlineRan, directive: null }), 3000);`,
+      setTimeout(() => done({ ran: window.__dovroInlineRan, directive: null }), ${HANG_GUARD_MS});`,
     args: [],
   });
   assert.equal(result.ran, false);
@@ -114,7 +115,12 @@ test('the scheme answers with types, a fresh nonce per document and the document
   assert.equal(result.error, undefined);
   const [script, css, root, stray, worker] = result.list;
   assert.deepEqual([script.status, script.type, script.policy], [200, 'text/javascript', null]);
-  assert.deepEqual([worker.status, worker.type, worker.policy], [200, 'text/javascript', null]);
+  // A worker runs under the policy of its own response, so the crypto worker brings one: the
+  // page's fallback and script sources, nothing else (the seal tests show it still works).
+  assert.deepEqual(
+    [worker.status, worker.type, worker.policy],
+    [200, 'text/javascript', "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"],
+  );
   assert.deepEqual([css.status, css.type], [200, 'text/css']);
   for (const doc of [root, stray]) {
     assert.equal(doc.status, 200);

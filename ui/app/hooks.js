@@ -1,6 +1,8 @@
 // Page-wide hooks that turn the vault logic's ordinary downloads, clipboard writes and file
 // choosing into host operations. Inside the app's web view a download link would navigate the
 // view to the raw blob and strand the user there, so every such click is caught first.
+import { messageOf } from '../common/message.js';
+import { announceSaveSettled } from '../common/saved.js';
 import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
@@ -52,9 +54,17 @@ export function makeDownloadHandler({ host, bridge, blobs }) {
     readBlobAsText(blob).then(
       (text) => {
         if (host !== BROWSER) {
-          bridge
-            .saveText({ filename, mime: blob.type || 'text/plain', text })
-            .catch((err) => console.error('DOVRO: saveText failed:', err));
+          const mime = blob.type || 'text/plain';
+          bridge.saveText({ filename, mime, text }).then(
+            // Only the shell says where it saved; a cancelled dialog is not news.
+            (name) => {
+              if (name) announceSaveSettled({ mime, name });
+            },
+            (err) => {
+              console.error('DOVRO: saveText failed:', err);
+              announceSaveSettled({ mime, error: messageOf(err) });
+            },
+          );
           return;
         }
         console.warn('DOVRO: no native bridge; using default download');

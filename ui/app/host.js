@@ -41,6 +41,13 @@ function post(handler, message) {
   });
 }
 
+// The name the user saved under: the last part of the path the dialog chose (they may have
+// renamed it there), or the suggested name when the path says nothing.
+function savedName(savedPath, suggested) {
+  const name = typeof savedPath === 'string' ? savedPath.split('/').pop() : '';
+  return name || suggested;
+}
+
 /**
  * @param {string} host the host kind from detectHost
  * @param {() => (((text: string) => Promise<void>) | null)} heldWriteText the page clipboard's own
@@ -56,21 +63,23 @@ export function createBridge(host, heldWriteText) {
   }
 
   return {
+    /** Resolves with the saved file's name when the host confirms a save, else with null. */
     saveText(options) {
       if (host === SHELL) {
         const payload = { filename: options.filename, text: options.text };
-        return invoke('save_vault_file', { payload }).then(
-          (result) => Boolean(result) && result.saved === true,
+        return invoke('save_vault_file', { payload }).then((result) =>
+          Boolean(result) && result.saved === true ? savedName(result.path, options.filename) : null,
         );
       }
       if (host === WEBKIT) {
         const mime = typeof options.mime === 'string' && options.mime !== '' ? options.mime : 'text/plain';
+        // Handed over: this host never says whether, or where, it saved.
         return post('vaultDownload', { filename: options.filename, mime, text: options.text }).then(
-          () => true,
+          () => null,
         );
       }
       // A plain browser downloads by itself; the caller hands the link back to it.
-      return Promise.resolve(false);
+      return Promise.resolve(null);
     },
 
     copyText(value) {

@@ -28,7 +28,11 @@ export function downloadRecoverySheet(record, fileName, envelopeId) {
 
 /** Hands the single-line text to the page clipboard; resolves or rejects as the write does. */
 export function copyVaultText(record) {
-  const text = vaultToText(record);
+  return copyText(vaultToText(record));
+}
+
+/** Hands `text` to the page clipboard; resolves or rejects as the write does. */
+export function copyText(text) {
   const clipboard = globalThis.navigator?.clipboard;
   if (!clipboard || typeof clipboard.writeText !== 'function') {
     return Promise.reject(new Error('Clipboard API not available'));

@@ -14,8 +14,6 @@ export {
 export { encryptVault, encryptVaultV1, encryptVaultV2 } from './seal.js';
 export { decryptVault, decryptVaultV1, decryptVaultV2 } from './open.js';
 export {
-  SHEET_BEGIN,
-  SHEET_END,
   vaultToText,
   computeEnvelopeId,
   fileStamp,
@@ -25,7 +23,7 @@ export {
   buildRecoverySheet,
   parseVaultInput,
 } from './textforms.js';
-export { downloadVault, downloadRecoverySheet, copyVaultText } from './download.js';
+export { downloadVault, downloadRecoverySheet, copyText, copyVaultText } from './download.js';
 export { runSelfTest } from './selftest.js';
 export { libraryReady, randomBytes } from './sodium.js';
 export { passwordStrength, MAX_SCORE, MIN_STRENGTH_SCORE, STRONG_SCORE } from '../phrase/strength.js';

@@ -1,6 +1,47 @@
 // The two ways a vault is written as JSON: canonical (associated data, envelope ID, single-line
 // text) and the file form (vault files, the recovery sheet, the result display). Records are read
 // with JSON.parse: numbers become doubles, a repeated key's last value wins.
+import { MAX_NESTING_DEPTH } from './constants.js';
+
+/** The refusal of a vault text nested deeper than the format allows, as the native reader words it. */
+export const TOO_DEEP = `Vault malformed: nested deeper than ${MAX_NESTING_DEPTH} levels`;
+
+const QUOTE = 0x22;
+const BACKSLASH = 0x5c;
+const OPENERS = new Set([0x5b, 0x7b]);
+const CLOSERS = new Set([0x5d, 0x7d]);
+
+/**
+ * Whether a JSON text opens more than MAX_NESTING_DEPTH objects and arrays inside one another. Run
+ * before JSON.parse, whose recursion (and that of everything that walks the value afterwards)
+ * would otherwise go as deep as a hostile text asks. Exact for well-formed JSON; malformed text is
+ * left for JSON.parse to refuse.
+ */
+export function nestsTooDeep(text) {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === BACKSLASH) i++;
+      else if (c === QUOTE) inString = false;
+    } else if (c === QUOTE) {
+      inString = true;
+    } else if (OPENERS.has(c)) {
+      if (++depth > MAX_NESTING_DEPTH) return true;
+    } else if (CLOSERS.has(c)) {
+      // A close without an open: JSON.parse refuses the text right there, before any deeper part.
+      if (depth === 0) return false;
+      depth--;
+    }
+  }
+  return false;
+}
+
+/** Throws the format's own refusal for a text nested deeper than it allows; run before JSON.parse. */
+export function refuseDeepNesting(text) {
+  if (nestsTooDeep(text)) throw new Error(TOO_DEEP);
+}
 
 function isPlainObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);

@@ -1,13 +1,16 @@
 // The three text forms a vault leaves the engine in (file, single line, recovery sheet), the
 // envelope ID and suggested file names, and the reader that takes any of the forms back.
 import { SITE_HOST } from './config.js';
-import { SCHEMA_V1, VAULT_TEXT_PREFIX_V1, VAULT_TEXT_PREFIX_V2 } from './constants.js';
-import { canonicalJSON, fileForm, member } from './json.js';
+import {
+  SCHEMA_V1,
+  SHEET_BEGIN,
+  SHEET_END,
+  VAULT_TEXT_PREFIX_V1,
+  VAULT_TEXT_PREFIX_V2,
+} from './constants.js';
+import { canonicalJSON, fileForm, member, refuseDeepNesting } from './json.js';
 import { lib } from './sodium.js';
 import { b64urlDecode, b64urlEncode, fromUtf8, trimWhiteSpace, utf8 } from './text.js';
-
-export const SHEET_BEGIN = '----- BEGIN VASKEL VAULT -----';
-export const SHEET_END = '----- END VASKEL VAULT -----';
 
 /** The single-line form: prefix by schema, then base64url of the canonical JSON. */
 export function vaultToText(record) {
@@ -179,6 +182,7 @@ function readTextFormPayload(bytes) {
   } catch {
     throw new Error(`${DAMAGED}its content is not UTF-8 text. ${COPY_AGAIN}`);
   }
+  refuseDeepNesting(text);
   try {
     return JSON.parse(text);
   } catch (failure) {
@@ -202,6 +206,7 @@ export function parseVaultInput(input) {
   if (begin >= 0 && end > begin) {
     const from = begin + SHEET_BEGIN.length;
     const inner = end >= from ? trimWhiteSpace(text.slice(from, end)) : '';
+    refuseDeepNesting(inner);
     try {
       return JSON.parse(inner);
     } catch {
@@ -220,6 +225,7 @@ export function parseVaultInput(input) {
     return readTextFormPayload(bytes);
   }
 
+  refuseDeepNesting(text);
   try {
     return JSON.parse(text);
   } catch {

@@ -1,15 +1,17 @@
-// What the Open panel accepts as a vault file, however it arrives (dropped, chosen in the web
-// view's chooser, or picked through the native open dialog): a text file of reasonable size. A
-// vault in any of its text forms is under about 1.5 MB, so a far larger file is refused before a
-// single byte of it is read, and a file that is not text is refused with words a user can act on
-// instead of filling the vault text box with replacement characters.
+// What the Open panel accepts as a vault, however it arrives (dropped, chosen in the web view's
+// chooser, picked through the native open dialog, or pasted): text of at most the format's input
+// limit, which the largest valid vault in any of its forms fits with a margin. Larger input is
+// refused before a single byte of it is read or shown, and a file that is not text is refused with
+// words a user can act on instead of filling the vault text box with replacement characters.
+import { MAX_INPUT_BYTES } from '../engine/constants.js';
 
-export const MAX_VAULT_FILE_BYTES = 8 * 1024 * 1024;
-const LIMIT = '8 MiB';
+export const MAX_VAULT_FILE_BYTES = MAX_INPUT_BYTES;
+const LIMIT = `${MAX_INPUT_BYTES / 1048576} MiB`;
 const WHAT_TO_CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+const WHAT_TO_PASTE = 'Paste only the vault text, the .vault.json file or the recovery sheet.';
 
 /** The exact failure the native pick reports for a file over the limit. */
-export const NATIVE_TOO_LARGE = 'read failed: file is larger than the 8 MiB limit';
+export const NATIVE_TOO_LARGE = `read failed: file is larger than the ${LIMIT} limit`;
 const NATIVE_NOT_UTF8 = 'file is not valid UTF-8: ';
 const NATIVE_READ_FAILED = 'read failed: ';
 
@@ -23,6 +25,23 @@ export const UNREADABLE_DROP_EVENT = 'dovro-unreadable-drop';
 
 export function tooLargeMessage(name) {
   return `${name} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_CHOOSE}`;
+}
+
+/** The status for text in the box (pasted, dropped or typed) over the limit. */
+export function tooLargeTextMessage(what = 'The pasted text') {
+  return `${what} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_PASTE}`;
+}
+
+const encoder = new TextEncoder();
+
+/**
+ * Whether a text would take more than the limit as UTF-8. Cheap for any size: a text of more code
+ * units than the limit has bytes are over it without being encoded.
+ */
+export function textTooLarge(text) {
+  if (text.length > MAX_INPUT_BYTES) return true;
+  if (text.length * 3 <= MAX_INPUT_BYTES) return false;
+  return encoder.encode(text).length > MAX_INPUT_BYTES;
 }
 
 export function notTextMessage(name) {

@@ -1,5 +1,5 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { messageOf } from '../common/message.js';
+import { SAVE_SETTLED_EVENT } from '../common/saved.js';
 import { setStatus } from '../common/status.js';
 import {
   MIN_STRENGTH_SCORE,
@@ -14,7 +14,11 @@ import {
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
+import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
+import { forgetGeneratedPhrase, isGeneratedPhrase } from './phrase-field.js';
 import { getCurrentLockStrength } from './presets.js';
+import { maskField } from './reveal.js';
+import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
@@ -32,7 +36,19 @@ function bindResultActions(vault, envelopeId, sheetName) {
   latest = { vault, envelopeId, sheetName };
 }
 
+// What the status calls a saved file, by the type the engine saves it as.
+function savedKind(mime) {
+  return mime.startsWith('application/json') ? 'vault file' : 'recovery sheet';
+}
+
+function reportSave({ mime = '', name, error }) {
+  if (error !== undefined) reportResultAction(STATUS_ID, `Could not save: ${error}`, 'err');
+  else reportResultAction(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
+}
+
 function wireResultActions() {
+  document.addEventListener(SAVE_SETTLED_EVENT, (event) => reportSave(event.detail ?? {}));
+  wirePhraseBlock();
   byId('vault-download-btn')?.addEventListener('click', () => {
     if (latest) downloadVault(latest.vault);
   });
@@ -40,17 +56,7 @@ function wireResultActions() {
     if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
-    if (!latest) return;
-    let write;
-    try {
-      write = Promise.resolve(copyVaultText(latest.vault));
-    } catch (failure) {
-      write = Promise.reject(failure);
-    }
-    write.then(
-      () => setStatus(STATUS_ID, 'Copied vault text to clipboard', 'ok'),
-      (failure) => setStatus(STATUS_ID, `Could not copy: ${messageOf(failure)}`, 'err'),
-    );
+    if (latest) copyAndReport(STATUS_ID, () => copyVaultText(latest.vault), 'Copied vault text to clipboard');
   });
 }
 
@@ -75,6 +81,8 @@ function seal() {
   const password = phraseField ? phraseField.value : '';
   const preset = getCurrentLockStrength();
   if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
+  // Decided now: the field is read-only while the worker seals, so it still holds this phrase.
+  const shownPhrase = isGeneratedPhrase(password) ? password : null;
 
   return runInWorker('seal', {
     plaintext,
@@ -84,20 +92,26 @@ function seal() {
     wrapNonce: state.currentNonce,
     opslimit: preset.opslimit,
     memlimit: preset.memlimit,
-  });
+  }).then((vault) => ({ vault, shownPhrase }));
 }
 
-function showSealed(vault) {
+function showSealed({ vault, shownPhrase }) {
   const messageBox = byId('vault-encrypt-message');
   const phraseField = byId('vault-encrypt-password');
   if (messageBox) messageBox.value = '';
-  if (phraseField) phraseField.value = '';
+  if (phraseField) {
+    phraseField.value = '';
+    // Whatever is typed next is a new secret: it starts hidden, shown only on request.
+    maskField(phraseField);
+  }
+  forgetGeneratedPhrase();
   const envelopeId = computeEnvelopeId(vault);
   const sheetName = sheetFileName(new Date());
   // A salt or nonce that sealed a vault is never offered to the next one.
   regenerateNonce();
   regenerateSalt();
   refreshPasswordStrength();
+  showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
@@ -118,6 +132,8 @@ export function wireEncryptForm() {
     }),
     work: seal,
     show: showSealed,
+    // Once a phrase is being typed, the chosen preset's memory is readied for the seal.
+    memoryNeeded: () => (byId('vault-encrypt-password')?.value ? getCurrentLockStrength().memlimit : null),
     // The strength meter decides whether "Lock it" may be pressed again.
     settle: refreshPasswordStrength,
   });

@@ -1,9 +1,16 @@
 // Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { member, parseVaultInput } from '../engine/index.js';
-import { COULD_NOT_READ, readVaultFile, UNREADABLE_DROP_EVENT } from '../files/vault-file.js';
+import { copyText, member, parseVaultInput } from '../engine/index.js';
+import {
+  COULD_NOT_READ,
+  readVaultFile,
+  textTooLarge,
+  tooLargeTextMessage,
+  UNREADABLE_DROP_EVENT,
+} from '../files/vault-file.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
+import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
@@ -24,6 +31,32 @@ function carriesFiles(event) {
   return types.includes('Files');
 }
 
+// The message on show in the result panel, for "Copy message", and the vault text it came from;
+// both null while none is shown.
+let shownMessage = null;
+let shownFrom = null;
+
+/**
+ * Takes the last opened message off the page: it belongs to the text the box held then, and must
+ * never read as the content of whatever the box holds now. A success status of it goes as well.
+ */
+function clearResult(boxText) {
+  if (shownMessage === null || boxText === shownFrom) return;
+  shownMessage = null;
+  shownFrom = null;
+  byId('vault-decrypt-result')?.classList.add('vault-hidden');
+  for (const id of ['vault-decrypt-result-text', 'vault-decrypt-result-meta']) {
+    const element = byId(id);
+    if (element) element.textContent = '';
+  }
+  if (byId(STATUS_ID)?.classList.contains('app-status-ok')) setStatus(STATUS_ID, '', 'info');
+}
+
+function copyMessage() {
+  if (shownMessage === null) return;
+  copyAndReport(STATUS_ID, () => copyText(shownMessage), 'Copied message to clipboard');
+}
+
 export function wireDecryptForm() {
   const form = byId('vault-decrypt-form');
   if (!form) return;
@@ -41,7 +74,11 @@ export function wireDecryptForm() {
         setStatus(STATUS_ID, read.error, 'err');
         return;
       }
-      if (input) input.value = read.text;
+      if (input) {
+        input.value = read.text;
+        // Announced as an edit is, so everything that watches the box sees every way text comes in.
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
       reportFileLoaded(file.name);
     });
   }
@@ -76,11 +113,33 @@ export function wireDecryptForm() {
     });
   }
 
+  input?.addEventListener('input', () => clearResult(input.value));
+  byId('vault-decrypt-copy-btn')?.addEventListener('click', copyMessage);
+
   if (fileInput) {
     fileInput.addEventListener('change', () => {
       if (fileInput.files && fileInput.files.length > 0) loadFileIntoTextarea(fileInput.files[0]);
       // Choosing the same file again must still fire a change.
       fileInput.value = '';
+    });
+  }
+
+  // Text pasted or dropped into the box is held to the same limit as a file, before the box (and
+  // the page's memory) takes it in: the box then keeps what it had and the status says why.
+  if (input) {
+    const refuseOversized = (event, transfer, what) => {
+      const incoming = transfer ? transfer.getData('text/plain') : '';
+      const { value, selectionStart, selectionEnd } = input;
+      const kept = value.slice(0, selectionStart) + value.slice(selectionEnd);
+      if (incoming.length === 0 || !textTooLarge(kept + incoming)) return;
+      event.preventDefault();
+      setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
+    };
+    input.addEventListener('paste', (event) =>
+      refuseOversized(event, event.clipboardData, 'The pasted text'),
+    );
+    input.addEventListener('drop', (event) => {
+      if (!carriesFiles(event)) refuseOversized(event, event.dataTransfer, 'The dropped text');
     });
   }
 
@@ -98,15 +157,36 @@ export function wireDecryptForm() {
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
     const text = input ? input.value : '';
+    if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
-    return { vault, message: await runInWorker('open', { vault, password }) };
+    return { text, vault, message: await runInWorker('open', { vault, password }) };
   }
 
-  function showOpened({ vault, message }) {
+  // What the vault in the box will ask of the derivation, once a phrase is being typed; read
+  // again only when the box changed.
+  let readText = null;
+  let readMemlimit = null;
+  function memoryNeeded() {
+    if (!phraseField || phraseField.value === '') return null;
+    const text = input ? input.value : '';
+    if (text !== readText) {
+      readText = text;
+      try {
+        readMemlimit = member(member(parseVaultInput(text), 'kdf'), 'memlimit') ?? null;
+      } catch {
+        readMemlimit = null;
+      }
+    }
+    return readMemlimit;
+  }
+
+  function showOpened({ text, vault, message }) {
     if (phraseField) phraseField.value = '';
     const resultText = byId('vault-decrypt-result-text');
     if (resultText) resultText.textContent = message;
+    shownMessage = message;
+    shownFrom = text;
     const panel = byId('vault-decrypt-result');
     panel?.classList.remove('vault-hidden');
     const meta = byId('vault-decrypt-result-meta');
@@ -123,5 +203,6 @@ export function wireDecryptForm() {
     held: () => ({ fields: [input, phraseField] }),
     work: open,
     show: showOpened,
+    memoryNeeded,
   });
 }

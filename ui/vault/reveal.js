@@ -20,6 +20,11 @@ export function revealField(field) {
   show(field, revealToggleFor(field.id), true);
 }
 
+/** Masks a phrase field and makes its toggle offer to show it again. */
+export function maskField(field) {
+  show(field, revealToggleFor(field.id), false);
+}
+
 export function wirePasswordRevealToggles() {
   for (const toggle of document.querySelectorAll(`[${TARGET_ATTR}]`)) {
     toggle.addEventListener('click', () => {

@@ -1,0 +1,78 @@
+// `dovro FILE`, as a file manager starts the app for a double-clicked vault: the window opens on
+// the Open panel with the file in the vault text box (or the reason it is not there on the
+// status line) and the phrase field focused, the phrase left to the user.
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { closeApp, openApp, waitFor } from './webdriver.mjs';
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-open-file-'));
+after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+const VAULT_TEXT = '{\n  "schema": "VASKEL-VAULT-V2",\n  "note": "from the file manager ✓"\n}';
+const NOT_TEXT = 'is not a text file, so it cannot be a vault.';
+const ERR = 'app-status app-status-err';
+
+// Each case starts the app with one argument; `file` is written first unless it is absent.
+const CASES = [
+  {
+    name: 'a vault file named on the command line is loaded into the Open panel',
+    arg: 'box.vault.json',
+    bytes: VAULT_TEXT,
+    shows: { text: VAULT_TEXT, status: 'Loaded box.vault.json. Now type the password.' },
+  },
+  {
+    name: 'a file that is not UTF-8 text is refused on the status line, the box left empty',
+    arg: 'bad.vault.json',
+    bytes: Buffer.from([0x7b, 0x22, 0xff, 0x22, 0x7d]),
+    shows: { text: '', status: `bad.vault.json ${NOT_TEXT}`, kind: ERR },
+  },
+  {
+    name: 'a missing file or a folder cannot be read, and the app says so instead of failing',
+    arg: 'missing.vault.json',
+    shows: { text: '', status: 'Could not read file', kind: ERR },
+  },
+];
+
+const panel = (session) =>
+  session.execute(`
+    const status = document.getElementById('vault-decrypt-status');
+    return {
+      openTab: document.getElementById('app-tab-open').getAttribute('aria-selected'),
+      openPanelShown: !document.getElementById('app-panel-open').classList.contains('app-panel-hidden'),
+      text: document.getElementById('vault-decrypt-input').value,
+      status: status.textContent,
+      kind: status.className,
+      focused: document.activeElement?.id ?? null,
+      phrase: document.getElementById('vault-decrypt-password').value };`);
+
+for (const { name, arg, bytes, shows } of CASES) {
+  test(name, async () => {
+    const file = path.join(dir, arg);
+    if (bytes !== undefined) fs.writeFileSync(file, bytes);
+    let session;
+    try {
+      ({ session } = await openApp({ args: [file] }));
+      const seen = await waitFor(
+        async () => {
+          const state = await panel(session);
+          return state.status ? state : null;
+        },
+        60000,
+        `the Open panel to show ${arg}`,
+      );
+      assert.deepEqual(seen, {
+        openTab: 'true',
+        openPanelShown: true,
+        kind: 'app-status app-status-info',
+        ...shows,
+        focused: 'vault-decrypt-password',
+        phrase: '',
+      });
+    } finally {
+      await closeApp(session);
+    }
+  });
+}

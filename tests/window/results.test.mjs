@@ -1,0 +1,152 @@
+// What the two result panels give a person in the real window: the generated phrase shown once
+// after its seal and a masked field for the next one, saves named on the status line (and a
+// cancelled dialog saying nothing new), "Copy message" onto the X clipboard, and a shown message
+// that goes away once the vault text changes. The cases run in order on one launch.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pageReady, waitFor } from './webdriver.mjs';
+import { dialog, dialogGone } from './desktop.mjs';
+import { launchForFile } from './launch.mjs';
+
+const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+const MESSAGE = 'Käse at nine, <b>door</b> B\nsecond line';
+
+let downloads;
+let phrase; // the generated phrase of the seal below
+let vaultText; // the file form of that seal
+
+const app = launchForFile({
+  folder: 'dovro-results-',
+  prepare: (home) => {
+    downloads = path.join(home, 'Downloads');
+    fs.mkdirSync(downloads);
+  },
+  options: (home) => ({ env: { HOME: home }, ready: pageReady }),
+});
+
+const run = (body, ...args) => app.session.execute(body, ...args);
+const shown = (id) =>
+  run('return !document.getElementById(arguments[0]).classList.contains("vault-hidden")', id);
+const status = (id) => app.session.text(`#${id}`);
+
+function screenshot(name) {
+  const dir = process.env.DOVRO_SCREENSHOT_DIR;
+  if (dir) app.x('import', '-window', 'root', `${dir}/results-${name}.png`);
+}
+
+// Saves through a result button, answering the dialog with Return (save) or Escape (cancel).
+async function save(button, key) {
+  await app.session.click(button);
+  await dialog(app.x, 'Save vault file');
+  app.x('xdotool', 'key', key);
+  await dialogGone(app.x, 'Save vault file');
+}
+
+test('a generated phrase is shown after its seal, with a control to hide it; the field is masked', async () => {
+  await app.session.type('#vault-encrypt-message', MESSAGE);
+  await app.session.click('#vault-pw-generate');
+  phrase = await run('return document.getElementById("vault-encrypt-password").value');
+  await app.session.click('#vault-lock-preset-quick');
+  await app.session.click('#vault-encrypt-submit');
+  await app.session.waitForText('#vault-encrypt-status', LOCKED);
+  vaultText = await app.session.text('#vault-encrypt-result-json');
+
+  assert.equal(await shown('vault-encrypt-result-phrase'), true);
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), phrase);
+  const field = await run(`
+    const field = document.getElementById('vault-encrypt-password');
+    const toggle = document.querySelector('[data-vault-reveal-target="vault-encrypt-password"]');
+    return [field.value, field.type, toggle.textContent];`);
+  assert.deepEqual(field, ['', 'password', 'Show']);
+  await run('document.getElementById("vault-encrypt-result-phrase").scrollIntoView()');
+  screenshot('phrase-shown');
+});
+
+test('a save names the file it wrote; a cancelled dialog says nothing new', async () => {
+  assert.ok(vaultText, 'needs the seal above');
+  for (const [button, kind, ending] of [
+    ['#vault-download-btn', 'vault file', '.vault.json'],
+    ['#vault-recovery-btn', 'recovery sheet', '.txt'],
+  ]) {
+    const before = new Set(fs.readdirSync(downloads));
+    await save(button, 'Return');
+    const text = await waitFor(
+      async () => {
+        const now = await status('vault-encrypt-status');
+        return now.startsWith('Saved ') && now;
+      },
+      20000,
+      `the status after saving the ${kind}`,
+    );
+    const written = fs.readdirSync(downloads).filter((name) => !before.has(name) && !name.startsWith('.'));
+    assert.equal(written.length, 1, written.join(', '));
+    assert.ok(written[0].endsWith(ending), written[0]);
+    assert.equal(text, `Saved ${kind} ${written[0]}`);
+    // Said where the person looks: the line is scrolled into view along with the buttons.
+    const inView = await run(
+      `const band = document.querySelector('.app-panel-wrap').getBoundingClientRect();
+       return ['vault-encrypt-status', arguments[0].slice(1)].map((id) => {
+         const r = document.getElementById(id).getBoundingClientRect();
+         // Within a pixel: the scroll lands on whole pixels, the layout on fractions.
+         return r.top >= band.top - 1 && r.bottom <= band.bottom + 1 ? true : [r.top, r.bottom, band.top, band.bottom];
+       });`,
+      button,
+    );
+    assert.deepEqual(inView, [true, true], `the status and ${button} are on screen`);
+    // The phrase shown on screen is never part of what is saved.
+    assert.ok(!fs.readFileSync(path.join(downloads, written[0]), 'utf8').includes(phrase));
+  }
+  screenshot('saved');
+
+  await run(`
+    const line = document.getElementById('vault-encrypt-status');
+    window.__statusLog = [];
+    new MutationObserver(() => window.__statusLog.push(line.textContent))
+      .observe(line, { childList: true, characterData: true, subtree: true });`);
+  await save('#vault-download-btn', 'Escape');
+  // The cancel's answer may arrive after the dialog has gone; a copy made afterwards is answered
+  // later still, so anything the cancel wrote would be in the log before the copy's text.
+  await app.session.click('#vault-copy-btn');
+  await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  assert.deepEqual(await run('return window.__statusLog'), ['Copied vault text to clipboard']);
+
+  await app.session.click('#vault-encrypt-result-phrase-hide');
+  assert.equal(await shown('vault-encrypt-result-phrase'), false);
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), '');
+});
+
+test('"Copy message" puts the opened message on the X clipboard', async () => {
+  assert.ok(vaultText, 'needs the seal above');
+  await app.session.click('#app-tab-open');
+  await run(
+    `const box = document.getElementById('vault-decrypt-input');
+     box.value = arguments[0];
+     box.dispatchEvent(new Event('input', { bubbles: true }));`,
+    vaultText,
+  );
+  await app.session.type('#vault-decrypt-password', phrase);
+  await app.session.click('#vault-decrypt-submit');
+  await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+  await app.session.click('#vault-decrypt-copy-btn');
+  await app.session.waitForText('#vault-decrypt-status', 'Copied message to clipboard');
+  assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), MESSAGE);
+  screenshot('message-copied');
+});
+
+test('typing into the vault text box takes the shown message away; a failed open shows none', async () => {
+  assert.equal(await shown('vault-decrypt-result'), true, 'needs the open above');
+  await app.session.type('#vault-decrypt-input', 'x');
+  assert.equal(await shown('vault-decrypt-result'), false);
+  assert.equal(await app.session.text('#vault-decrypt-result-text'), '');
+  await app.session.type('#vault-decrypt-password', phrase);
+  await app.session.click('#vault-decrypt-submit');
+  await waitFor(
+    () => run('return document.getElementById("vault-decrypt-status").classList.contains("app-status-err")'),
+    20000,
+    'the failed open',
+  );
+  assert.equal(await shown('vault-decrypt-result'), false);
+  screenshot('stale-cleared');
+});
