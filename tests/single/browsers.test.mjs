@@ -49,12 +49,21 @@ async function openInPage(page, phrase = PHRASE) {
   return settledStatus(page, OPEN, 'Decrypting...');
 }
 
+/** Waits for the Open panel to say that the file `name` is in the box. */
+function loadedStatus(page, name) {
+  return page.waitForFunction(
+    (text) => document.getElementById('vault-decrypt-status').textContent === text,
+    {},
+    `Loaded ${name}. Now type the password.`,
+  );
+}
+
 /** The three ways a vault reaches the Open panel. */
 const ARRIVALS = {
   async chosen(page, { name, text }) {
     const input = await page.$('#vault-decrypt-file');
     await input.uploadFile(files.file(text, name));
-    return settledStatus(page, OPEN, '');
+    await loadedStatus(page, name);
   },
   async dropped(page, { name, text }) {
     await page.evaluate(
@@ -69,11 +78,10 @@ const ARRIVALS = {
       name,
       text,
     );
-    return settledStatus(page, OPEN, '');
+    await loadedStatus(page, name);
   },
   async pasted(page, { text }) {
     await pasteInto(page, '#vault-decrypt-input', text);
-    return null;
   },
 };
 
@@ -221,8 +229,7 @@ for (const kind of ['chromium', 'firefox']) {
       const page = await browser.open();
       await page.click('#app-tab-open');
       for (const [label, arrival, vault] of cases) {
-        const loaded = await ARRIVALS[arrival](page, vault);
-        if (loaded) assert.equal(loaded.text, `Loaded ${vault.name}. Now type the password.`, label);
+        await ARRIVALS[arrival](page, vault);
         assert.deepEqual(await openInPage(page), {
           text: 'Decrypted successfully',
           className: 'app-status app-status-ok',
