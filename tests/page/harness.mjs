@@ -15,6 +15,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // need the page served as separate files (routes, other servers) are skipped then.
 export const SINGLE_FILE = process.env.DOVRO_PAGE_SINGLE_FILE === '1';
 export const servedOnly = SINGLE_FILE ? 'needs the page served as separate files' : false;
+// A stand-in shell host: the single file only ever runs in a plain browser.
+export const shellOnly = SINGLE_FILE ? 'needs the shell host' : false;
 
 // Chromium says this about any meta policy that carries frame-ancestors; the header copy of the
 // policy is where that directive takes effect.
