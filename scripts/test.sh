@@ -5,7 +5,7 @@
 # any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window a11y cli jslint package tidy)
+all_suites=(engine browser page single hostbridge native commands window a11y cli jslint package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -77,6 +77,7 @@ suite_builds() {
     window) echo "release dovro_automation" ;;
     a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
+    single) echo "release dovro-cli" ;;
   esac
 }
 
@@ -159,6 +160,11 @@ run_suite() {
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
     page)    node --test tests/page/*.test.mjs ;;
+    single)
+      # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
+      # (vaults crossing with the engine and dovro-cli), then the page suite's cases against it.
+      node --test tests/single/*.test.mjs
+      DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, apart from the release build: warnings as errors and,
