@@ -12,11 +12,12 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDriver, startXvfb, stopAll } from '../tests/window/webdriver.mjs';
-import { cliOpenTimes } from './lib/cli-open.mjs';
+import { cliTimes } from './lib/cli-times.mjs';
 import { runNative } from './lib/native.mjs';
 import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './lib/page-argon2.mjs';
 import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
-import { sealAndOpen } from './lib/seal-open.mjs';
+import { PHASES, sealAndOpen } from './lib/seal-open.mjs';
+import { singleFileFigures, singleFileTable } from './lib/single-file.mjs';
 import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
@@ -25,7 +26,12 @@ import { workerFigures, workerTables } from './lib/worker-bench.mjs';
 
 const TARGET_ARGON2_RATIO = 1.3;
 const TARGET_READY_MS = 1500;
-const TARGET_READY_OVER_FLOOR = 1.25;
+const TARGET_FIRST_PAINT_OVER_FLOOR = 1.15;
+// The window's seal and open against dovro-cli doing the same: a ratio at the costly presets, an
+// added time at the quick one, where the fixed costs of a process weigh most.
+const TARGET_WINDOW_OVER_CLI = 1.3;
+const TARGET_WINDOW_MINUS_CLI_QUICK_MS = 150;
+const SEAL_PRESETS = ['quick', 'strong', 'vault'];
 const SIMD_KEEP_SPEEDUP = 1.25;
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -38,8 +44,10 @@ const { values: flags } = parseArgs({
     launches: { type: 'string', default: '5' },
     'self-test-runs': { type: 'string', default: '5' },
     'trace-launches': { type: 'string', default: '3' },
+    'cold-launches': { type: 'string', default: '2' },
     'argon2-simd': { type: 'string' },
     'worker-runs': { type: 'string', default: '3' },
+    'single-file-runs': { type: 'string', default: '3' },
     json: { type: 'string' },
     help: { type: 'boolean', default: false },
   },
@@ -48,14 +56,19 @@ if (flags.help) {
   console.log(`usage: scripts/bench.sh [options]
   --argon2-runs=Q,S,V,H  Argon2id runs at the quick, strong, vault and hostile-maximum costs,
                          in the page and natively (default 7,5,3,3; 0 leaves a cost out)
-  --seal-runs=N          seals and opens through the window per preset (default 3)
+  --seal-runs=N          seals and opens through the window per preset, each beside a dovro-cli
+                         seal and open at the same cost (default 3)
   --launches=N           launches of the shipped app for start-up and idle memory (default 5)
   --self-test-runs=N     runs of the self-test's six quick derivations in the page (default 5)
   --trace-launches=N     instrumented launches for the start-up phases and the cold self-test
                          (default 3)
+  --cold-launches=N      launches of the app and the floor each after dropping the page cache
+                         (needs root; default 2, 0 leaves them out)
   --argon2-simd=FILE     also time this Argon2id-only wasm module in the page (bench/argon2-simd)
   --worker-runs=N        vault seals watched for frame gaps, and worker Argon2id runs per cost
                          (default 3; 0 leaves the crypto worker's figures out)
+  --single-file-runs=N   dovro.html in Chromium and Firefox: opens to Ready and Argon2id runs
+                         at the strong and vault costs (default 3; 0 leaves it out)
   --json=FILE            also write every raw figure to FILE`);
   process.exit(0);
 }
@@ -64,8 +77,11 @@ const sealRuns = Number(flags['seal-runs']);
 const launches = Number(flags.launches);
 const selfTestRuns = Number(flags['self-test-runs']);
 const traceLaunches = Math.max(1, Number(flags['trace-launches']));
+const coldLaunches = Number(flags['cold-launches']);
 const simdWasm = flags['argon2-simd'] ? fs.readFileSync(flags['argon2-simd']).toString('base64') : null;
 const workerRuns = Number(flags['worker-runs']);
+const singleFileRuns = Number(flags['single-file-runs']);
+const singleFile = path.join(process.env.DOVRO_PAGE_DIR ?? path.join(root, 'build/page'), 'dovro.html');
 
 const binaries = {
   app: path.join(build, 'src/dovro'),
@@ -87,6 +103,7 @@ const figures = {
   pageCpu: {},
   pageSimdCpu: {},
   sealOpen: {},
+  sealOpenCli: {},
   startup: {},
   memory: {},
 };
@@ -118,10 +135,14 @@ async function inWindow(display) {
     figures.worker = await workerFigures(view, appPid, { runs: workerRuns });
   }
 
-  for (const preset of ['quick', 'strong']) {
+  // Each window seal and open beside a dovro-cli seal and open at the same cost, so that both
+  // see the same machine.
+  for (const preset of SEAL_PRESETS) {
     const runs = (figures.sealOpen[preset] = []);
+    const cli = (figures.sealOpenCli[preset] = { seal: [], open: [] });
+    const cost = COSTS.find((c) => c.name === preset);
     for (let i = 0; i < sealRuns; i++) {
-      log(`seal and open through the window: ${preset} ${i + 1}/${sealRuns}`);
+      log(`seal and open through the window and dovro-cli: ${preset} ${i + 1}/${sealRuns}`);
       // The first strong seal is where the page's memory grows to the preset's size.
       let stopSampling = null;
       const sample = preset === 'strong' && i === 0;
@@ -135,6 +156,9 @@ async function inWindow(display) {
           },
         }),
       );
+      const one = cliTimes(binaries.cli, [cost], [1]);
+      cli.seal.push(...one.seal[preset]);
+      cli.open.push(...one.open[preset]);
     }
   }
   // An ended worker's memory goes back within a few seconds, not at once.
@@ -208,10 +232,117 @@ async function shippedLaunches(display, area) {
     log(`instrumented launch of the shipped app ${i + 1}/${traceLaunches}`);
     figures.startup.traced.push(await launchKind('app', display, area, { trace: true }));
   }
+  if (coldLaunches > 0) figures.startup.cold = await coldStarts(display, area);
   for (const kind of ['app', 'floor']) {
     log(`launch with memory sampling: ${kind}`);
     figures.memory[`${kind}StartPeak`] = (await launchKind(kind, display, area, { samplePeak: true })).peak;
   }
+}
+
+// The window's seal and open against dovro-cli's, run in turn at the same cost, with the target
+// of each; then where the window's time goes, phase by phase.
+function sealOpenTables() {
+  const rows = [];
+  const phaseRows = [];
+  for (const [preset, runs] of Object.entries(figures.sealOpen)) {
+    for (const op of ['seal', 'open']) {
+      const window = runs.map((r) => r[`${op}Ms`]);
+      const cli = figures.sealOpenCli[preset]?.[op] ?? [];
+      const quick = preset === 'quick';
+      const meets = (w, c) =>
+        quick ? w - c <= TARGET_WINDOW_MINUS_CLI_QUICK_MS : w / c <= TARGET_WINDOW_OVER_CLI;
+      rows.push([
+        `${preset} ${op}`,
+        runs.length,
+        ms(median(window)),
+        ms(min(window)),
+        ms(median(cli)),
+        ms(min(cli)),
+        ratio(median(window) / median(cli)),
+        ms(median(window) - median(cli)),
+        quick ? `<= cli + ${TARGET_WINDOW_MINUS_CLI_QUICK_MS} ms` : `<= ${TARGET_WINDOW_OVER_CLI}x cli`,
+        verdict(meets(median(window), median(cli))),
+        verdict(meets(min(window), min(cli))),
+      ]);
+      const steps = runs.map((r) => r[`${op}Steps`]);
+      phaseRows.push([
+        `${preset} ${op}`,
+        ...PHASES.map(([, phase]) => ms(median(steps.map(phase)))),
+        ms(median(steps.map((s) => s['worker-libraryReady']))),
+        ms(median(window)),
+        ms(median(figures.native.argon2[preset] ?? [])),
+      ]);
+    }
+  }
+  return [
+    formatTable(
+      'Seal and open: the window (submit to the success status painted, timed in the page) vs dovro-cli (whole process), in turn at the same cost',
+      [
+        'preset',
+        'runs',
+        'window',
+        '(min)',
+        'cli',
+        '(min)',
+        'window/cli',
+        'window-cli',
+        'target',
+        'median',
+        'by (min)',
+      ],
+      rows,
+    ),
+    formatTable(
+      "Where the window's seal and open go: medians of each phase in ms (worker ready: when the worker's library was ready, ms from the submit; below 0 it was ready before)",
+      ['preset', ...PHASES.map(([name]) => name), 'worker ready', 'total', 'native Argon2id'],
+      phaseRows,
+    ),
+  ].join('\n');
+}
+
+// Starts after dropping the page cache: the first start after install, or after a long while.
+function coldRows() {
+  const cold = figures.startup.cold;
+  if (!cold) return [];
+  if (cold.refused) return [['cold start (page cache dropped)', 'n/a', cold.refused]];
+  const of = (list, key) => median(list.map((l) => l[key]).filter(Number.isFinite));
+  const warm = figures.startup.launched;
+  const rows = [
+    ['cold: app start to first paint', ms(of(cold.app, 'firstPaintMs')), `median of ${cold.app.length}`],
+    ['cold: app start to Ready', ms(of(cold.app, 'readyMs')), ''],
+    ['cold: floor start to first paint', ms(of(cold.floor, 'readyMs')), `median of ${cold.floor.length}`],
+  ];
+  const added = of(cold.app, 'firstPaintMs') - of(cold.floor, 'readyMs');
+  const addedWarm = of(warm.app, 'firstPaintMs') - of(warm.floor, 'readyMs');
+  rows.push([
+    'cold: what the app adds to first paint',
+    ms(added),
+    `over the floor's cold first paint (warm: ${ms(addedWarm)})`,
+  ]);
+  return rows;
+}
+
+// Drops the page cache (root only, where the kernel allows it) before each launch, app and floor
+// in turn. Says why when it cannot.
+async function coldStarts(display, area) {
+  const drop = () => {
+    execFileSync('sync');
+    fs.writeFileSync('/proc/sys/vm/drop_caches', '3');
+  };
+  try {
+    drop();
+  } catch (failure) {
+    return { refused: `page cache not dropped here: ${failure.code ?? failure.message}` };
+  }
+  const cold = { app: [], floor: [] };
+  for (let i = 0; i < coldLaunches; i++) {
+    for (const kind of ['app', 'floor']) {
+      log(`cold launch ${i + 1}/${coldLaunches}: ${kind}`);
+      drop();
+      cold[kind].push(await launchKind(kind, display, area));
+    }
+  }
+  return cold;
 }
 
 function report() {
@@ -323,25 +454,7 @@ function report() {
     );
   }
 
-  out.push(
-    formatTable(
-      'Seal and open through the window (submit to success status, timed in the page)',
-      ['preset', 'runs', 'seal', '(min)', 'open', '(min)', 'page Argon2id at this cost'],
-      Object.entries(figures.sealOpen).map(([preset, runs]) => {
-        const seal = runs.map((r) => r.sealMs);
-        const open = runs.map((r) => r.openMs);
-        return [
-          preset,
-          runs.length,
-          ms(median(seal)),
-          ms(min(seal)),
-          ms(median(open)),
-          ms(min(open)),
-          ms(median(figures.page[preset] ?? [])),
-        ];
-      }),
-    ),
-  );
+  out.push(sealOpenTables());
 
   if (figures.worker) out.push(workerTables(figures.worker, figures.page));
 
@@ -350,7 +463,9 @@ function report() {
   const spread = (list) => `median of ${list.length}; min ${ms(min(list))}, max ${ms(Math.max(...list))}`;
   const ready = seen('app');
   const floor = seen('floor');
-  const overFloor = median(ready) / median(floor);
+  const firstPaint = launched.app.map((l) => l.firstPaintMs).filter(Number.isFinite);
+  const paintToReady = launched.app.map((l) => l.readyMs - l.firstPaintMs).filter(Number.isFinite);
+  const paintOverFloor = median(firstPaint) / median(floor);
   const traced = figures.startup.traced;
   const coldSelfTest = traced.map((t) => t.phases['self-test-done'] - t.phases['wasm-ready']);
   const selfTest = median(figures.startup.selfTest);
@@ -371,13 +486,25 @@ function report() {
           ms(median(seen('floorAccelerated'))),
           spread(seen('floorAccelerated')),
         ],
-        ['app Ready / floor first paint', ratio(overFloor), 'both with compositing never'],
         [
-          `target <= ${TARGET_READY_OVER_FLOOR}x the floor`,
-          verdict(overFloor <= TARGET_READY_OVER_FLOOR),
+          'app: start to first paint',
+          ms(median(firstPaint)),
+          `the badge's starting dot on screen; ${spread(firstPaint)}`,
+        ],
+        ['app first paint / floor first paint', ratio(paintOverFloor), 'both with compositing never'],
+        [
+          `  target <= ${TARGET_FIRST_PAINT_OVER_FLOOR}x the floor`,
+          verdict(paintOverFloor <= TARGET_FIRST_PAINT_OVER_FLOOR),
           '',
         ],
-        [`target <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
+        ['app: first paint to Ready', ms(median(paintToReady)), `the same launches; ${spread(paintToReady)}`],
+        [
+          '  target <= the cold self-test',
+          verdict(median(paintToReady) <= median(coldSelfTest)),
+          `${ms(median(paintToReady) - median(coldSelfTest))} ms beside the self-test's own time (below)`,
+        ],
+        [`target Ready <= ${TARGET_READY_MS} ms`, verdict(median(ready) <= TARGET_READY_MS), ''],
+        ...coldRows(),
         [
           'page: navigation to DOMContentLoaded',
           ms(figures.startup.navigation.dcl),
@@ -498,6 +625,14 @@ function report() {
       ],
     ),
   );
+  if (figures.singleFile) {
+    const app = {
+      ready: median(ready),
+      strong: median(figures.page.strong ?? []),
+      vault: median(figures.page.vault ?? []),
+    };
+    out.push(singleFileTable(figures.singleFile, app));
+  }
   return out.join('\n');
 }
 
@@ -508,8 +643,11 @@ try {
   await shippedLaunches(display, area);
   log(`native libsodium and the asset server (runs ${argon2Runs.join(',')})`);
   figures.native = runNative(binaries.native, argon2Runs);
-  log(`dovro-cli open (runs ${argon2Runs.join(',')})`);
-  figures.cli = cliOpenTimes(binaries.cli, COSTS, argon2Runs);
+  log(`dovro-cli seal and open (runs ${argon2Runs.join(',')})`);
+  figures.cli = cliTimes(binaries.cli, COSTS, argon2Runs).open;
+  if (singleFileRuns > 0) {
+    figures.singleFile = await singleFileFigures(singleFile, { runs: singleFileRuns, log });
+  }
 } finally {
   await stopAll();
 }

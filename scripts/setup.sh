@@ -59,6 +59,8 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev
   chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
+  # the single-file page is also tested in Firefox (WebDriver BiDi, no separate driver)
+  firefox-esr
   clang libclang-rt-14-dev clang-tidy
   # llvm-symbolizer, so sanitizer reports name functions and lines instead of bare addresses.
   llvm
@@ -67,6 +69,8 @@ test_packages=(
   # (the MIME definition, lintian, hardening-check)
   dpkg-dev desktop-file-utils appstream file groff-base libxml2-utils shared-mime-info lintian
   devscripts
+  # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
 )
 
 packages=("${build_packages[@]}")

@@ -5,7 +5,7 @@
 # any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window cli jslint package tidy)
+all_suites=(engine browser page single hostbridge native commands window a11y cli jslint package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -75,7 +75,9 @@ suite_builds() {
     native) if [ "$quick" = 1 ]; then echo "unit dovro_unit_tests"; else echo "native-tests dovro_unit_tests"; fi ;;
     commands) echo "tsan dovro_thread_tests"; echo "fuzz fuzz_args fuzz_utf8" ;;
     window) echo "release dovro_automation" ;;
+    a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
+    single) echo "release dovro-cli" ;;
   esac
 }
 
@@ -158,6 +160,11 @@ run_suite() {
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
     page)    node --test tests/page/*.test.mjs ;;
+    single)
+      # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
+      # (vaults crossing with the engine and dovro-cli), then the page suite's cases against it.
+      node --test tests/single/*.test.mjs
+      DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, apart from the release build: warnings as errors and,
@@ -177,6 +184,9 @@ run_suite() {
       # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
         node --test tests/window/*.test.mjs ;;
+    a11y)
+      # The real window's accessibility tree over AT-SPI, as a screen reader reads it.
+      tests/a11y/run.sh build/release/src/dovro ;;
     cli)
       # dovro-cli against the frozen vectors and the engine, then (except in the quick loop) a
       # bounded fuzz of its vault reader whose corpus verdicts are compared with the engine's.

@@ -22,6 +22,7 @@
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
 #include "gtk/file_drop.h"
+#include "gtk/quit_confirmation.h"
 #include "gtk/startup_file.h"
 #include "gtk/startup_trace.h"
 #include "gtk/window.h"
@@ -74,12 +75,13 @@ int main(int argc, char** argv) {
   }
   const PagePolicy& policy = EmbeddedPagePolicy();
   static SystemNonceSource nonces;
+  static VaultKeeping keeping;
 
   gtk::AppConfig config;
   config.extensions.push_back(
       gtk::MakeAssetScheme(std::string(policy.asset_scheme),
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
-  config.extensions.push_back(gtk::MakeCommandBridge(policy));
+  config.extensions.push_back(gtk::MakeCommandBridge(policy, keeping));
   config.extensions.push_back(gtk::MakeFileDrop());
   // Read now, from the folder the user (or the file manager) started the app in.
   if (line.file) config.extensions.push_back(gtk::MakeStartupFile(ReadDroppedFile(*line.file)));
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
       (void)window->Show();
       (void)window->Focus();
     }
+  };
+  // A vault sealed but neither saved nor copied exists nowhere else: quitting would lose it.
+  config.may_end = [](gtk::Window& window) {
+    return !keeping.Unkept() || gtk::ConfirmQuitWithoutVault(window.Toplevel());
   };
   config.menu = StandardMenu(kProductName);
   config.icon = &AppIcon();

@@ -1,6 +1,6 @@
 // A full seal and a full open through the window's own controls. The figure is taken in the page,
-// from the form's submit event to the moment the status line shows success, so neither typing
-// nor WebDriver round trips are part of it.
+// from the form's submit to the frame that paints the success status, so neither typing nor
+// WebDriver round trips are part of it; the page's own step marks break it into phases.
 import { waitFor } from '../../tests/window/webdriver.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -9,39 +9,60 @@ const OPENED = 'Decrypted successfully';
 const PHRASE = 'copper lantern drifts north quietly';
 const MESSAGE = 'Benchmark message: the figures below are only as good as the machine is quiet.';
 
-// Arms a one-shot timer in the page: submit of the form to the status showing `success`.
+// Arms a one-shot timer in the page: the form's submit to the status showing `success`, and on
+// to the frame that paints it (a task queued from that frame's callback runs after the frame).
 const ARM = `
-  const [formId, statusId, success] = arguments;
+  const [statusId, success] = arguments;
   const status = document.getElementById(statusId);
-  const timing = (window.__dovroBench = { submitAt: null, doneAt: null, failure: null });
-  document.addEventListener('submit', (event) => {
-    if (event.target.id === formId && timing.submitAt === null) timing.submitAt = performance.now();
-  }, { capture: true });
+  const timing = (window.__dovroBench = { shownAt: null, paintedAt: null, failure: null });
   const observer = new MutationObserver(() => {
     const text = status.textContent;
-    if (text === success) timing.doneAt = performance.now();
-    else if (status.className.includes('err')) timing.failure = text;
+    if (text === success) {
+      timing.shownAt = performance.now();
+      requestAnimationFrame(() => setTimeout(() => (timing.paintedAt = performance.now()), 0));
+    } else if (status.className.includes('err')) timing.failure = text;
     else return;
     observer.disconnect();
   });
   observer.observe(status, { childList: true, characterData: true, subtree: true });`;
 
-const READ = `return window.__dovroBench`;
+// The operation's steps as the page marked them, in ms since its submit.
+const READ = `
+  const timing = window.__dovroBench;
+  if (timing.paintedAt === null && timing.failure === null) return null;
+  const steps = {};
+  for (const m of performance.getEntriesByType('mark')) {
+    if (m.name.startsWith('dovro-op-')) steps[m.name.slice('dovro-op-'.length)] = m.startTime;
+  }
+  const origin = steps.submit;
+  for (const key of Object.keys(steps)) steps[key] -= origin;
+  steps.status = timing.shownAt - origin;
+  steps.painted = timing.paintedAt - origin;
+  return { failure: timing.failure, steps };`;
+
+// Durations of the phases of one seal or open, from the steps the page marked. A worker that was
+// started and ready before the submit makes its wait 0.
+export const PHASES = [
+  ['submit handler', (s) => s.deferred],
+  ['worker wait', (s) => Math.max(s['worker-libraryReady'], s.deferred) - s.deferred],
+  ['job posted', (s) => s['worker-jobStart'] - Math.max(s['worker-libraryReady'], s.deferred)],
+  ['derivation', (s) => s['worker-deriveEnd'] - s['worker-deriveStart']],
+  [
+    'rest of the crypto',
+    (s) => s['worker-jobEnd'] - s['worker-jobStart'] - (s['worker-deriveEnd'] - s['worker-deriveStart']),
+  ],
+  ['answer posted', (s) => s.answer - s['worker-jobEnd']],
+  ['result rendered', (s) => s.status - s.answer],
+  ['status painted', (s) => s.painted - s.status],
+];
 
 async function timedSubmit(view, formId, statusId, success, submitCss) {
-  await view.execute(ARM, formId, statusId, success);
+  await view.execute(ARM, statusId, success);
   await view.click(submitCss);
   // A read queued behind the derivation is answered as soon as the page is free again.
-  const timing = await waitFor(
-    async () => {
-      const t = await view.execute(READ);
-      return t.doneAt !== null || t.failure !== null ? t : null;
-    },
-    600000,
-    `"${success}"`,
-  );
+  const timing = await waitFor(() => view.execute(READ), 600000, `"${success}" painted`);
   if (timing.failure !== null) throw new Error(`${formId}: ${timing.failure}`);
-  return timing.doneAt - timing.submitAt;
+  return { ms: timing.steps.painted, steps: timing.steps };
 }
 
 export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {}) {
@@ -50,7 +71,7 @@ export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {})
   await view.click(`#vault-lock-preset-${preset}`);
   await view.type('#vault-encrypt-password', PHRASE);
   onSealStart?.();
-  const sealMs = await timedSubmit(
+  const seal = await timedSubmit(
     view,
     'vault-encrypt-form',
     'vault-encrypt-status',
@@ -65,7 +86,7 @@ export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {})
   await view.click('#app-tab-open');
   await view.type('#vault-decrypt-input', fileText);
   await view.type('#vault-decrypt-password', PHRASE);
-  const openMs = await timedSubmit(
+  const open = await timedSubmit(
     view,
     'vault-decrypt-form',
     'vault-decrypt-status',
@@ -73,5 +94,5 @@ export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {})
     '#vault-decrypt-submit',
   );
   await view.click('#app-tab-lock');
-  return { sealMs, openMs };
+  return { sealMs: seal.ms, openMs: open.ms, sealSteps: seal.steps, openSteps: open.steps };
 }

@@ -15,36 +15,54 @@ import { nowEpochMs } from './stats.mjs';
 export const BADGE_PROBE = `
   const badge = document.getElementById('vault-load-status');
   const rect = badge.getBoundingClientRect();
-  const dot = getComputedStyle(badge, '::before').backgroundColor.match(/\\d+/g).map(Number);
-  return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, dot };`;
+  const colour = (element) =>
+    getComputedStyle(element, '::before').backgroundColor.match(/\\d+/g).map(Number);
+  // The dot as the first paint shows it: a badge without a state of its own.
+  const starting = document.createElement('div');
+  starting.className = 'app-load-badge';
+  badge.after(starting);
+  const firstDot = colour(starting);
+  starting.remove();
+  return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, dot: colour(badge), firstDot };`;
 
-export function watchArea(probe, windowRect) {
-  const hex = probe.dot
+const hex = (rgb) =>
+  rgb
     .slice(0, 3)
     .map((c) => c.toString(16).padStart(2, '0'))
     .join('');
+
+export function watchArea(probe, windowRect) {
   return {
     x: Math.max(0, Math.floor(windowRect.x + probe.left - 10)),
     y: Math.max(0, Math.floor(windowRect.y + probe.top - 10)),
     width: Math.ceil(probe.width + 20),
     height: Math.ceil(probe.height + 120),
-    colour: hex,
+    colour: hex(probe.dot),
+    firstColour: hex(probe.firstDot),
   };
 }
 
-// Starts the watcher and resolves once it is looking, with a promise of the epoch ms it saw the
-// colour at (or null on timeout).
+// Starts the watcher and resolves once it is looking, with a promise of the epoch ms at which it
+// saw each colour (by colour; the last colour's absence means a timeout).
 async function startWatcher(watcher, area, env, timeoutMs) {
+  const colours = [area.firstColour, area.colour].filter(Boolean);
   const child = spawn(
     watcher,
-    [area.x, area.y, area.width, area.height, area.colour, timeoutMs].map(String),
+    [area.x, area.y, area.width, area.height, colours.join(','), timeoutMs].map(String),
     { env, stdio: ['ignore', 'pipe', 'inherit'] },
   );
   const lines = readline.createInterface({ input: child.stdout });
   const iterator = lines[Symbol.asyncIterator]();
   const first = await iterator.next();
   if (first.done || first.value !== 'watching') throw new Error('the badge watcher did not start');
-  const seen = iterator.next().then((line) => (line.done ? null : Number(line.value)));
+  const seen = (async () => {
+    const at = {};
+    for (let line = await iterator.next(); !line.done; line = await iterator.next()) {
+      const [colour, time] = line.value.split(' ');
+      at[colour] = Number(time);
+    }
+    return at;
+  })();
   return { child, seen };
 }
 
@@ -100,11 +118,17 @@ export async function launchOnce({
   const phases = traceCollector(app.stderr);
   const stopSampling = samplePeak ? sampleTreePeak(app.pid) : () => undefined;
   try {
-    const readyAt = await watch.seen;
-    if (readyAt === null) throw new Error(`${binary} never showed its colour on screen`);
+    const seenAt = await watch.seen;
+    const readyAt = seenAt[area.colour];
+    if (readyAt === undefined) throw new Error(`${binary} never showed its colour on screen`);
     await sleep(settleMs);
     const peak = stopSampling();
     const result = { readyMs: readyAt - startedAt, idle: treeMemory(app.pid), peak };
+    // The page's first paint on screen: its badge dot amber, or already green if the first frame
+    // to reach the screen was the Ready one.
+    if (area.firstColour) {
+      result.firstPaintMs = Math.min(seenAt[area.firstColour] ?? Infinity, readyAt) - startedAt;
+    }
     if (trace) {
       result.phases = Object.fromEntries(
         Object.entries(phases).map(([phase, at]) => [phase, at - startedAt]),

@@ -94,7 +94,7 @@ async function vaultSealGaps(view) {
 // post to answer; with `warm`, a second seal in the same worker, whose memory is then already
 // touched as the main thread's is in the Argon2id table. Also times the worker's start.
 const WORKER_SEAL = `
-  const [opslimit, memlimit, warm] = arguments;
+  const [opslimit, memlimit, warm, prewarm] = arguments;
   const worker = new Worker('./worker.js');
   const ask = (message) => new Promise((resolve, reject) => {
     worker.onmessage = (e) => resolve(e.data);
@@ -102,6 +102,7 @@ const WORKER_SEAL = `
     worker.postMessage(message);
   });
   const born = performance.now();
+  if (prewarm) worker.postMessage({ warm: memlimit });
   const seal = () => ask({ op: 'seal', options: { plaintext: 'benchmark', mode: 'self',
     password: ${JSON.stringify(PHRASE)}, opslimit, memlimit } });
   return ask({ op: 'open', options: { vault: {}, password: 'x' } }).then(async () => {
@@ -117,13 +118,16 @@ const WORKER_SEAL = `
   });`;
 
 async function workerSeals(view, cost, runs) {
-  const out = { startMs: [], sealMs: [], warmMs: [], vault: null };
+  const out = { startMs: [], sealMs: [], warmMs: [], prewarmedMs: [], vault: null };
+  const memlimit = cost.memlimitMiB * 1024 * 1024;
   for (let i = 0; i < runs; i++) {
-    const r = await view.execute(WORKER_SEAL, cost.opslimit, cost.memlimitMiB * 1024 * 1024, true);
+    const r = await view.execute(WORKER_SEAL, cost.opslimit, memlimit, true, false);
     out.startMs.push(r.startMs);
     out.sealMs.push(r.sealMs);
     out.warmMs.push(r.warmMs);
     out.vault = r.vault;
+    // In turn with the fresh one: a worker whose memory was readied before the seal.
+    out.prewarmedMs.push((await view.execute(WORKER_SEAL, cost.opslimit, memlimit, false, true)).sealMs);
   }
   return out;
 }
@@ -171,6 +175,7 @@ export async function workerFigures(view, appPid, { runs }) {
     WORKER_SEAL,
     hostile.opslimit,
     hostile.memlimitMiB * 1024 * 1024,
+    false,
     false,
   );
   const opened = await hostileOpen(view, appPid, vault);
@@ -238,11 +243,13 @@ export function workerTables(figures, mainThread) {
   );
   out.push(
     formatTable(
-      'Argon2id in the crypto worker beside the page main thread (same window)',
+      'Argon2id in the crypto worker beside the page main thread (same window): a fresh worker, one whose memory was readied first (as while a phrase is typed), and a second seal in the same worker',
       [
         'cost',
         'runs',
         'worker seal',
+        '(min)',
+        'memory readied',
         '(min)',
         'warm worker',
         '(min)',
@@ -259,6 +266,8 @@ export function workerTables(figures, mainThread) {
           w.sealMs.length,
           ms(median(w.sealMs)),
           ms(min(w.sealMs)),
+          ms(median(w.prewarmedMs)),
+          ms(min(w.prewarmedMs)),
           ms(median(w.warmMs)),
           ms(min(w.warmMs)),
           ms(median(main)),

@@ -114,6 +114,17 @@ Result<std::string> ArgReader::StringArg(const std::string& arg) const {
   return j.get<std::string>();
 }
 
+Result<bool> ArgReader::BoolArg(const std::string& arg) const {
+  auto v = Top(arg);
+  if (!v) return v.error();
+  const json& j = *v.value();
+  if (!j.is_boolean()) {
+    return Fail(arg, std::string("invalid type: ") + j.type_name() +
+                         ", expected a boolean for key `" + arg + "`");
+  }
+  return j.get<bool>();
+}
+
 Result<const json*> ArgReader::ObjectArg(const std::string& arg) const {
   auto v = Top(arg);
   if (!v) return v.error();

@@ -30,6 +30,7 @@ class ArgReader {
   ArgReader(std::string_view command, const ArgsDoc& doc) : command_(command), doc_(doc) {}
 
   Result<std::string> StringArg(const std::string& arg) const;
+  Result<bool> BoolArg(const std::string& arg) const;
   // A record argument; read its members with string_member.
   Result<const nlohmann::json*> ObjectArg(const std::string& arg) const;
   Result<std::string> StringMember(const std::string& arg, const nlohmann::json& record,

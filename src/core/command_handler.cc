@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kSave = "save_vault_file";
 constexpr std::string_view kPick = "pick_vault_file";
 constexpr std::string_view kCopy = "copy_to_clipboard";
+constexpr std::string_view kUnkept = "set_unkept_vault";
 
 template <typename T>
 bool Failed(const Result<T>& v, const Reply& reply) {
@@ -19,7 +20,7 @@ bool Failed(const Result<T>& v, const Reply& reply) {
 }  // namespace
 
 bool CommandHandler::Answers(std::string_view name) {
-  return name == kSave || name == kPick || name == kCopy;
+  return name == kSave || name == kPick || name == kCopy || name == kUnkept;
 }
 
 void CommandHandler::Call(std::string_view name, std::string_view body, Reply reply) const {
@@ -45,6 +46,11 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;
     return CopyToClipboard(host_, text.value(), std::move(reply));
+  }
+  if (name == kUnkept) {
+    auto unkept = args.BoolArg("unkept");
+    if (Failed(unkept, reply)) return;
+    return SetUnkeptVault(host_, unkept.value(), reply);
   }
   // The bridge asks answers() first; reaching here is a wiring fault, not a page error.
   reply(Outcome{false, "Command " + std::string(name) + " not found"});

@@ -7,8 +7,8 @@
 
 namespace dovro {
 
-// The application's one handler: answers exactly `save_vault_file`, `pick_vault_file` and
-// `copy_to_clipboard`, case-sensitively.
+// The application's one handler: answers exactly `save_vault_file`, `pick_vault_file`,
+// `copy_to_clipboard` and `set_unkept_vault`, case-sensitively.
 class CommandHandler {
  public:
   explicit CommandHandler(CommandHost host) : host_(std::move(host)) {}

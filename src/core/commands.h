@@ -6,6 +6,8 @@
 #include "core/clipboard.h"
 #include "core/file_dialogs.h"
 #include "core/paths.h"
+#include "core/result.h"
+#include "core/vault_keeping.h"
 #include "core/worker_pool.h"
 
 namespace dovro {
@@ -14,6 +16,7 @@ namespace dovro {
 struct Outcome {
   bool ok = false;
   std::string body;
+  ErrorKind kind = ErrorKind::kOther;  // of a failure: what the page may act on
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 using Reply = std::function<void(Outcome)>;
@@ -24,6 +27,7 @@ struct CommandHost {
   ClipboardFacility* clipboard = nullptr;
   WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
   GetEnv env;
+  VaultKeeping* keeping = nullptr;  // what the page last said about its latest vault
 };
 
 // What a command reports when the platform dropped its work because the event loop has ended.
@@ -40,6 +44,8 @@ struct SavePayload {
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
 void PickVaultFile(const CommandHost& host, Reply reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
+// Records whether the page's latest vault is still unkept, so that quitting can ask first.
+void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply);
 
 // "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
 FileFilter SaveFilterFor(const std::string& filename);

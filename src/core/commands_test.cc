@@ -45,12 +45,14 @@ class CommandsTest : public testing::Test {
   FakeFileDialogs dialogs_;  // after the pool: its answers continue on the pool
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
+  VaultKeeping keeping_;
   CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_,
                                       [this](const char* n) -> std::optional<std::string> {
                                         auto it = env_.find(n);
                                         if (it == env_.end()) return std::nullopt;
                                         return it->second;
-                                      }}};
+                                      },
+                                      &keeping_}};
 };
 
 TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
@@ -184,7 +186,7 @@ TEST_F(CommandsTest, PickRefusesFilesThatAreNotUtf8) {
     Put(dir_ / "v.txt", bytes);
     dialogs_.AnswerPath((dir_ / "v.txt").string());
     EXPECT_EQ(Call("pick_vault_file", "{}"),
-              (Outcome{false, "file is not valid UTF-8: " + description}));
+              (Outcome{false, "file is not valid UTF-8: " + description, ErrorKind::kNotUtf8}));
   }
 }
 
@@ -194,13 +196,14 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
             (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
   dialogs_.AnswerPath((dir_ / "absent.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: No such file or directory"}));
+            (Outcome{false, "read failed: No such file or directory", ErrorKind::kUnreadable}));
   dialogs_.AnswerPath(dir_.string());
-  EXPECT_EQ(Call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
+            (Outcome{false, "read failed: Is a directory", ErrorKind::kUnreadable}));
   Put(dir_ / "huge.json", std::string(3 * 1024 * 1024 + 1, ' '));
   dialogs_.AnswerPath((dir_ / "huge.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: file is larger than the 3 MiB limit"}));
+            (Outcome{false, "read failed: file is larger than the 3 MiB limit", ErrorKind::kTooLarge}));
   dialogs_.AnswerWith(FakeFileDialogs::Drop{});
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));
@@ -250,6 +253,16 @@ TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped
   }
 }
 
+// The page reports every change, so the latest report is what quitting sees, in either direction.
+TEST_F(CommandsTest, UnkeptVaultFollowsThePagesLatestReport) {
+  EXPECT_FALSE(keeping_.Unkept());
+  for (const bool unkept : {true, true, false, true, false}) {
+    EXPECT_EQ(Call("set_unkept_vault", nlohmann::json{{"unkept", unkept}}.dump()),
+              (Outcome{true, "null"}));
+    EXPECT_EQ(keeping_.Unkept(), unkept);
+  }
+}
+
 TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"save_vault_file {}",
@@ -283,6 +296,16 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
        "string for key `text`"},
       {R"(copy_to_clipboard {"text":"a","text":"b"})",
        "invalid args `text` for command `copy_to_clipboard`: duplicate key `text`"},
+      {"set_unkept_vault {}",
+       "invalid args `unkept` for command `set_unkept_vault`: missing required key `unkept`"},
+      {R"(set_unkept_vault {"unkept":"true"})",
+       "invalid args `unkept` for command `set_unkept_vault`: invalid type: string, expected a "
+       "boolean for key `unkept`"},
+      {R"(set_unkept_vault {"unkept":1})",
+       "invalid args `unkept` for command `set_unkept_vault`: invalid type: number, expected a "
+       "boolean for key `unkept`"},
+      {R"(set_unkept_vault {"unkept":true,"unkept":false})",
+       "invalid args `unkept` for command `set_unkept_vault`: duplicate key `unkept`"},
   };
   for (const auto& [call_text, error] : cases) {
     const auto space = call_text.find(' ');
@@ -291,6 +314,7 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
   }
   EXPECT_TRUE(dialogs_.Shown().empty());
   EXPECT_EQ(clip_->Content(), std::nullopt);
+  EXPECT_FALSE(keeping_.Unkept());
 }
 
 TEST_F(CommandsTest, IgnoredMembersMayRepeatAndBodiesMustBeJson) {

@@ -29,6 +29,7 @@ TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
       {"save_vault_file", true, {}},
       {"pick_vault_file", true, {}},
       {"copy_to_clipboard", true, {}},
+      {"set_unkept_vault", true, {}},
       {"save_vault_files", false, "Command save_vault_files not found"},
       {"Save_Vault_File", false, "Command Save_Vault_File not found"},
       {"", false, "Command  not found"},

@@ -47,6 +47,9 @@ struct AppConfig {
   bool automation = false;
   // Web views composite with WebKit's own policy instead of never.
   bool hardware_acceleration = false;
+  // Asked on the main thread before a user's quit or close of the last window ends the app;
+  // false keeps it running. Unset: always true.
+  std::function<bool(class Window&)> may_end;
 };
 
 // The GTK window shell: owns the event loop, the shared web context and the windows. Everything
@@ -64,6 +67,10 @@ class App final : public UiDispatcher {
   // is the first thing it does; a failure there writes "Failed to setup app: ..." and aborts.
   int Run();
   void Quit();
+  // A user's quit (the menu, its shortcut): asks `may_end` first, over `from`.
+  void RequestQuit(Window& from);
+  // Whether the user may end the app now from `window`; asks `may_end` at most once at a time.
+  bool MayEnd(Window& window);
 
   Window* FindWindow(std::string_view label);
   WebKitWebContext* Context() const { return context_.get(); }
@@ -100,6 +107,8 @@ class App final : public UiDispatcher {
   std::unique_ptr<WebKitWebContext, ObjectUnref> context_;
   std::vector<std::unique_ptr<Window>> windows_;
   bool quitting_ = false;
+  GMainLoop* loop_ = nullptr;  // while Run runs
+  bool asking_to_end_ = false;
 
   friend class Window;
 };

@@ -54,13 +54,19 @@ void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r, const std:
       {"Content-Type", r.status == 200 ? "application/json" : "text/plain; charset=utf-8"},
       {"Cache-Control", "no-store"}};
   if (r.allow_origin) headers.emplace_back("Access-Control-Allow-Origin", origin);
+  if (r.status != 200 && r.kind != ErrorKind::kOther) {
+    headers.emplace_back(kErrorKindHeader, std::string(KindName(r.kind)));
+    // The answer comes from another origin than the page's: the page reads only what is exposed.
+    headers.emplace_back("Access-Control-Expose-Headers", kErrorKindHeader);
+  }
   FinishSchemeRequest(request, r.status, headers, r.body);
 }
 
 class CommandBridge final : public WebViewExtension {
  public:
-  explicit CommandBridge(const PagePolicy& policy)
-      : scheme_(policy.bridge_scheme),
+  CommandBridge(const PagePolicy& policy, VaultKeeping& keeping)
+      : keeping_(keeping),
+        scheme_(policy.bridge_scheme),
         base_url_(std::string(policy.bridge_scheme) + "://" + std::string(policy.bridge_host) +
                   "/"),
         page_origin_(policy.AssetOrigin()),
@@ -75,7 +81,7 @@ class CommandBridge final : public WebViewExtension {
       Window* main = app.FindWindow("main");
       return main ? main->Toplevel() : nullptr;
     });
-    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv()});
+    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv(), &keeping_});
     bridge_.emplace(BridgeKey::Generate(), page_origin_, *handler_, pool_);
     webkit_web_context_register_uri_scheme(context, scheme_.c_str(), &CommandBridge::OnRequest,
                                            this, nullptr);
@@ -121,6 +127,7 @@ class CommandBridge final : public WebViewExtension {
     });
   }
 
+  VaultKeeping& keeping_;
   const std::string scheme_;
   const std::string base_url_;
   const std::string page_origin_;
@@ -136,8 +143,9 @@ class CommandBridge final : public WebViewExtension {
 
 }  // namespace
 
-std::unique_ptr<WebViewExtension> MakeCommandBridge(const PagePolicy& policy) {
-  return std::make_unique<CommandBridge>(policy);
+std::unique_ptr<WebViewExtension> MakeCommandBridge(const PagePolicy& policy,
+                                                    VaultKeeping& keeping) {
+  return std::make_unique<CommandBridge>(policy, keeping);
 }
 
 }  // namespace dovro::gtk

@@ -88,9 +88,11 @@ void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
   RunInDropWorld(view, kDeliverDrop, args);
 }
 
-gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint, gpointer user) {
+gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint time,
+                gpointer user) {
   auto* state = static_cast<DropState*>(user);
-  if (state->context == context && !state->paths.empty()) {
+  const bool files = state->context == context && !state->paths.empty();
+  if (files) {
     // The page takes the first file of a drop, like a browser's drop handling does.
     Result<DroppedFile> file = ReadDroppedFile(state->paths.front());
     if (file) {
@@ -101,7 +103,12 @@ gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint,
   }
   state->context = nullptr;
   state->paths.clear();
-  return FALSE;  // the web view still ends the drag itself (drop event, end of highlight)
+  if (!files) return FALSE;  // links and text: the web view's own drop
+  // The web view never sees this drop: on a text box it would write the file's address into the
+  // text. It has had its leave already, which ends the page's highlight. The other program
+  // keeps its file: this is a copy, never a move.
+  gtk_drag_finish(context, TRUE, FALSE, time);
+  return TRUE;
 }
 
 class FileDrop final : public WebViewExtension {

@@ -14,7 +14,8 @@ namespace dovro::gtk {
 // link and gives its drop no files, so the drop would highlight the drop zone and load nothing.
 // This extension reads the first dropped file and hands its bytes and name to the page as a drop
 // event on the element under the pointer, so the page's own drop handling (and every check it
-// makes) decides what happens, exactly as for a file dropped inside a browser.
+// makes) decides what happens, exactly as for a file dropped inside a browser. The web view's own
+// drop of those files never happens: on a text box it would insert the file's address.
 std::unique_ptr<WebViewExtension> MakeFileDrop();
 
 // Adds `name` (shown as the page would show it) and `data` (the bytes in Base64) to the

@@ -116,6 +116,15 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
                        }),
                        self.get());
 
+  // Closing the one window ends the app, so a close (its button, Close Window, the window
+  // manager) asks first, as Quit does.
+  g_signal_connect(self->window_, "delete-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     auto* window = static_cast<Window*>(data);
+                     return window->app_.MayEnd(*window) ? FALSE : TRUE;
+                   }),
+                   self.get());
+
   for (auto& extension : app.Config().extensions) {
     extension->ConfigureWebView(app, *self, content);
   }

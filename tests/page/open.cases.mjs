@@ -389,7 +389,10 @@ export function registerOpenTests(suite) {
         if (expectRefused) {
           const what = type === 'paste' ? 'The pasted text' : 'The dropped text';
           assert.equal(await page.textContent('#vault-decrypt-status'), refused(what), label);
-          assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-err');
+          assert.equal(
+            await page.getAttribute('#vault-decrypt-status', 'class'),
+            'app-status app-status-err',
+          );
         }
       }
       // Text that reached the box some other way is refused by "Open it" before it is read.
@@ -426,17 +429,26 @@ export function registerOpenTests(suite) {
       assert.equal(await zoneClass(), 'app-dropzone');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
 
-      // A file dropped beside the zone is refused rather than navigated to.
-      const beside = await page.evaluate(() => {
+      // A file dropped anywhere else, even on the Lock panel's message box, is taken: the Open
+      // panel shows and loads it, and the box under the drop is left alone.
+      await page.fill('#vault-decrypt-input', 'before the drop');
+      await page.click('#app-tab-lock');
+      const beside = await page.evaluate((text) => {
         const data = new DataTransfer();
-        data.items.add(new File(['x'], 'stray.txt'));
+        data.items.add(new File([text], 'stray.txt'));
+        const target = document.getElementById('vault-encrypt-message');
         const over = new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data });
         const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
-        document.querySelector('.app-footer').dispatchEvent(over);
-        document.querySelector('.app-footer').dispatchEvent(drop);
-        return [over.defaultPrevented, data.dropEffect, drop.defaultPrevented];
-      });
-      assert.deepEqual(beside, [true, 'none', true]);
+        target.dispatchEvent(over);
+        target.dispatchEvent(drop);
+        // (A synthetic drag has no drop effect to read: the window suite checks the copy.)
+        return [over.defaultPrevented, drop.defaultPrevented, target.value];
+      }, fixtures.forms['recovery sheet']);
+      assert.deepEqual(beside, [true, true, '']);
+      await page
+        .locator('#vault-decrypt-status', { hasText: 'Loaded stray.txt. Now type the password.' })
+        .waitFor();
+      assert.equal(await page.getAttribute('#app-tab-open', 'aria-selected'), 'true');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['recovery sheet']);
 
       // The loaded sheet opens with the phrase typed afterwards.

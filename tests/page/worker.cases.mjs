@@ -7,6 +7,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import sodium from 'libsodium-wrappers-sumo';
+import { servedOnly } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -171,7 +172,8 @@ export function registerWorkerTests(suite) {
       });
     });
 
-    test('seal and open work under a served policy without blob: or data: scripts', async () => {
+    test('seal and open work under a served policy without blob: or data: scripts', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
       const url = await suite.harness.serveWith({
         'Content-Security-Policy': await policyWithoutBlobOrData(),
       });
@@ -197,12 +199,91 @@ export function registerWorkerTests(suite) {
       assert.deepEqual(page.problems, []);
     });
 
+    test('the next worker starts and readies its memory before the submit; every operation ends its own worker', async () => {
+      // Every worker the page starts, in order: when it started, the jobs it was given, whether it
+      // was ended.
+      const page = await suite.harness.openPage({
+        setup: (p) =>
+          p.addInitScript(() => {
+            const Real = window.Worker;
+            const log = (window.__workers = []);
+            window.Worker = class extends Real {
+              constructor(...args) {
+                super(...args);
+                this.record = { jobs: [], ended: false };
+                log.push(this.record);
+              }
+              postMessage(message, ...rest) {
+                this.record.jobs.push(message?.op ?? `warm ${message?.warm}`);
+                return super.postMessage(message, ...rest);
+              }
+              terminate() {
+                this.record.ended = true;
+                return super.terminate();
+              }
+            };
+          }),
+      });
+      const workers = () => page.evaluate(() => window.__workers.map((w) => ({ ...w })));
+      // Ready alone starts none, so idle memory after start-up stays as it was.
+      assert.deepEqual(await workers(), []);
+      await page.click('#vault-lock-preset-quick');
+      await page.fill('#vault-encrypt-message', 'prepared ahead');
+      await page.waitForFunction(() => window.__workers.length === 1);
+      await page.fill('#vault-encrypt-password', PHRASE);
+      await page.click('#vault-encrypt-submit');
+      await page.waitForFunction(
+        (t) => document.getElementById('vault-encrypt-status').textContent === t,
+        LOCKED,
+      );
+      // The seal ran in the worker that was waiting, which is gone; the next one is waiting.
+      await page.waitForFunction(() => window.__workers.length === 2);
+      // Typing the phrase told it the quick preset's memory, before the seal itself.
+      assert.deepEqual(await workers(), [
+        { jobs: ['warm 33554432', 'seal'], ended: true },
+        { jobs: [], ended: false },
+      ]);
+
+      const text = await page.textContent('#vault-encrypt-result-json');
+      await page.click('[data-app-tab="open"]');
+      await page.fill('#vault-decrypt-input', text);
+      await page.fill('#vault-decrypt-password', PHRASE);
+      await page.click('#vault-decrypt-submit');
+      await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
+      assert.equal(await page.textContent('#vault-decrypt-result-text'), 'prepared ahead');
+      await page.waitForFunction(() => window.__workers.length === 3);
+      // The memory the vault in the box asks for, read as the phrase was typed.
+      assert.deepEqual((await workers()).slice(1), [
+        { jobs: ['warm 33554432', 'open'], ended: true },
+        { jobs: [], ended: false },
+      ]);
+      // The steps of the latest operation are on the page's timeline, in the order they happened
+      // (the worker's by its own clock: allow the two clocks a millisecond).
+      const steps = await page.evaluate(() =>
+        Object.fromEntries(
+          performance
+            .getEntriesByType('mark')
+            .filter((m) => m.name.startsWith('dovro-op-'))
+            .map((m) => [m.name.slice('dovro-op-'.length), m.startTime]),
+        ),
+      );
+      const order = ['submit', 'deferred', 'worker-jobStart', 'worker-deriveStart', 'worker-deriveEnd'];
+      order.push('worker-jobEnd', 'answer', 'shown');
+      for (let i = 1; i < order.length; i++) {
+        assert.ok(steps[order[i - 1]] <= steps[order[i]] + 1, `${order[i - 1]} before ${order[i]}`);
+      }
+      assert.ok(steps['worker-created'] <= steps['worker-libraryReady'] + 1);
+      assert.ok(steps['worker-libraryReady'] <= steps['worker-jobStart'] + 1);
+      assert.deepEqual(page.problems, []);
+    });
+
     const broken = [
       ['a worker script that is missing', { '/worker.js': null }],
       ['a worker that dies as it starts', { '/worker.js': "throw new Error('worker broke');" }],
     ];
     for (const [name, files] of broken) {
-      test(`a failing worker is a failure on the status line and releases the form: ${name}`, async () => {
+      test(`a failing worker is a failure on the status line and releases the form: ${name}`, async (t) => {
+        if (servedOnly) return t.skip(servedOnly);
         const url = await suite.harness.serveWith({}, files);
         const page = await suite.harness.openPage({ url });
         await page.fill('#vault-encrypt-message', 'still here');

@@ -56,6 +56,8 @@ async function resetPanel() {
 }
 
 const PAGE_URL = 'dovro://localhost/index.html';
+const SCREENSHOTS = new URL('../../build/screenshots/', import.meta.url).pathname;
+fs.mkdirSync(SCREENSHOTS, { recursive: true });
 
 // What the Open panel shows. A long box text is summed up (length and ends): megabytes do not
 // belong in a comparison.
@@ -111,6 +113,7 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
   } finally {
     source.kill();
   }
+  return /finished (\w+)/.exec(said)[1]; // what the window chose: copy, move, link or none
 }
 
 // A file's bytes: given as they are, or `size` bytes of `fill` (too many to pass to the page).
@@ -178,10 +181,62 @@ for (const { name, files, loads } of DROPS) {
       assert.equal(expected.kind, 'app-status app-status-err');
     }
     await resetPanel();
-    await drag(Object.entries(files).map(([fileName, bytes]) => file(fileName, bytesOf(bytes))));
+    const action = await drag(
+      Object.entries(files).map(([fileName, bytes]) => file(fileName, bytesOf(bytes))),
+    );
     assert.deepEqual(await settled('the drop to settle'), expected);
+    assert.equal(action, 'copy', 'the other program keeps its file');
   });
 }
+
+const selectedTab = () =>
+  app.session.execute(`return document.querySelector('.app-tab[aria-selected="true"]').dataset.appTab`);
+
+// Beside the drop zone: on the Lock panel's message box, and on the vault text box itself, whose
+// own drop would insert the file's address into the text.
+test('a file dropped anywhere on the window shows the Open panel and loads it as a copy', async () => {
+  const dropped = file('anywhere.vault.json', VAULT_TEXT);
+  const loaded = {
+    text: VAULT_TEXT,
+    status: 'Loaded anywhere.vault.json. Now type the password.',
+    kind: 'app-status app-status-info',
+    hover: false,
+    url: PAGE_URL,
+  };
+  try {
+    await app.session.click('#app-tab-lock');
+    await app.session.execute("document.getElementById('vault-encrypt-message').value = 'kept'");
+    await resetPanel();
+    assert.equal(await drag([dropped], '#vault-encrypt-message'), 'copy');
+    assert.deepEqual(await settled('the drop on the Lock panel'), loaded);
+    assert.equal(await selectedTab(), 'open');
+    app.x('import', '-window', 'root', path.join(SCREENSHOTS, 'drop-on-lock-panel.png'));
+    assert.equal(
+      await app.session.execute("return document.getElementById('vault-encrypt-message').value"),
+      'kept',
+      'the message box under the drop is untouched',
+    );
+
+    await resetPanel();
+    assert.equal(await drag([dropped], '#vault-decrypt-input'), 'copy');
+    assert.deepEqual(await settled('the drop on the vault text box'), loaded);
+  } finally {
+    await app.session.click('#app-tab-open');
+  }
+});
+
+test('text dragged from another program into the vault text box still inserts as text', async () => {
+  await resetPanel();
+  await drag(['--text', 'ZMT-VAULT-V2.dragged'], '#vault-decrypt-input');
+  await waitFor(
+    async () => (await panel()).text.includes('ZMT-VAULT-V2.dragged'),
+    20000,
+    'the dragged text in the box',
+  );
+  const seen = await panel();
+  assert.equal(seen.text.replace('ZMT-VAULT-V2.dragged', ''), 'before');
+  assert.equal(seen.status, '');
+});
 
 test('dropped links and text load nothing and never navigate the window', async () => {
   await resetPanel();

@@ -1,6 +1,7 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
 import { SAVE_SETTLED_EVENT } from '../common/saved.js';
 import { setStatus } from '../common/status.js';
+import { VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
@@ -56,7 +57,11 @@ function wireResultActions() {
     if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
-    if (latest) copyAndReport(STATUS_ID, () => copyVaultText(latest.vault), 'Copied vault text to clipboard');
+    if (!latest) return;
+    const { vault } = latest;
+    const write = () =>
+      Promise.resolve(copyVaultText(vault)).then(() => announce(VAULT_KEPT_EVENT, { how: 'copied' }));
+    copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
 
@@ -114,6 +119,7 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
+  announce(VAULT_SEALED_EVENT);
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
@@ -132,6 +138,8 @@ export function wireEncryptForm() {
     }),
     work: seal,
     show: showSealed,
+    // Once a phrase is being typed, the chosen preset's memory is readied for the seal.
+    memoryNeeded: () => (byId('vault-encrypt-password')?.value ? getCurrentLockStrength().memlimit : null),
     // The strength meter decides whether "Lock it" may be pressed again.
     settle: refreshPasswordStrength,
   });

@@ -26,9 +26,22 @@ export function describeVault(vault) {
   ].join(META_SEPARATOR);
 }
 
+// A web view shows files dragged from a file manager as a list of addresses, which the shell
+// turns into a file at the drop; a browser shows them as files.
 function carriesFiles(event) {
   const types = event.dataTransfer ? Array.from(event.dataTransfer.types || []) : [];
-  return types.includes('Files');
+  return types.includes('Files') || types.includes('text/uri-list');
+}
+
+// Taking a copy: the file stays where it was, whatever the other program offered.
+function acceptCopy(event) {
+  event.preventDefault();
+  if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+}
+
+function showOpenPanel() {
+  const tab = document.querySelector('[data-app-tab="open"]');
+  if (tab && tab.getAttribute('aria-selected') !== 'true') tab.click();
 }
 
 // The message on show in the result panel, for "Copy message", and the vault text it came from;
@@ -85,7 +98,7 @@ export function wireDecryptForm() {
 
   if (dropzone) {
     const highlight = (event) => {
-      event.preventDefault();
+      acceptCopy(event);
       dropzone.classList.add(HOVER_CLASS);
     };
     const unhighlight = (event) => {
@@ -100,18 +113,29 @@ export function wireDecryptForm() {
       const files = event.dataTransfer ? event.dataTransfer.files : null;
       if (files && files.length > 0) loadFileIntoTextarea(files[0]);
     });
-    dropzone.addEventListener(UNREADABLE_DROP_EVENT, () => setStatus(STATUS_ID, COULD_NOT_READ, 'err'));
   }
 
-  // A file dropped beside the drop zone would otherwise make the web view navigate to it,
-  // replacing the whole app (and anything typed) with the file's raw text.
-  for (const type of ['dragover', 'drop']) {
+  // A file dropped anywhere else (the Lock panel, the header, the vault text box) is meant for
+  // this panel too: it shows and loads the file as the drop zone does. Left to the web view, the
+  // drop would navigate to the file or write its address into the text box. Dragged text is not
+  // a file and still goes where it is dropped.
+  for (const type of ['dragenter', 'dragover']) {
     document.addEventListener(type, (event) => {
-      if (event.defaultPrevented || !carriesFiles(event)) return;
-      event.preventDefault();
-      if (type === 'dragover') event.dataTransfer.dropEffect = 'none';
+      if (!event.defaultPrevented && carriesFiles(event)) acceptCopy(event);
     });
   }
+  document.addEventListener('drop', (event) => {
+    if (event.defaultPrevented || !carriesFiles(event)) return;
+    event.preventDefault();
+    const files = event.dataTransfer ? event.dataTransfer.files : null;
+    if (!files || files.length === 0) return;
+    showOpenPanel();
+    loadFileIntoTextarea(files[0]);
+  });
+  document.addEventListener(UNREADABLE_DROP_EVENT, () => {
+    showOpenPanel();
+    setStatus(STATUS_ID, COULD_NOT_READ, 'err');
+  });
 
   input?.addEventListener('input', () => clearResult(input.value));
   byId('vault-decrypt-copy-btn')?.addEventListener('click', copyMessage);
@@ -163,6 +187,24 @@ export function wireDecryptForm() {
     return { text, vault, message: await runInWorker('open', { vault, password }) };
   }
 
+  // What the vault in the box will ask of the derivation, once a phrase is being typed; read
+  // again only when the box changed.
+  let readText = null;
+  let readMemlimit = null;
+  function memoryNeeded() {
+    if (!phraseField || phraseField.value === '') return null;
+    const text = input ? input.value : '';
+    if (text !== readText) {
+      readText = text;
+      try {
+        readMemlimit = member(member(parseVaultInput(text), 'kdf'), 'memlimit') ?? null;
+      } catch {
+        readMemlimit = null;
+      }
+    }
+    return readMemlimit;
+  }
+
   function showOpened({ text, vault, message }) {
     if (phraseField) phraseField.value = '';
     const resultText = byId('vault-decrypt-result-text');
@@ -185,5 +227,6 @@ export function wireDecryptForm() {
     held: () => ({ fields: [input, phraseField] }),
     work: open,
     show: showOpened,
+    memoryNeeded,
   });
 }

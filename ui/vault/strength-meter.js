@@ -34,6 +34,9 @@ export function refreshPasswordStrength() {
   }
   const label = meter.querySelector('.vault-pw-strength-label');
   if (label) label.textContent = result.label;
+  // A screen reader reads the meter's value, and the label as its spoken form.
+  meter.setAttribute('aria-valuenow', String(result.score));
+  meter.setAttribute('aria-valuetext', result.label);
 
   if (state.formsEnabledAfterSelfTest && submit) {
     submit.disabled = weak;

@@ -5,6 +5,8 @@
 // everything is put back as it was.
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
+import { prepareWorkerSoon, warmWorker } from './client.js';
+import { beginOperation, markStep } from './marks.js';
 
 const TICK_MS = 100;
 
@@ -59,22 +61,43 @@ function holdForm({ fields = [], buttons = [], elapsedId }) {
 /**
  * Runs `work` on each submit of `form`, one at a time; a submit meanwhile is ignored. While it runs,
  * `statusId` shows `workingText`, `submit` is disabled and the form is held (`held()` names its
- * fields and buttons at that moment, `elapsedId` its indicator). `show` puts the result on the page;
+ * fields and buttons at that moment, `elapsedId` its indicator). `memoryNeeded()`, if given, says
+ * how many bytes the next submit's key derivation would use (or nothing while that is unknown). `show` puts the result on the page;
  * a failure's text goes to the status line instead. Then, in the same turn (so nothing that watches
  * the status line sees the form still held), the form is released and `settle` runs: by default it
  * enables `submit` again; a form whose button has a gate of its own passes what re-decides it.
  */
-export function wireBusySubmit(form, { submit, statusId, workingText, elapsedId, held, work, show, settle }) {
+export function wireBusySubmit(
+  form,
+  { submit, statusId, workingText, elapsedId, held, work, show, settle, memoryNeeded },
+) {
   const afterwards =
     settle ??
     (() => {
       if (submit) submit.disabled = false;
     });
   let working = false;
+  // The first sign that the user means to use the form starts the worker its submit will need.
+  const firstUse = ['input', 'keydown', 'pointerdown', 'dragenter'];
+  const prepare = () => {
+    for (const type of firstUse) form.removeEventListener(type, prepare, true);
+    prepareWorkerSoon();
+  };
+  for (const type of firstUse) form.addEventListener(type, prepare, true);
+  // Once the form says what its derivation will need (a phrase is typed, a cost is known), the
+  // worker readies that memory while the user is still typing.
+  if (memoryNeeded) {
+    const warm = () => {
+      if (!working) warmWorker(memoryNeeded());
+    };
+    form.addEventListener('input', warm);
+    form.addEventListener('click', warm);
+  }
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (working) return;
     working = true;
+    beginOperation();
     setStatus(statusId, workingText, 'info');
     if (submit) submit.disabled = true;
     const release = holdForm({ ...held(), elapsedId });
@@ -82,8 +105,10 @@ export function wireBusySubmit(form, { submit, statusId, workingText, elapsedId,
     // fields are read after one timer turn (not an animation frame, which stops while the window is
     // hidden).
     setTimeout(async () => {
+      markStep('deferred');
       try {
         show(await work());
+        markStep('shown');
       } catch (failure) {
         setStatus(statusId, messageOf(failure), 'err');
       } finally {

@@ -1,8 +1,16 @@
-// The page's side of the crypto worker: each call starts a fresh worker, hands it one operation,
-// and ends it as soon as the answer arrives, so the derivation's memory goes back to the system
-// between operations. A worker that cannot start or dies becomes an ordinary failure with a
-// message, so the panel's usual failure path shows it and releases its submit.
-const WORKER_URL = './worker.js';
+// The page's side of the crypto worker. Every operation runs in a worker of its own that is ended
+// as soon as the answer arrives, so the derivation's memory (and any key material in it) goes
+// back to the system between operations. To keep starting a worker and loading its crypto
+// library out of the user's wait, the next worker is started ahead of time: when a form is first
+// used, and again after each operation has shown its result; while the user types a phrase, it
+// also grows its memory to what the derivation will use. A worker that cannot start or dies
+// becomes an ordinary failure with a message, so the panel's usual failure path shows it and
+// releases its submit.
+import { afterPaint } from '../common/after-paint.js';
+import { markStep } from './marks.js';
+import { startWorker } from './source.js';
+import { validMemlimit } from './warm-memory.js';
+
 export const WORKER_FAILED = 'Crypto worker failed';
 
 function describe(event) {
@@ -10,47 +18,120 @@ function describe(event) {
   return message === '' ? 'it could not start or stopped unexpectedly' : message;
 }
 
+// One started worker and what it has said so far. A failure before it was given a job is kept
+// until then (`early`); `onEnd` takes the outcome once it has one. `warmed` is the memory it was
+// asked to ready.
+function launch() {
+  const slot = {
+    worker: null,
+    createdAt: performance.timeOrigin + performance.now(),
+    early: null,
+    onEnd: null,
+    warmed: 0,
+  };
+  const end = (outcome) => {
+    if (slot.onEnd) slot.onEnd(outcome);
+    else slot.early ??= outcome;
+  };
+  try {
+    slot.worker = startWorker();
+  } catch (failure) {
+    slot.early = { failure: `${WORKER_FAILED}: ${describe(failure)}` };
+    return slot;
+  }
+  slot.worker.addEventListener('message', (event) => end({ answer: event.data }));
+  slot.worker.addEventListener('error', (event) => {
+    event.preventDefault?.();
+    end({ failure: `${WORKER_FAILED}: ${describe(event)}` });
+  });
+  slot.worker.addEventListener('messageerror', () => {
+    end({ failure: `${WORKER_FAILED}: its answer could not be read` });
+  });
+  return slot;
+}
+
+let spare = null;
+
+/** Starts the next operation's worker now, unless one is already waiting. */
+function prepareWorker() {
+  if (!spare) spare = launch();
+}
+
 /**
- * Runs `op` ("seal", "open" or "selftest") with `options` in a new worker. Resolves with the
- * operation's result; rejects with an Error carrying the engine's message unchanged, or a
- * "Crypto worker failed: ..." message when the worker itself failed.
+ * Tells the next operation's worker (started now if there is none) how much memory its key
+ * derivation will use, so it can have that memory ready before the submit. Only ever grows.
+ */
+export function warmWorker(memlimit) {
+  if (!validMemlimit(memlimit)) return;
+  prepareWorker();
+  if (spare.early || !spare.worker || spare.warmed >= memlimit) return;
+  spare.warmed = memlimit;
+  try {
+    spare.worker.postMessage({ warm: memlimit });
+  } catch {
+    // The job itself will meet the same trouble and report it.
+  }
+}
+
+// A spare that failed before it was used may have met a passing trouble: the operation gets a
+// fresh worker instead, whose own failure is then the one shown.
+function takeWorker() {
+  const slot = spare && !spare.early ? spare : launch();
+  if (spare && spare !== slot) spare.worker?.terminate();
+  spare = null;
+  return slot;
+}
+
+/**
+ * Starts the next operation's worker once the page has painted what it is showing now: its
+ * start-up would compete with that for the processor.
+ */
+export function prepareWorkerSoon() {
+  afterPaint().then(prepareWorker);
+}
+
+function markWorkerTimes(slot, times) {
+  markStep('worker-created', slot.createdAt);
+  if (!times) return;
+  for (const [step, at] of Object.entries(times)) {
+    if (typeof at === 'number') markStep(`worker-${step}`, at);
+  }
+}
+
+/**
+ * Runs `op` ("seal" or "open") with `options` in the prepared worker (or a new one). Resolves
+ * with the operation's result; rejects with an Error carrying the engine's message unchanged, or
+ * a "Crypto worker failed: ..." message when the worker itself failed.
  */
 export function runInWorker(op, options) {
   return new Promise((resolve, reject) => {
-    let worker;
-    try {
-      worker = new Worker(WORKER_URL, { name: 'dovro-crypto' });
-    } catch (failure) {
-      reject(new Error(`${WORKER_FAILED}: ${describe(failure)}`));
-      return;
-    }
+    const slot = takeWorker();
     let settled = false;
-    const settle = (outcome, value) => {
+    const settle = (outcome) => {
       if (settled) return;
       settled = true;
-      worker.terminate();
-      outcome(value);
-    };
-    worker.addEventListener('message', (event) => {
-      const answer = event.data;
+      slot.worker?.terminate();
+      markStep('answer');
+      const answer = outcome.answer;
+      markWorkerTimes(slot, answer?.times);
       if (answer && answer.ok === true) {
-        settle(resolve, answer.value);
+        resolve(answer.value);
+      } else if (answer) {
+        reject(new Error(typeof answer.message === 'string' ? answer.message : WORKER_FAILED));
       } else {
-        const message = answer && typeof answer.message === 'string' ? answer.message : WORKER_FAILED;
-        settle(reject, new Error(message));
+        reject(new Error(outcome.failure));
       }
-    });
-    worker.addEventListener('error', (event) => {
-      event.preventDefault?.();
-      settle(reject, new Error(`${WORKER_FAILED}: ${describe(event)}`));
-    });
-    worker.addEventListener('messageerror', () => {
-      settle(reject, new Error(`${WORKER_FAILED}: its answer could not be read`));
-    });
+      prepareWorkerSoon();
+    };
+    if (slot.early) {
+      settle(slot.early);
+      return;
+    }
+    slot.onEnd = settle;
     try {
-      worker.postMessage({ op, options });
+      slot.worker.postMessage({ op, options });
     } catch (failure) {
-      settle(reject, new Error(`${WORKER_FAILED}: ${describe(failure)}`));
+      settle({ failure: `${WORKER_FAILED}: ${describe(failure)}` });
     }
   });
 }

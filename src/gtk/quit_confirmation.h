@@ -1,0 +1,12 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace dovro::gtk {
+
+// Asks, in a modal dialog over `parent`, whether to quit although the latest vault has been
+// neither saved nor copied. True only for an explicit "Quit": Cancel is the default, and Escape
+// or closing the dialog cancel too.
+bool ConfirmQuitWithoutVault(GtkWindow* parent);
+
+}  // namespace dovro::gtk
