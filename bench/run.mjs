@@ -17,6 +17,7 @@ import { runNative } from './lib/native.mjs';
 import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './lib/page-argon2.mjs';
 import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
 import { PHASES, sealAndOpen } from './lib/seal-open.mjs';
+import { singleFileFigures, singleFileTable } from './lib/single-file.mjs';
 import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
@@ -46,6 +47,7 @@ const { values: flags } = parseArgs({
     'cold-launches': { type: 'string', default: '2' },
     'argon2-simd': { type: 'string' },
     'worker-runs': { type: 'string', default: '3' },
+    'single-file-runs': { type: 'string', default: '3' },
     json: { type: 'string' },
     help: { type: 'boolean', default: false },
   },
@@ -65,6 +67,8 @@ if (flags.help) {
   --argon2-simd=FILE     also time this Argon2id-only wasm module in the page (bench/argon2-simd)
   --worker-runs=N        vault seals watched for frame gaps, and worker Argon2id runs per cost
                          (default 3; 0 leaves the crypto worker's figures out)
+  --single-file-runs=N   dovro.html in Chromium and Firefox: opens to Ready and Argon2id runs
+                         at the strong and vault costs (default 3; 0 leaves it out)
   --json=FILE            also write every raw figure to FILE`);
   process.exit(0);
 }
@@ -76,6 +80,8 @@ const traceLaunches = Math.max(1, Number(flags['trace-launches']));
 const coldLaunches = Number(flags['cold-launches']);
 const simdWasm = flags['argon2-simd'] ? fs.readFileSync(flags['argon2-simd']).toString('base64') : null;
 const workerRuns = Number(flags['worker-runs']);
+const singleFileRuns = Number(flags['single-file-runs']);
+const singleFile = path.join(process.env.DOVRO_PAGE_DIR ?? path.join(root, 'build/page'), 'dovro.html');
 
 const binaries = {
   app: path.join(build, 'src/dovro'),
@@ -619,6 +625,14 @@ function report() {
       ],
     ),
   );
+  if (figures.singleFile) {
+    const app = {
+      ready: median(ready),
+      strong: median(figures.page.strong ?? []),
+      vault: median(figures.page.vault ?? []),
+    };
+    out.push(singleFileTable(figures.singleFile, app));
+  }
   return out.join('\n');
 }
 
@@ -631,6 +645,9 @@ try {
   figures.native = runNative(binaries.native, argon2Runs);
   log(`dovro-cli seal and open (runs ${argon2Runs.join(',')})`);
   figures.cli = cliTimes(binaries.cli, COSTS, argon2Runs).open;
+  if (singleFileRuns > 0) {
+    figures.singleFile = await singleFileFigures(singleFile, { runs: singleFileRuns, log });
+  }
 } finally {
   await stopAll();
 }

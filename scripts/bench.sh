@@ -3,15 +3,28 @@
 # Not a test: it never fails on a missed target, and neither scripts/test.sh nor CI runs it.
 #   scripts/bench.sh                   defaults take a few minutes
 #   scripts/bench.sh --help            run counts and other options
+#   scripts/bench.sh --input-limit[=N] only a file at the input limit loaded in the real window
+#                                      (picked and dropped, N times each; default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+input_limit=""
+for arg in "$@"; do
+  case "$arg" in
+    --input-limit) input_limit=3 ;;
+    --input-limit=*) input_limit="${arg#--input-limit=}" ;;
+  esac
+done
 
 # Help comes at once, before any setup or build.
 for arg in "$@"; do
   case "$arg" in
     -h | --help)
       if command -v node >/dev/null 2>&1; then
-        exec node bench/run.mjs --help
+        node bench/run.mjs --help
+        echo "  --input-limit[=N]      only this: a file at the input limit picked and dropped in the"
+        echo "                         real window, N times each (default 3): frame gaps and load time"
+        exit 0
       fi
       echo "usage: scripts/bench.sh [options]  (Node.js is not installed yet, so the option list" \
         "cannot be shown: run scripts/setup.sh --test first)"
@@ -20,6 +33,12 @@ for arg in "$@"; do
 done
 
 scripts/setup.sh --test >&2
+
+if [[ -n "$input_limit" ]]; then
+  cmake --build build/release --parallel 2 --target dovro_automation >&2
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
+  exec node bench/input-limit.mjs --runs="$input_limit"
+fi
 
 # Everything that is timed, built at release optimisation: the app, its automation build, the
 # native benchmarks, the X watcher for start-up, and the command-line tool.

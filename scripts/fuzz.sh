@@ -13,10 +13,7 @@ targets=(args utf8 vault_reader)
 [ -n "${1:-}" ] && targets=("$1")
 seconds="${2:-600}"
 
-# The same configuration as the test command's bounded runs, so neither rebuilds the other's tree.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DDOVRO_FUZZ=ON -DDOVRO_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRO_PAGE_DIR="$PWD/build/page" >/dev/null
-cmake --build build/fuzz --parallel 2 --target "${targets[@]/#/fuzz_}"
+scripts/build-tree.sh fuzz "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do
   corpus="build/fuzz/corpus/$target"

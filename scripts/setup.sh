@@ -59,6 +59,8 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev
   chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
+  # the single-file page is also tested in Firefox (WebDriver BiDi, no separate driver)
+  firefox-esr
   clang libclang-rt-14-dev clang-tidy
   # llvm-symbolizer, so sanitizer reports name functions and lines instead of bare addresses.
   llvm

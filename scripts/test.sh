@@ -5,7 +5,7 @@
 # any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page hostbridge native commands window a11y cli jslint package tidy)
+all_suites=(engine browser page single hostbridge native commands window a11y cli jslint package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -60,28 +60,14 @@ export GSETTINGS_BACKEND=memory
 # Read by suites that can narrow themselves for the inner loop (one browser, say).
 export DOVRO_QUICK=$quick
 
-jobs=2  # the CI machine has two cores
+jobs=2  # the CI machine has two cores (build-tree.sh builds with as many jobs)
 state=$(mktemp -d)  # build times of the running suite, the pre-build's locks
 mkdir -p build/logs
 
-# Configures build tree `build/TREE` for what it is for and builds only the named targets. The
-# release tree is setup's own: the app, the automation build and the CLI share it.
-build_tree() {
-  local tree=$1
-  shift
-  local compiler=() options=(-DDOVRO_WERROR=ON -DDOVRO_PAGE_DIR="$PWD/build/page")
-  case "$tree" in
-    release) cmake --build build/release --parallel "$jobs" --target "$@"; return ;;
-    # The native unit tests: sanitizers on, warnings as errors.
-    native-tests) options+=(-DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON -DDOVRO_SANITIZE=ON) ;;
-    # The same tests without sanitizers, for the inner loop.
-    unit) options+=(-DCMAKE_BUILD_TYPE=Debug -DDOVRO_TESTS=ON) ;;
-    tsan) compiler=(CC=clang CXX=clang++); options+=(-DDOVRO_TESTS=ON -DDOVRO_TSAN=ON) ;;
-    fuzz) compiler=(CC=clang CXX=clang++); options+=(-DDOVRO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  esac
-  env "${compiler[@]}" cmake -S . -B "build/$tree" "${options[@]}" >/dev/null
-  cmake --build "build/$tree" --parallel "$jobs" --target "$@"
-}
+# The suites' build trees: scripts/build-tree.sh TREE TARGET... (the long fuzzing runs use it too).
+# One build at a time: the trees share the built page folder, and two builds on two cores gain
+# nothing.
+build_tree() { flock "$state/build.lock" scripts/build-tree.sh "$@"; }
 
 # What each suite builds, as "TREE TARGET..." lines; the pre-build reads it too.
 suite_builds() {
@@ -91,6 +77,7 @@ suite_builds() {
     window) echo "release dovro_automation" ;;
     a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
+    single) echo "release dovro-cli" ;;
   esac
 }
 
@@ -173,6 +160,11 @@ run_suite() {
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
     page)    node --test tests/page/*.test.mjs ;;
+    single)
+      # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
+      # (vaults crossing with the engine and dovro-cli), then the page suite's cases against it.
+      node --test tests/single/*.test.mjs
+      DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, apart from the release build: warnings as errors and,

@@ -31,7 +31,7 @@ export const COSTS = [
   },
 ];
 
-const DERIVE = `
+export const DERIVE = `
   const [opslimit, memlimit, count] = arguments;
   const salt = new Uint8Array(sodium.crypto_pwhash_SALTBYTES);
   let key;

@@ -124,8 +124,11 @@ export async function launchOnce({
     await sleep(settleMs);
     const peak = stopSampling();
     const result = { readyMs: readyAt - startedAt, idle: treeMemory(app.pid), peak };
-    // The page's first paint: its badge dot amber, before it turns green.
-    if (area.firstColour) result.firstPaintMs = (seenAt[area.firstColour] ?? NaN) - startedAt;
+    // The page's first paint on screen: its badge dot amber, or already green if the first frame
+    // to reach the screen was the Ready one.
+    if (area.firstColour) {
+      result.firstPaintMs = Math.min(seenAt[area.firstColour] ?? Infinity, readyAt) - startedAt;
+    }
     if (trace) {
       result.phases = Object.fromEntries(
         Object.entries(phases).map(([phase, at]) => [phase, at - startedAt]),

@@ -8,6 +8,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/phrase_input.h"
+#include "cli/wording.h"
 #include "vault/constants.h"
 #include "vault/json.h"
 #include "vault/open.h"
@@ -70,14 +71,16 @@ int UsageError(const Options& o, const std::string& message) {
 }
 
 Result<SecretText> GetPhrase(const Options& o, bool confirm) {
-  if (o.phrase_file) return ReadPhraseFromFile(*o.phrase_file);
-  if (o.phrase_fd) return ReadPhraseFromFd(*o.phrase_fd);
-  return ReadPhraseFromTerminal(confirm);
+  Result<SecretText> phrase = o.phrase_file ? ReadPhraseFromFile(*o.phrase_file, confirm)
+                              : o.phrase_fd ? ReadPhraseFromFd(*o.phrase_fd, confirm)
+                                            : ReadPhraseFromTerminal(confirm);
+  if (phrase && phrase.value().Text().empty()) return Error{"the phrase is empty", ErrorKind::kEmpty};
+  return phrase;
 }
 
 // A text for a terminal ends with a line break; a file or pipe gets the exact bytes.
 Status Emit(const Options& o, const std::string& text, bool private_file) {
-  if (o.output) return WriteOutputFile(*o.output, text, o.force, private_file);
+  if (WritesFile(o)) return WriteOutputFile(*o.output, text, o.force, private_file);
   if (Status written = WriteStandardOutput(text); !written) return written;
   if (::isatty(STDOUT_FILENO) && !text.empty() && !text.ends_with('\n')) {
     return WriteStandardOutput("\n");
@@ -89,7 +92,7 @@ Status Emit(const Options& o, const std::string& text, bool private_file) {
 // reader's terminal: there, its control characters other than line breaks and tabs are shown as
 // escapes, as the vault's metadata is. The escaped copy is wiped like the message.
 Status EmitMessage(const Options& o, const SecretText& message) {
-  if (o.output || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
+  if (WritesFile(o) || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
   SecretText shown;
   // Reserved for the worst case (every byte an escape) so no reallocation leaves a copy behind.
   shown.Text().reserve(message.Text().size() * 6);
@@ -101,8 +104,12 @@ Result<Json> ReadVault(const Options& o) {
   auto bytes = ReadInput(o.input, "the vault");
   if (!bytes) return bytes.error();
   auto text = vault::FromUtf8(bytes.value());
-  if (!text) return Error{"the vault is not UTF-8 text (" + text.error().message + ")"};
-  return vault::ParseVaultInput(text.value());
+  if (!text) {
+    return Error{"the vault is not UTF-8 text (" + text.error().message + ")", ErrorKind::kNotUtf8};
+  }
+  auto record = vault::ParseVaultInput(text.value());
+  if (!record) return Error{WordedInputFailure(record.error()), record.error().kind};
+  return record;
 }
 
 int Seal(const Options& o) {
@@ -131,11 +138,11 @@ int Seal(const Options& o) {
   if (!decoded) return Fail("the message is not UTF-8 text (" + decoded.error().message + ")");
   SecretText message(std::move(decoded.value()));
   // The checks that need no phrase come before asking for one.
-  if (message.Text().empty()) return Fail("Type a message before encrypting");
+  if (message.Text().empty()) return Fail("the message is empty");
   if (message.Text().size() > vault::kMaxPlaintextBytes) {
     return Fail("Message too large (max 256 KiB)");
   }
-  if (o.output) {
+  if (WritesFile(o)) {
     if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
   }
 
@@ -143,7 +150,7 @@ int Seal(const Options& o) {
   if (!phrase) return Fail(phrase.error().message);
   if (!o.allow_weak &&
       vault::PasswordStrength(phrase.value().Text()).score < vault::kMinStrengthScore) {
-    Fail(std::string(vault::kTooWeakToLock));
+    Fail("the phrase is too weak to lock: use 4 or more random words");
     std::fprintf(stderr,
                  "('dovro-cli generate' makes a strong phrase; --allow-weak seals anyway.)\n");
     return kExitUsage;
@@ -175,7 +182,7 @@ int Seal(const Options& o) {
     }
   }
   if (Status written = Emit(o, text, false); !written) return Fail(written.error().message);
-  std::fprintf(stderr, "Sealed. Envelope ID: %s\n", id.c_str());
+  if (!o.quiet) std::fprintf(stderr, "Sealed. Envelope ID: %s\n", id.c_str());
   return kExitOk;
 }
 
@@ -185,19 +192,17 @@ int Open(const Options& o) {
   // A vault that opening would refuse on its form alone (bad members, encodings or lengths) is
   // refused before anyone types a phrase for it.
   if (Status checked = vault::CheckBeforeDerivation(record.value()); !checked) {
-    return Fail(checked.error().message);
+    return Fail(WordedOpeningFailure(checked.error()));
   }
-  if (o.output) {
+  if (WritesFile(o)) {
     if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
   }
   auto phrase = GetPhrase(o, false);
   if (!phrase) return Fail(phrase.error().message);
   auto message = vault::OpenVault(record.value(), phrase.value().Text());
   if (!message) {
-    const std::string& why = message.error().message;
-    const bool not_opened = why == vault::kWrongPhrase || why == vault::kContentTampered ||
-                            why == vault::kNotUtf8Content;
-    return Fail(why, not_opened ? kExitNotOpened : kExitUsage);
+    const Error& why = message.error();
+    return Fail(WordedOpeningFailure(why), NotOpened(why) ? kExitNotOpened : kExitUsage);
   }
   if (Status written = EmitMessage(o, message.value()); !written) {
     return Fail(written.error().message);
@@ -217,7 +222,7 @@ int Inspect(const Options& o) {
   if (!record) return Fail(record.error().message);
   const Json& r = record.value();
   auto version = vault::ValidateVault(r);
-  if (!version) return Fail(version.error().message);
+  if (!version) return Fail(WordedOpeningFailure(version.error()));
   const Json& kdf = r["kdf"];
   const double opslimit = kdf["opslimit"].get<double>();
   const double memlimit = kdf["memlimit"].get<double>();
@@ -255,7 +260,7 @@ int Inspect(const Options& o) {
   }
   // What opening would refuse before asking for a phrase (bad encodings, wrong lengths).
   if (Status checked = vault::CheckBeforeDerivation(r); !checked) {
-    return Fail(checked.error().message);
+    return Fail(WordedOpeningFailure(checked.error()));
   }
   return kExitOk;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/temporary_files.h"
+
 namespace dovro::cli {
 namespace {
 
@@ -67,6 +69,12 @@ Status CheckCanWrite(const std::string& path, bool force) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return Ok();
   if (S_ISDIR(info.st_mode)) return Error{path + " is a folder"};
+  // Replacing a named pipe or a device with a file would hand the plaintext to nobody who asked
+  // for it (and, as root, break the system's own devices): only regular files are replaced.
+  if (!S_ISREG(info.st_mode)) {
+    return Error{path + " is not a regular file (a pipe, a device or a socket): dovro-cli " +
+                 "writes only regular files; use '-o -' or no -o for standard output"};
+  }
   if (!force) return Error{path + " already exists (add --force to replace it)"};
   return Ok();
 }
@@ -75,10 +83,13 @@ Status WriteOutputFile(const std::string& path, std::string_view bytes, bool for
                        bool private_file) {
   if (Status can = CheckCanWrite(path, force); !can) return can;
   std::string temp = Directory(path) + "/.dovro-cli-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  // From its creation until it is in place, an ending signal removes the temporary file (which
+  // may hold a decrypted message) before the tool ends.
+  TemporaryFiles guard;
+  const int fd = guard.Create(temp);
   if (fd < 0) return Error{"could not write " + path + ": " + Describe(errno)};
   const auto fail = [&](const std::string& why) -> Status {
-    ::unlink(temp.c_str());
+    guard.RemoveAll();
     return Error{"could not write " + path + ": " + why};
   };
   if (!private_file) {
@@ -92,28 +103,29 @@ Status WriteOutputFile(const std::string& path, std::string_view bytes, bool for
   if (::close(fd) != 0 && written) written = Error{Describe(errno)};
   if (!written) return fail(written.error().message);
   if (force) {
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(Describe(errno));
+    // Checked again just before the move: the target may have changed kind since the first look.
+    if (Status can = CheckCanWrite(path, force); !can) {
+      guard.RemoveAll();
+      return can;
+    }
+    if (!guard.MoveIntoPlace(path)) return fail(Describe(errno));
     return Ok();
   }
   // A hard link fails if the name was taken meanwhile: an existing file is never replaced.
   if (::link(temp.c_str(), path.c_str()) == 0) {
-    ::unlink(temp.c_str());
+    guard.RemoveAll();
     return Ok();
   }
   if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
   // Filesystems without hard links (a FAT USB drive): claim the name with an empty file that
   // only this call can have made, then move the complete file over the claim.
-  const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int claim = guard.Claim(path);
   if (claim < 0) {
     if (errno == EEXIST) return fail("it already exists (add --force to replace it)");
     return fail(Describe(errno));
   }
   ::close(claim);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(path.c_str());
-    return fail(Describe(error));
-  }
+  if (!guard.MoveIntoPlace(path)) return fail(Describe(errno));
   return Ok();
 }
 

@@ -26,11 +26,13 @@ Options:
   --text                  write the single-line text form (ZMT-VAULT-V2.…)
   --sheet                 write the printable recovery sheet
                           (default: the vault file form, .vault.json)
-  -o, --output FILE       write to FILE instead of standard output
-  --force                 replace FILE if it exists
+  -o, --output FILE       write to FILE instead of standard output ('-': standard output)
+  --force                 replace FILE if it is an existing regular file
   --phrase-file FILE      read the phrase from FILE (one final line break is dropped)
   --phrase-fd N           read the phrase from file descriptor N
+                          (a terminal there is asked on, as the prompt asks)
   --allow-weak            seal even with a weak phrase
+  -q, --quiet             do not print the envelope ID on standard error
   -h, --help              show this help
 )";
     case Command::kOpen:
@@ -42,10 +44,12 @@ output or FILE. The phrase is asked on the terminal with echo off unless --phras
 --phrase-fd gives it.
 
 Options:
-  -o, --output FILE       write the message to FILE (readable by you only)
-  --force                 replace FILE if it exists
+  -o, --output FILE       write the message to FILE (readable by you only;
+                          '-': standard output)
+  --force                 replace FILE if it is an existing regular file
   --phrase-file FILE      read the phrase from FILE (one final line break is dropped)
   --phrase-fd N           read the phrase from file descriptor N
+                          (a terminal there is asked on, as the prompt asks)
   -h, --help              show this help
 
 Exit status: 0 opened; 1 wrong phrase or tampered vault; 2 usage error, unreadable input or a
@@ -74,6 +78,7 @@ Options:
       break;
   }
   return R"(Usage: dovro-cli COMMAND [options] [FILE]
+       dovro-cli help [COMMAND]
 
 Seals messages into DOVRO vaults and opens them again, without the app. Works offline.
 
@@ -82,10 +87,11 @@ Commands:
   open       open a vault with its phrase
   inspect    show what a vault says about itself (no phrase needed)
   generate   print a new four-word phrase
+  help       show this help, or with a command that command's help
 
 Options:
   -h, --help       show this help (after a command: that command's help)
-  --version        show the version
+  -V, --version    show the version
 
 The vault format is described in docs/FORMAT.md of the DOVRO sources.
 )";

@@ -32,6 +32,7 @@ const std::vector<Flag>& Flags() {
       {"--text", false, {C::kSeal}},
       {"--sheet", false, {C::kSeal}},
       {"--allow-weak", false, {C::kSeal}},
+      {"--quiet", false, {C::kSeal}},
   };
   return flags;
 }
@@ -77,8 +78,7 @@ Status Apply(Options& o, std::string_view name, const std::string& value) {
     if (!fd || *fd > 1'000'000) return Usage("--phrase-fd takes a file descriptor number");
     o.phrase_fd = static_cast<int>(*fd);
   } else if (name == "--mode") {
-    // The app's own words for a mode it does not know.
-    if (value != "self" && value != "share") return Usage("Pick a mode first (self or share)");
+    if (value != "self" && value != "share") return Usage("--mode takes self or share");
     o.mode = value;
   } else if (name == "--preset") {
     if (!IsPresetKey(value)) return Usage("unknown preset '" + value + "' (" + PresetKeys() + ")");
@@ -93,6 +93,8 @@ Status Apply(Options& o, std::string_view name, const std::string& value) {
     o.form = OutputForm::kSheet;
   } else if (name == "--allow-weak") {
     o.allow_weak = true;
+  } else if (name == "--quiet") {
+    o.quiet = true;
   }
   return Ok();
 }
@@ -119,9 +121,15 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   Options o;
   std::vector<std::string> operands;
   bool options_ended = false;
+  // "help [COMMAND]" shows what "[COMMAND] --help" shows.
+  bool help_word = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (options_ended || arg == "-" || !arg.starts_with("-")) {
+      if (o.command == Command::kNone && !options_ended && !help_word && arg == "help") {
+        help_word = o.help = true;
+        continue;
+      }
       if (o.command == Command::kNone && !options_ended) {
         for (const Command c :
              {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
@@ -138,6 +146,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (arg == "-h") arg = "--help";
+    if (arg == "-V") arg = "--version";
+    if (arg == "-q") arg = "--quiet";
     if (arg == "-o") arg = "--output";
     std::optional<std::string> inline_value;
     if (const auto eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
@@ -172,6 +182,7 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (Status applied = Apply(o, arg, value); !applied) return applied.error();
   }
+  if (help_word && !operands.empty()) return Usage("help takes at most one command");
   if (o.help || o.version) return o;
   if (o.command == Command::kNone) return Usage("no command given (seal, open, inspect, generate)");
   const std::size_t max_operands = o.command == Command::kGenerate ? 0 : 1;

@@ -20,7 +20,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::optional<std::string> input;   // a path; absent or "-" is standard input
-  std::optional<std::string> output;  // a path; absent is standard output
+  std::optional<std::string> output;  // a path; absent or "-" is standard output
   bool force = false;
   std::optional<std::string> phrase_file;
   std::optional<int> phrase_fd;
@@ -30,7 +30,11 @@ struct Options {
   std::optional<std::uint64_t> opslimit, memlimit;
   OutputForm form = OutputForm::kFile;
   bool allow_weak = false;
+  bool quiet = false;  // no envelope ID on standard error
 };
+
+// Whether the output goes to a file rather than standard output.
+inline bool WritesFile(const Options& o) { return o.output && *o.output != "-"; }
 
 // `args` without the program name. Failures are usage errors, worded for the user.
 Result<Options> ParseCommandLine(const std::vector<std::string>& args);

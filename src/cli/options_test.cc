@@ -23,13 +23,33 @@ TEST(OptionsTest, ReadsEachCommandsOptions) {
   EXPECT_EQ(open->input, "-odd-name");
   EXPECT_TRUE(ParseCommandLine({"inspect", "--help"})->help);
   EXPECT_TRUE(ParseCommandLine({"--version"})->version);
+  EXPECT_TRUE(ParseCommandLine({"-V"})->version);
+  EXPECT_TRUE(ParseCommandLine({"seal", "-q", "-"})->quiet);
+
+  // "help [COMMAND]" asks for the same help as "[COMMAND] --help".
+  auto help = ParseCommandLine({"help"});
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->help);
+  EXPECT_EQ(help->command, Command::kNone);
+  auto seal_help = ParseCommandLine({"help", "seal"});
+  ASSERT_TRUE(seal_help);
+  EXPECT_TRUE(seal_help->help);
+  EXPECT_EQ(seal_help->command, Command::kSeal);
+  // After a command, "help" is an operand: a file of that name.
+  EXPECT_EQ(ParseCommandLine({"open", "help"})->input, "help");
+
+  // "-o -" is standard output, and --force then changes nothing.
+  auto dash = ParseCommandLine({"open", "-o", "-", "--force", "v.json"});
+  ASSERT_TRUE(dash) << dash.error().message;
+  EXPECT_FALSE(WritesFile(dash.value()));
+  EXPECT_TRUE(WritesFile(ParseCommandLine({"open", "-o", "out.txt"}).value()));
 }
 
 TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
   const std::pair<std::vector<std::string>, std::string_view> cases[] = {
       {{}, "no command given (seal, open, inspect, generate)"},
       {{"lock"}, "unknown command 'lock'"},
-      {{"seal", "--mode", "both"}, "Pick a mode first (self or share)"},
+      {{"seal", "--mode", "both"}, "--mode takes self or share"},
       {{"seal", "--preset", "max"}, "unknown preset 'max' (quick, strong or vault)"},
       {{"seal", "--opslimit", "1.5"}, "--opslimit takes a whole number"},
       {{"open", "--preset", "quick"}, "'--preset' is not an option of open"},
@@ -41,6 +61,9 @@ TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
        "give either --phrase-file or --phrase-fd"},
       {{"open", "a", "b"}, "too many arguments"},
       {{"generate", "x"}, "too many arguments"},
+      {{"help", "seal", "open"}, "help takes at most one command"},
+      {{"help", "unseal"}, "unknown command 'unseal'"},
+      {{"open", "-q"}, "'--quiet' is not an option of open"},
       {{"seal", "--text=yes"}, "'--text' takes no value"},
       {{"open", "--phrase-fd", "0"}, "standard input cannot carry both the phrase and the vault"},
       {{"seal", "--phrase-fd=0", "-"},

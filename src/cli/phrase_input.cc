@@ -117,17 +117,12 @@ Result<SecretText> AskOnce(int tty, const char* prompt) {
   return Finish(std::move(line));
 }
 
-}  // namespace
+constexpr const char* kNoTerminal =
+    "no terminal to ask for the phrase: use --phrase-file or --phrase-fd";
 
-Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
-  const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty < 0) {
-    return Error{"no terminal to ask for the phrase: use --phrase-file or --phrase-fd"};
-  }
-  if (::tcgetattr(tty, &g_saved) != 0) {
-    ::close(tty);
-    return Error{"no terminal to ask for the phrase: use --phrase-file or --phrase-fd"};
-  }
+// Asks on `tty` with echo off, as the prompt does; `tty` stays open.
+Result<SecretText> AskOnTerminal(int tty, bool confirm) {
+  if (::tcgetattr(tty, &g_saved) != 0) return Error{kNoTerminal};
   g_quiet = g_saved;
   g_quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   g_tty = tty;
@@ -143,7 +138,6 @@ Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
     ::tcsetattr(tty, TCSAFLUSH, &g_saved);
     RemoveHandlers();
     g_tty = -1;
-    ::close(tty);
     return Error{"could not turn off echo on the terminal (" + why +
                  "): use --phrase-file or --phrase-fd"};
   }
@@ -163,22 +157,44 @@ Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
   RemoveHandlers();
   g_tty = -1;
   g_prompt = nullptr;
-  ::close(tty);
   return result;
 }
 
-Result<SecretText> ReadPhraseFromFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// A phrase file or descriptor that is a terminal (--phrase-fd 0 typed at, --phrase-file
+// /dev/tty) would show the phrase as it is typed: it is asked for as the prompt asks, on that
+// same terminal, opened again for writing the prompt.
+Result<SecretText> AskOnSameTerminal(int fd, bool confirm) {
+  int tty = -1;
+  if (const char* name = ::ttyname(fd)) tty = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (tty < 0) return AskOnTerminal(fd, confirm);
+  auto phrase = AskOnTerminal(tty, confirm);
+  ::close(tty);
+  return phrase;
+}
+
+}  // namespace
+
+Result<SecretText> ReadPhraseFromTerminal(bool confirm) {
+  const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (tty < 0) return Error{kNoTerminal};
+  auto phrase = AskOnTerminal(tty, confirm);
+  ::close(tty);
+  return phrase;
+}
+
+Result<SecretText> ReadPhraseFromFile(const std::string& path, bool confirm) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Error{"could not open " + path + ": " + std::strerror(errno)};
-  auto phrase = Finish(ReadLimited(fd, false));
+  auto phrase = ::isatty(fd) ? AskOnSameTerminal(fd, confirm) : Finish(ReadLimited(fd, false));
   ::close(fd);
   return phrase;
 }
 
-Result<SecretText> ReadPhraseFromFd(int fd) {
+Result<SecretText> ReadPhraseFromFd(int fd, bool confirm) {
   if (::fcntl(fd, F_GETFD) < 0) {
     return Error{"--phrase-fd " + std::to_string(fd) + " is not an open descriptor"};
   }
+  if (::isatty(fd)) return AskOnSameTerminal(fd, confirm);
   return Finish(ReadLimited(fd, false));
 }
 

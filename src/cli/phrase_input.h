@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxPhraseBytes = 65536;
 Result<vault::SecretText> ReadPhraseFromTerminal(bool confirm);
 
 // The whole file or descriptor; one final line break (LF or CR LF) is not part of the phrase.
-Result<vault::SecretText> ReadPhraseFromFile(const std::string& path);
-Result<vault::SecretText> ReadPhraseFromFd(int fd);
+// A file or descriptor that is a terminal is asked on like the prompt, with echo off (and twice
+// when `confirm`), never read with echo on.
+Result<vault::SecretText> ReadPhraseFromFile(const std::string& path, bool confirm);
+Result<vault::SecretText> ReadPhraseFromFd(int fd, bool confirm);
 
 }  // namespace dovro::cli

@@ -49,7 +49,7 @@ void Bridge::Handle(BridgeRequest request, std::function<void(BridgeResponse)> r
   pool_.Spawn([this, request = std::move(request), answer]() {
     try {
       handler_.Call(request.command, request.body, [answer](Outcome outcome) {
-        answer->Send({outcome.ok ? 200 : 400, std::move(outcome.body), true});
+        answer->Send({outcome.ok ? 200 : 400, std::move(outcome.body), true, outcome.kind});
       });
     } catch (const std::exception& e) {
       answer->Send({500, std::string("command failed: ") + e.what(), true});

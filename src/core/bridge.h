@@ -9,12 +9,16 @@
 #include "core/vault_format.h"
 #include "core/command_handler.h"
 #include "core/permissions.h"
+#include "core/result.h"
 #include "core/worker_pool.h"
 
 namespace dovro {
 
 // The header every call carries its key in. The scheme and origins come from the page policy.
 inline constexpr const char* kKeyHeader = "Dovro-Key";
+// The header a failed call's answer names its kind in (see KindName), beside the unchanged text,
+// so the page acts on the kind rather than on the wording.
+inline constexpr const char* kErrorKindHeader = "Dovro-Error-Kind";
 
 // The largest request body taken: the format's input limit, which the save of the largest valid
 // vault's largest form (a recovery sheet) fits even with its JSON escapes. Anything larger is
@@ -37,6 +41,7 @@ struct BridgeResponse {
   int status = 200;  // 200: `body` is the result as JSON; otherwise `body` is the error text
   std::string body;
   bool allow_origin = false;  // whether the page may read the answer
+  ErrorKind kind = ErrorKind::kOther;  // of a failed command, sent beside the text
   friend bool operator==(const BridgeResponse&, const BridgeResponse&) = default;
 };
 

@@ -97,6 +97,11 @@ TEST_F(BridgeTest, DecidesBeforeRunningAndRunsApplicationCommands) {
   dialogs_.AnswerWith(DialogAnswer());
   EXPECT_EQ(Send(Good("pick_vault_file", "{}")),
             (BridgeResponse{200, R"({"loaded":false,"text":null,"filename":null})", true}));
+  // A failure's kind travels beside its unchanged text.
+  dialogs_.AnswerPath("/nonexistent/v.vault.json");
+  EXPECT_EQ(Send(Good("pick_vault_file", "{}")),
+            (BridgeResponse{400, "read failed: No such file or directory", true,
+                            ErrorKind::kUnreadable}));
 }
 
 TEST_F(BridgeTest, OversizedBodiesAreRefusedBeforeParsing) {

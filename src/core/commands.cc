@@ -18,7 +18,9 @@ namespace {
 using ordered_json = nlohmann::ordered_json;
 
 Outcome Ok(const ordered_json& record) { return {true, record.dump()}; }
-Outcome Fail(std::string message) { return {false, std::move(message)}; }
+Outcome Fail(std::string message, ErrorKind kind = ErrorKind::kOther) {
+  return {false, std::move(message), kind};
+}
 
 // Opens a dialog and continues with `then` on a pool task once the user has answered, so no
 // thread waits while the dialog is open.
@@ -81,10 +83,11 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
           return reply(Ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
         if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
         Result<std::string> read = ReadWholeFile(*answer->path, kMaxVaultFileBytes);
-        if (!read) return reply(Fail("read failed: " + read.error().message));
+        if (!read) return reply(Fail("read failed: " + read.error().message, read.error().kind));
         const std::string& text = read.value();
         if (auto valid = CheckUtf8(text); !valid)
-          return reply(Fail("file is not valid UTF-8: " + valid.error().Describe()));
+          return reply(
+              Fail("file is not valid UTF-8: " + valid.error().Describe(), ErrorKind::kNotUtf8));
         const auto name = BaseName(*answer->path);
         reply(Ok({{"loaded", true},
                   {"text", text},

@@ -6,6 +6,7 @@
 #include "core/clipboard.h"
 #include "core/file_dialogs.h"
 #include "core/paths.h"
+#include "core/result.h"
 #include "core/vault_keeping.h"
 #include "core/worker_pool.h"
 
@@ -15,6 +16,7 @@ namespace dovro {
 struct Outcome {
   bool ok = false;
   std::string body;
+  ErrorKind kind = ErrorKind::kOther;  // of a failure: what the page may act on
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 using Reply = std::function<void(Outcome)>;

@@ -186,7 +186,7 @@ TEST_F(CommandsTest, PickRefusesFilesThatAreNotUtf8) {
     Put(dir_ / "v.txt", bytes);
     dialogs_.AnswerPath((dir_ / "v.txt").string());
     EXPECT_EQ(Call("pick_vault_file", "{}"),
-              (Outcome{false, "file is not valid UTF-8: " + description}));
+              (Outcome{false, "file is not valid UTF-8: " + description, ErrorKind::kNotUtf8}));
   }
 }
 
@@ -196,13 +196,14 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
             (Outcome{true, R"({"loaded":false,"text":null,"filename":null})"}));
   dialogs_.AnswerPath((dir_ / "absent.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: No such file or directory"}));
+            (Outcome{false, "read failed: No such file or directory", ErrorKind::kUnreadable}));
   dialogs_.AnswerPath(dir_.string());
-  EXPECT_EQ(Call("pick_vault_file", "{}"), (Outcome{false, "read failed: Is a directory"}));
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
+            (Outcome{false, "read failed: Is a directory", ErrorKind::kUnreadable}));
   Put(dir_ / "huge.json", std::string(3 * 1024 * 1024 + 1, ' '));
   dialogs_.AnswerPath((dir_ / "huge.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
-            (Outcome{false, "read failed: file is larger than the 3 MiB limit"}));
+            (Outcome{false, "read failed: file is larger than the 3 MiB limit", ErrorKind::kTooLarge}));
   dialogs_.AnswerWith(FakeFileDialogs::Drop{});
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "open dialog channel closed: channel closed"}));

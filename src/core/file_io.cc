@@ -19,6 +19,9 @@ constexpr mode_t kNewFileMode = 0600;
 constexpr std::size_t kTempNameKeep = 200;
 
 Error ErrnoError(int err) { return Error{std::system_category().message(err)}; }
+Error ReadFailure(int err) {
+  return Error{std::system_category().message(err), ErrorKind::kUnreadable};
+}
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -106,20 +109,20 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes
   // Non-blocking open, and regular files only: a named pipe or a device picked by mistake would
   // otherwise hold the reading thread (and the app's quitting, which waits for it) for good.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return ErrnoError(errno);
+  if (fd < 0) return ReadFailure(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    return ErrnoError(err);
+    return ReadFailure(err);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return S_ISDIR(st.st_mode) ? ErrnoError(EISDIR) : Error{kNotARegularFile};
+    return S_ISDIR(st.st_mode) ? ReadFailure(EISDIR) : Error{kNotARegularFile, ErrorKind::kUnreadable};
   }
   if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
     ::close(fd);
-    return Error{kFileTooLarge};
+    return Error{kFileTooLarge, ErrorKind::kTooLarge};
   }
   std::string out;
   char buf[64 * 1024];
@@ -129,12 +132,12 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes
     if (n < 0) {
       const int err = errno;
       ::close(fd);
-      return ErrnoError(err);
+      return ReadFailure(err);
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
       ::close(fd);
-      return Error{kFileTooLarge};
+      return Error{kFileTooLarge, ErrorKind::kTooLarge};
     }
     out.append(buf, static_cast<std::size_t>(n));
   }

@@ -23,9 +23,15 @@ std::string BridgePageScript(const BridgeKey& key, std::string_view base_url) {
   var stringify = JSON.stringify, parse = JSON.parse, P = Promise, S = String;
   var then_ = Promise.prototype.then, text_ = Response.prototype.text;
   var okOf = Object.getOwnPropertyDescriptor(Response.prototype, 'ok').get;
+  var headersOf = Object.getOwnPropertyDescriptor(Response.prototype, 'headers').get;
+  var headerGet = Headers.prototype.get, freeze = Object.freeze;
+  var kindHeader = ')JS" +
+         kErrorKindHeader + R"JS(';
   var encode = encodeURIComponent;
   function reason(e) { return S(e && e.message !== undefined ? e.message : e); }
-  function invoke(name, args) {
+  // `detailed`: a failed command rejects with { message, kind } (kind null when the native side
+  // names none) instead of the message alone.
+  function call(name, args, detailed) {
     return new P(function (resolve, reject) {
       var body;
       try { body = stringify(args === undefined ? {} : args); } catch (e) { reject(reason(e)); return; }
@@ -40,14 +46,23 @@ std::string BridgePageScript(const BridgeKey& key, std::string_view base_url) {
       try { sent = apply(fetch_, window, [base + encode(S(name)), init]); } catch (e) { reject(reason(e)); return; }
       apply(then_, sent, [function (r) {
         apply(then_, apply(text_, r, []), [function (t) {
-          if (!apply(okOf, r, [])) { reject(t); return; }
+          if (!apply(okOf, r, [])) {
+            if (!detailed) { reject(t); return; }
+            var failure = create(null);
+            failure.message = t;
+            failure.kind = apply(headerGet, apply(headersOf, r, []), [kindHeader]);
+            reject(freeze(failure));
+            return;
+          }
           try { resolve(parse(t)); } catch (e) { reject(reason(e)); }
         }, function (e) { reject(reason(e)); }]);
       }, function (e) { reject(reason(e)); }]);
     });
   }
+  function invoke(name, args) { return call(name, args, false); }
+  function invokeDetailed(name, args) { return call(name, args, true); }
   Object.defineProperty(window, '__DOVRO__', {
-    value: Object.freeze({ invoke: invoke }),
+    value: Object.freeze({ invoke: invoke, invokeDetailed: invokeDetailed }),
     writable: false, enumerable: false, configurable: false
   });
 })();

@@ -1,15 +1,35 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace dovro {
 
+// What went wrong, for callers that act on a failure (an exit status, which status line a page
+// shows) rather than only pass its message on. The message stays the one a person reads.
+enum class ErrorKind {
+  kOther,        // none of the below: a usage mistake, a platform fault
+  kEmpty,        // nothing was given where something is needed
+  kNotAVault,    // the input is none of a vault's forms
+  kMalformed,    // a vault, but not a well-formed one
+  kBadEncoding,  // a vault member that is not valid base64url
+  kUnsupported,  // a well-formed vault of a schema or algorithm this build does not open
+  kWrongPhrase,  // the phrase does not open the vault (or its bound members were changed)
+  kTampered,     // the phrase is right but the message's ciphertext was changed
+  kNotUtf8,      // bytes that had to be UTF-8 text are not
+  kTooLarge,     // more than the limit for that input
+  kUnreadable,   // a file or stream that could not be read (missing, a folder, no permission)
+};
+
 // A failure with a description meant for a person; platform calls hand these back instead of
-// throwing so that every caller decides where the message goes.
+// throwing so that every caller decides where the message goes. `subject` names the part of the
+// input the failure is about, where that helps a caller word it (a vault member, say).
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::kOther;
+  std::string subject = {};
 };
 
 // The value of an operation, or why there is none. `E` is `Error` unless a caller needs the
@@ -40,5 +60,34 @@ struct Success {
 using Status = Result<Success>;
 
 inline Status Ok() { return Success{}; }
+
+// The kind as one lower-case word or hyphenated phrase, for answers that leave the process.
+inline std::string_view KindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kOther:
+      break;
+    case ErrorKind::kEmpty:
+      return "empty";
+    case ErrorKind::kNotAVault:
+      return "not-a-vault";
+    case ErrorKind::kMalformed:
+      return "malformed";
+    case ErrorKind::kBadEncoding:
+      return "bad-encoding";
+    case ErrorKind::kUnsupported:
+      return "unsupported";
+    case ErrorKind::kWrongPhrase:
+      return "wrong-phrase";
+    case ErrorKind::kTampered:
+      return "tampered";
+    case ErrorKind::kNotUtf8:
+      return "not-utf8";
+    case ErrorKind::kTooLarge:
+      return "too-large";
+    case ErrorKind::kUnreadable:
+      return "unreadable";
+  }
+  return "other";
+}
 
 }  // namespace dovro

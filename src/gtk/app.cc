@@ -24,8 +24,9 @@ void SetDefaultIcon(const IconImage& icon) {
 // shared with every program of the desktop: a trail a privacy tool must not leave. Turning the
 // setting off hides "Recent" in the dialogs but is not enough: GTK still records the choice and
 // then, because the setting is off, rewrites the shared file empty, wiping other programs'
-// entries. The manager writes that file only from its class "changed" handler, so this process
-// replaces that handler with one that leaves the file alone.
+// entries. It writes that file from its class "changed" handler, which this process replaces with
+// one that leaves the file alone, and once more when gtk_main returns, which is why App::Run runs
+// a main loop of its own instead.
 void KeepOutOfRecentFiles() {
   g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   auto* manager_class = static_cast<GtkRecentManagerClass*>(
@@ -92,7 +93,14 @@ int App::Run() {
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
-  gtk_main();
+  // Not gtk_main: on its way out it would write the shared recently-used list (see
+  // KeepOutOfRecentFiles). What else it does there is keeping the clipboard's text for after
+  // the app has ended, done below.
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(loop_);
+  g_clear_pointer(&loop_, g_main_loop_unref);
+  // A vault copied last stays on the clipboard when a clipboard manager can take it over.
+  gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   // Nothing runs queued tasks any more; drop them now so no thread keeps waiting on one.
   CloseDispatch();
   return 0;
@@ -137,7 +145,7 @@ void App::OnWindowDestroyed(Window* window) {
 }
 
 void App::Quit() {
-  if (gtk_main_level() > 0) gtk_main_quit();
+  if (loop_ != nullptr) g_main_loop_quit(loop_);
 }
 
 void App::RequestQuit(Window& from) {
@@ -180,7 +188,7 @@ void App::Dispatch(std::function<void()> task) {
     task = nullptr;  // destroyed outside the lock: its captures may dispatch again
     return;
   }
-  // An idle source of the default main context runs on the thread running gtk_main. It is
+  // An idle source of the default main context runs on the thread running the main loop. It is
   // attached under the lock, so the task cannot run (and unlist itself) before it is listed.
   auto owned = std::make_unique<Task>(Task{this, next_task_++, std::move(task)});
   const std::uint64_t number = owned->number;

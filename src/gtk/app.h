@@ -107,6 +107,7 @@ class App final : public UiDispatcher {
   std::unique_ptr<WebKitWebContext, ObjectUnref> context_;
   std::vector<std::unique_ptr<Window>> windows_;
   bool quitting_ = false;
+  GMainLoop* loop_ = nullptr;  // while Run runs
   bool asking_to_end_ = false;
 
   friend class Window;

@@ -54,6 +54,11 @@ void Finish(WebKitURISchemeRequest* request, const BridgeResponse& r, const std:
       {"Content-Type", r.status == 200 ? "application/json" : "text/plain; charset=utf-8"},
       {"Cache-Control", "no-store"}};
   if (r.allow_origin) headers.emplace_back("Access-Control-Allow-Origin", origin);
+  if (r.status != 200 && r.kind != ErrorKind::kOther) {
+    headers.emplace_back(kErrorKindHeader, std::string(KindName(r.kind)));
+    // The answer comes from another origin than the page's: the page reads only what is exposed.
+    headers.emplace_back("Access-Control-Expose-Headers", kErrorKindHeader);
+  }
   FinishSchemeRequest(request, r.status, headers, r.body);
 }
 

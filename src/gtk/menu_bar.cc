@@ -28,6 +28,10 @@ void ShowAbout(Window& window) {
       "Seals a short message behind a secret phrase, and opens it again.\n"
       "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything happens "
       "on this computer: nothing is sent anywhere.\n\n"
+      "For someone without this app: " DOVRO_DATA_DIR
+      "/dovro.html is all of it in one file that opens in a web browser, offline. Send its "
+      "SHA-256 (in dovro.html.sha256 beside it) through a second channel, so the recipient can "
+      "check the file before typing a phrase into it.\n\n"
       "The vault file format is described in " DOVRO_DOC_DIR
       "/FORMAT.md.\n\nFree software under the MIT licence.";
   gtk_show_about_dialog(window.Toplevel(), "program-name", std::string(kProductName).c_str(),

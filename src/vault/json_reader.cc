@@ -25,7 +25,8 @@ class Reader {
       if (c == '{' || c == '[') {
         if (stack.size() >= kMaxJsonDepth) {
           return Error{"Invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
-                       " levels"};
+                           " levels",
+                       ErrorKind::kMalformed};
         }
         ++pos_;
         SkipSpace();
@@ -103,9 +104,10 @@ class Reader {
     }
   }
 
-  Error EndError() { return Error{"Invalid JSON: unexpected end of input"}; }
+  Error EndError() { return Error{"Invalid JSON: unexpected end of input", ErrorKind::kMalformed}; }
   Error UnexpectedError() {
-    return Error{"Invalid JSON: unexpected character at position " + std::to_string(pos_)};
+    return Error{"Invalid JSON: unexpected character at position " + std::to_string(pos_),
+                 ErrorKind::kMalformed};
   }
   bool Fail(Error error) {
     error_ = std::move(error);

@@ -10,6 +10,8 @@
 namespace dovro::vault {
 namespace {
 
+Error Malformed(std::string message) { return Error{std::move(message), ErrorKind::kMalformed}; }
+
 std::string_view TextOf(const Json* section, std::string_view name) {
   return Member(section, name)->get_ref<const std::string&>();
 }
@@ -22,15 +24,15 @@ struct Decoded {
 };
 
 Status CheckCiphertextSize(const std::string& ciphertext) {
-  if (ciphertext.empty()) return Error{"Vault malformed: empty ciphertext"};
-  if (ciphertext.size() > kMaxCiphertextBytes) return Error{"Vault too large (max 1024 KiB)"};
+  if (ciphertext.empty()) return Error{"Vault malformed: empty ciphertext", ErrorKind::kMalformed};
+  if (ciphertext.size() > kMaxCiphertextBytes) return Error{"Vault too large (max 1024 KiB)", ErrorKind::kTooLarge};
   return Ok();
 }
 
 Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
   const auto version = ValidateVault(record);
   if (!version) return version.error();
-  if (phrase.empty()) return Error{"Type the phrase"};
+  if (phrase.empty()) return Error{"Type the phrase", ErrorKind::kEmpty};
   Decoded d;
   d.version = version.value();
   const Json* kdf = Member(&record, "kdf");
@@ -40,44 +42,56 @@ Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
   // Decoding in the record's order; the decoder's own message ends opening.
   const Json* wrap = Member(&record, "wrap");
   const Json* content = Member(&record, d.version == 2 ? "content" : "aead");
-  std::vector<std::pair<std::string*, std::string_view>> fields = {{&d.salt, TextOf(kdf, "salt")}};
+  // Each failure names its member, so that a caller can say which part of the vault is damaged.
+  struct Field {
+    std::string* out;
+    std::string_view text;
+    const char* subject;
+  };
+  std::vector<Field> fields = {{&d.salt, TextOf(kdf, "salt"), "kdf.salt"}};
   if (d.version == 2) {
-    fields.emplace_back(&d.wrap_nonce, TextOf(wrap, "nonce"));
-    fields.emplace_back(&d.wrapped_key, TextOf(wrap, "wrapped_key"));
+    fields.push_back({&d.wrap_nonce, TextOf(wrap, "nonce"), "wrap.nonce"});
+    fields.push_back({&d.wrapped_key, TextOf(wrap, "wrapped_key"), "wrap.wrapped_key"});
   }
-  fields.emplace_back(&d.nonce, TextOf(content, "nonce"));
-  fields.emplace_back(&d.ciphertext, TextOf(content, "ciphertext"));
-  for (auto& [out, text] : fields) {
-    auto bytes = B64urlDecode(text);
-    if (!bytes) return bytes.error();
-    *out = std::move(bytes.value());
+  fields.push_back({&d.nonce, TextOf(content, "nonce"), d.version == 2 ? "content.nonce" : "aead.nonce"});
+  fields.push_back({&d.ciphertext, TextOf(content, "ciphertext"),
+                    d.version == 2 ? "content.ciphertext" : "aead.ciphertext"});
+  for (const Field& field : fields) {
+    auto bytes = B64urlDecode(field.text);
+    if (!bytes) {
+      Error failure = bytes.error();
+      failure.subject = field.subject;
+      return failure;
+    }
+    *field.out = std::move(bytes.value());
   }
 
-  if (d.salt.size() != kSaltBytes) return Error{"Vault malformed: salt length"};
+  if (d.salt.size() != kSaltBytes) return Malformed("Vault malformed: salt length");
   if (d.version == 2) {
-    if (d.wrap_nonce.size() != kNonceBytes) return Error{"Vault malformed: wrap nonce length"};
-    if (d.nonce.size() != kNonceBytes) return Error{"Vault malformed: content nonce length"};
+    if (d.wrap_nonce.size() != kNonceBytes) return Malformed("Vault malformed: wrap nonce length");
+    if (d.nonce.size() != kNonceBytes) return Malformed("Vault malformed: content nonce length");
     if (d.wrapped_key.size() != kKeyBytes + kTagBytes) {
-      return Error{"Vault malformed: wrapped_key length (got " +
-                   std::to_string(d.wrapped_key.size()) + ")"};
+      return Malformed("Vault malformed: wrapped_key length (got " +
+                       std::to_string(d.wrapped_key.size()) + ")");
     }
   } else if (d.nonce.size() != kNonceBytes) {
-    return Error{"Vault malformed: nonce length"};
+    return Malformed("Vault malformed: nonce length");
   }
   if (Status size = CheckCiphertextSize(d.ciphertext); !size) return size.error();
   // The derivation takes whole numbers only: a fractional limit that passed the range tests is
   // told in the vault's terms, before the costly step.
   if (std::floor(d.opslimit) != d.opslimit || std::floor(d.memlimit) != d.memlimit) {
-    return Error{"Vault malformed: KDF opslimit and memlimit must be whole numbers"};
+    return Malformed("Vault malformed: KDF opslimit and memlimit must be whole numbers");
   }
   return d;
 }
 
-Result<SecretText> DecodeMessage(Result<std::string> plain, std::string_view failure) {
-  if (!plain) return Error{std::string(failure)};
+Result<SecretText> DecodeMessage(Result<std::string> plain, std::string_view failure,
+                                 ErrorKind failure_kind) {
+  if (!plain) return Error{std::string(failure), failure_kind};
   SecretText bytes(std::move(plain.value()));
   auto text = FromUtf8(bytes.Text());
-  if (!text) return Error{std::string(kNotUtf8Content)};
+  if (!text) return Error{std::string(kNotUtf8Content), ErrorKind::kNotUtf8};
   return SecretText(std::move(text.value()));
 }
 
@@ -100,17 +114,18 @@ Result<SecretText> OpenVault(const Json& record, std::string_view phrase) {
   }
   if (d.version == 1) {
     return DecodeMessage(DecryptThenWipe(d.ciphertext, BuildAadV1(record), d.nonce, key),
-                         kWrongPhrase);
+                         kWrongPhrase, ErrorKind::kWrongPhrase);
   }
   const std::string aad = BuildAadV2(record);
   // A sound unwrap proves the phrase and every bound member, so a failure after it can only be
   // a changed message ciphertext: it gets its own words.
   auto unwrapped = DecryptThenWipe(d.wrapped_key, aad, d.wrap_nonce, key);
-  if (!unwrapped) return Error{std::string(kWrongPhrase)};
+  if (!unwrapped) return Error{std::string(kWrongPhrase), ErrorKind::kWrongPhrase};
   SecretText vault_key_bytes(std::move(unwrapped.value()));
   SecretKey vault_key;
   std::copy(vault_key_bytes.Text().begin(), vault_key_bytes.Text().end(), vault_key.Data());
-  return DecodeMessage(DecryptThenWipe(d.ciphertext, aad, d.nonce, vault_key), kContentTampered);
+  return DecodeMessage(DecryptThenWipe(d.ciphertext, aad, d.nonce, vault_key), kContentTampered,
+                       ErrorKind::kTampered);
 }
 
 }  // namespace dovro::vault

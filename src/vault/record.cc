@@ -30,13 +30,15 @@ bool IsFalsy(const Json* value) {
   return false;
 }
 
-Status Fail(std::string message) { return Error{std::move(message)}; }
+Status Fail(std::string message, ErrorKind kind = ErrorKind::kMalformed) {
+  return Error{std::move(message), kind};
+}
 
 Status CheckKdf(const Json* kdf) {
   if (!IsObjectLike(kdf)) return Fail("Vault malformed: missing kdf section");
   const Json* algorithm = Member(kdf, "algorithm");
   if (!TextEquals(algorithm, kKdfAlgorithm)) {
-    return Fail("Unsupported KDF algorithm: " + RenderValue(algorithm));
+    return Fail("Unsupported KDF algorithm: " + RenderValue(algorithm), ErrorKind::kUnsupported);
   }
   if (!InRange(Member(kdf, "opslimit"), kMinOpslimit, kMaxOpslimit)) {
     return Fail("KDF opslimit out of range (1-10)");
@@ -66,7 +68,8 @@ Status CheckSection(const Json* section, std::string_view label) {
     return Ok();
   }
   const Json* shown = IsFalsy(section) ? section : Member(section, "algorithm");
-  return Fail("Unsupported " + std::string(label) + " algorithm: " + RenderValue(shown));
+  return Fail("Unsupported " + std::string(label) + " algorithm: " + RenderValue(shown),
+              ErrorKind::kUnsupported);
 }
 
 Status CheckText(const Json* section, std::string_view name, std::string_view path) {
@@ -103,7 +106,7 @@ Json CommonAad(const Json& record) {
 }  // namespace
 
 Result<int> ValidateVault(const Json& record) {
-  if (!record.is_object() && !record.is_array()) return Error{"Vault malformed: not an object"};
+  if (!record.is_object() && !record.is_array()) return Error{"Vault malformed: not an object", ErrorKind::kMalformed};
   const Json* schema = Member(&record, "schema");
   int version = 0;
   if (TextEquals(schema, kSchemaV2)) {
@@ -112,7 +115,8 @@ Result<int> ValidateVault(const Json& record) {
     version = 1;
   } else {
     return Error{"Unsupported vault schema: \"" + RenderValue(schema) +
-                 "\" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)"};
+                     "\" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)",
+                 ErrorKind::kUnsupported};
   }
   Status status = CheckCommon(record);
   if (!status) return status.error();

@@ -18,8 +18,8 @@ std::string Given(std::optional<std::string>& field, std::size_t length) {
 
 // Tests S1 to S4 (S5 to S7 belong to the caller), then S8, S9 and the size test.
 Status CheckHead(const SealRequest& r, const std::string& salt) {
-  if (r.plaintext.empty()) return Error{"Type a message before encrypting"};
-  if (r.phrase.empty()) return Error{"Type a phrase before encrypting"};
+  if (r.plaintext.empty()) return Error{"Type a message before encrypting", ErrorKind::kEmpty};
+  if (r.phrase.empty()) return Error{"Type a phrase before encrypting", ErrorKind::kEmpty};
   if (r.mode != "self" && r.mode != "share") return Error{"Pick a mode first"};
   if (salt.size() != kSaltBytes) return Error{"Invalid salt (must be 16 bytes)"};
   return Ok();
@@ -28,7 +28,7 @@ Status CheckHead(const SealRequest& r, const std::string& salt) {
 Status CheckTail(std::uint64_t opslimit, std::uint64_t memlimit, std::string_view plaintext) {
   if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) return Error{"opslimit out of range"};
   if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) return Error{"memlimit out of range"};
-  if (plaintext.size() > kMaxPlaintextBytes) return Error{"Message too large (max 256 KiB)"};
+  if (plaintext.size() > kMaxPlaintextBytes) return Error{"Message too large (max 256 KiB)", ErrorKind::kTooLarge};
   return Ok();
 }
 

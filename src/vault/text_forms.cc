@@ -1,12 +1,12 @@
 #include "vault/text_forms.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "vault/base64url.h"
 #include "vault/constants.h"
+#include "core/recovery_sheet_lines.h"
 #include "vault/crypto.h"
 #include "vault/unicode.h"
 
@@ -26,13 +26,7 @@ bool HasSchemaV1(const Json& record) {
 // Members are shown as the app shows them in a template text: absent as "undefined".
 std::string Show(const Json* value) { return WellFormed(RenderValue(value)); }
 
-const std::string kOuterRuler(54, '=');
-const std::string kInnerRuler(54, '-');
 constexpr std::size_t kPiece = 64;
-
-void Append(std::vector<std::string>& lines, std::initializer_list<std::string> more) {
-  lines.insert(lines.end(), more);
-}
 
 void Pieces(std::vector<std::string>& lines, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); i += kPiece) {
@@ -40,8 +34,16 @@ void Pieces(std::vector<std::string>& lines, const std::string& text) {
   }
 }
 
-void Heading(std::vector<std::string>& lines, std::string_view title) {
-  Append(lines, {kInnerRuler, std::string(title), kInnerRuler, ""});
+// A member by a dotted path ("kdf.salt"), or null where any step is missing.
+const Json* MemberAt(const Json& record, std::string_view path) {
+  const Json* value = &record;
+  while (value != nullptr) {
+    const std::size_t dot = path.find('.');
+    value = Member(value, path.substr(0, dot));
+    if (dot == std::string_view::npos) break;
+    path.remove_prefix(dot + 1);
+  }
+  return value;
 }
 
 // memlimit in MiB, nearest whole number with halves up.
@@ -54,13 +56,13 @@ std::string Mebibytes(const Json* memlimit) {
 Error Damaged(std::string_view what) {
   std::string message = "The vault text is damaged: ";
   message.append(what).append(". Copy the whole vault text again from where it was shared.");
-  return Error{std::move(message)};
+  return Error{std::move(message), ErrorKind::kMalformed};
 }
 
-Result<Json> ReadOr(std::string_view text, std::string_view failure) {
-  if (NestsTooDeep(text)) return Error{TooDeepMessage()};
+Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
+  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   auto value = ReadJson(text);
-  if (!value) return Error{std::string(failure)};
+  if (!value) return Error{std::string(failure), kind};
   return value;
 }
 
@@ -81,115 +83,59 @@ std::string SheetFileName(std::string_view created_at) {
 
 std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_name,
                                std::string_view envelope_id, std::string_view site_host) {
-  const Json* kdf = Member(&record, "kdf");
-  const bool v1 = HasSchemaV1(record);
+  // The lines and their rules come from the page's sheet.json (see recovery_sheet_lines.h).
+  const std::string_view version = HasSchemaV1(record) ? "[v1]" : "[v2]";
   const Json* mode = Member(&record, "mode");
   const bool share = mode != nullptr && mode->is_string() && *mode == "share";
-  const std::string host(site_host);
-  std::vector<std::string> lines = {
-      kOuterRuler,
-      "VASKEL VAULT  RECOVERY SHEET",
-      kOuterRuler,
-      "",
-      "Locked at: " + Show(Member(&record, "created_at")),
-      "Made on:   " + host + "/chat",
-      "",
+  const std::pair<std::string_view, std::string> named[] = {
+      {"site_host", std::string(site_host)},
+      {"file_name", std::string(sheet_file_name)},
+      {"envelope_id", std::string(envelope_id)},
+      {"mode_words", share ? "share with someone" : "just for yourself"},
+      {"memory_mib", Mebibytes(MemberAt(record, "kdf.memlimit"))},
+      {"sheet_begin", std::string(kSheetBegin)},
+      {"sheet_end", std::string(kSheetEnd)},
   };
-  Heading(lines, "TO OPEN THIS LATER, YOU NEED TWO THINGS:");
-  Append(lines, {
-                    "  1. THE LOCKED BOX FILE",
-                    "     File name:  " + std::string(sheet_file_name),
-                    "     Save this file. Email it to yourself. Put it on a USB drive.",
-                    "     The file is in your downloads folder.",
-                    "",
-                    "  2. YOUR SECRET PHRASE",
-                    "     This is the phrase you typed.",
-                    "     We do not know it. We do not store it.",
-                    "     If you forget it, the box CANNOT be opened. There is no recovery.",
-                    "",
-                    kInnerRuler,
-                    "EVERYTHING BELOW IS ALREADY INSIDE THE BOX.",
-                    "You do NOT need to save it separately.",
-                    "It is here only for your records.",
-                    kInnerRuler,
-                    "",
-                    "  Box name (envelope ID):",
-                    "      " + std::string(envelope_id),
-                    "",
-                    "  Box style:         " + Show(Member(&record, "schema")),
-                    "  Made by version:   " + Show(Member(&record, "version")),
-                    std::string("  Mode:              ") +
-                        (share ? "share with someone" : "just for yourself"),
-                    "",
-                    "  Lock recipe:",
-                });
-  const Json* wrap = Member(&record, "wrap");
-  const Json* content = Member(&record, "content");
-  const Json* aead = Member(&record, "aead");
-  const std::string tag = " (24-byte nonce, 16-byte tag)";
-  if (v1) {
-    lines.push_back("      Encryption:    " + Show(Member(aead, "algorithm")) + tag);
-  } else {
-    lines.push_back("      Wrap (vault key): " + Show(Member(wrap, "algorithm")) + tag);
-    lines.push_back("      Content:          " + Show(Member(content, "algorithm")) + tag);
+  const auto value = [&](std::string_view name) {
+    for (const auto& [key, text] : named) {
+      if (key == name) return text;
+    }
+    return Show(MemberAt(record, name));
+  };
+  std::vector<std::string> lines;
+  for (std::string_view line : kSheetLines) {
+    if (line.starts_with("[v1]") || line.starts_with("[v2]")) {
+      if (!line.starts_with(version)) continue;
+      line.remove_prefix(version.size());
+    }
+    if (line == "{file_form}") {
+      const std::string file = WellFormed(FileForm(record));
+      for (std::size_t start = 0;;) {
+        const std::size_t end = file.find('\n', start);
+        lines.push_back(file.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      continue;
+    }
+    if (line.starts_with("{pieces:") && line.ends_with("}")) {
+      Pieces(lines, Show(MemberAt(record, line.substr(8, line.size() - 9))));
+      continue;
+    }
+    std::string out;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t open = line.find('{', at);
+      const std::size_t close =
+          open == std::string_view::npos ? open : line.find('}', open);
+      if (close == std::string_view::npos) {
+        out.append(line.substr(at));
+        break;
+      }
+      out.append(line.substr(at, open - at)).append(value(line.substr(open + 1, close - open - 1)));
+      at = close + 1;
+    }
+    lines.push_back(std::move(out));
   }
-  Append(lines, {
-                    "      Phrase mix:    " + Show(Member(kdf, "algorithm")) + " (work units " +
-                        Show(Member(kdf, "opslimit")) + ", memory " +
-                        Mebibytes(Member(kdf, "memlimit")) + " MiB)",
-                    "",
-                    "  Your scramble code (salt, base64url):",
-                    "      " + Show(Member(kdf, "salt")),
-                    "",
-                });
-  if (v1) {
-    Append(lines,
-           {"  Your secret number (nonce, base64url):", "      " + Show(Member(aead, "nonce")), "",
-            "  Encrypted message (ciphertext, base64url):"});
-    Pieces(lines, Show(Member(aead, "ciphertext")));
-  } else {
-    Append(lines, {"  Wrap nonce (base64url):", "      " + Show(Member(wrap, "nonce")), "",
-                   "  Wrapped vault key (base64url):"});
-    Pieces(lines, Show(Member(wrap, "wrapped_key")));
-    Append(lines, {"", "  Content nonce (base64url):", "      " + Show(Member(content, "nonce")),
-                   "", "  Encrypted message (ciphertext, base64url):"});
-    Pieces(lines, Show(Member(content, "ciphertext")));
-  }
-  lines.emplace_back();
-  Heading(lines, "HOW TO OPEN THIS BOX AGAIN:");
-  Append(lines, {
-                    "  1. Go to:    https://" + host + "/chat",
-                    "  2. Drop EITHER the .vault.json file OR this recovery sheet onto",
-                    "     the page. (This sheet contains the full box at the bottom.)",
-                    "  3. Type your secret phrase.",
-                    "  4. Click \"Open it!\"",
-                    "",
-                });
-  Heading(lines, "THE LOCKED BOX (machine-readable copy)");
-  Append(lines, {
-                    "If you lost the .vault.json file, you can paste this entire recovery",
-                    "sheet into the Open box on the page. The page will find the box",
-                    "content between the markers below automatically.",
-                    "",
-                    std::string(kSheetBegin),
-                });
-  const std::string file = WellFormed(FileForm(record));
-  for (std::size_t start = 0;;) {
-    const std::size_t end = file.find('\n', start);
-    lines.push_back(file.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  Append(lines, {std::string(kSheetEnd), ""});
-  Heading(lines, "HOW TO VERIFY THIS PAGE IS HONEST:");
-  Append(lines, {
-                    "  1. Go to:    https://" + host + "/verify",
-                    "  2. Compare the SHA-256 of /chat/chat.js and /chat/sodium.js",
-                    "     against the signed integrity record.",
-                    "  3. If they match, the JavaScript is the published, signed version.",
-                    "",
-                    kOuterRuler,
-                });
   std::string sheet;
   for (const std::string& line : lines) sheet += line + '\n';
   return sheet;
@@ -197,24 +143,25 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
 
 Result<Json> ParseVaultInput(std::string_view input) {
   const std::string_view text = TrimWhiteSpace(input);
-  if (text.empty()) return Error{"Paste a vault first"};
+  if (text.empty()) return Error{"Paste a vault first", ErrorKind::kEmpty};
 
   const std::size_t begin = text.find(kSheetBegin);
   const std::size_t end = text.find(kSheetEnd);
   if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
     const std::size_t from = begin + kSheetBegin.size();
     const std::string_view inner = end >= from ? TrimWhiteSpace(text.substr(from, end - from)) : "";
-    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed");
+    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed",
+                  ErrorKind::kMalformed);
   }
 
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
     if (!text.starts_with(prefix)) continue;
     auto bytes = B64urlDecode(text.substr(prefix.size()));
-    if (!bytes) return Error{"Vault text format is invalid"};
+    if (!bytes) return Error{"Vault text format is invalid", ErrorKind::kMalformed};
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
     if (!decoded) return Damaged("its content is not UTF-8 text");
-    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage()};
+    if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
       return Damaged("its content is not a complete vault record (" + value.error().message + ")");
@@ -223,7 +170,8 @@ Result<Json> ParseVaultInput(std::string_view input) {
   }
 
   return ReadOr(
-      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.");
+      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
+      ErrorKind::kNotAVault);
 }
 
 }  // namespace dovro::vault

@@ -100,21 +100,43 @@ std::string InputOf(const nlohmann::json& c) {
   return input;
 }
 
+// The kind each failure of the vectors carries, by the start of its text: callers act on the
+// kind (the tool's exit status, the page's status line), so it must not drift from the text.
+ErrorKind KindOfText(std::string_view text) {
+  static const std::pair<std::string_view, ErrorKind> kKinds[] = {
+      {"Could not decrypt: wrong phrase", ErrorKind::kWrongPhrase},
+      {"Could not decrypt: vault content was tampered", ErrorKind::kTampered},
+      {"Decrypted bytes are not valid UTF-8", ErrorKind::kNotUtf8},
+      {"Unsupported ", ErrorKind::kUnsupported},
+      {"invalid base64url input: ", ErrorKind::kBadEncoding},
+      {"Paste a vault first", ErrorKind::kEmpty},
+      {"Could not parse vault.", ErrorKind::kNotAVault},
+      {"Vault too large", ErrorKind::kTooLarge},
+  };
+  for (const auto& [start, kind] : kKinds) {
+    if (text.starts_with(start)) return kind;
+  }
+  return ErrorKind::kMalformed;
+}
+
 TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
   for (const auto& c : Load("open.json")) {
     const std::string name = c["name"];
     std::string got;
+    ErrorKind kind = ErrorKind::kOther;
     bool opened = false;
     auto text = FromUtf8(InputOf(c));
     ASSERT_TRUE(text) << name;
     auto value = ParseVaultInput(text.value());
     if (!value) {
       got = value.error().message;
+      kind = value.error().kind;
     } else if (auto message = OpenVault(value.value(), c["phrase"].get<std::string>()); message) {
       got = message.value().Text();
       opened = true;
     } else {
       got = message.error().message;
+      kind = message.error().kind;
     }
     if (c.contains("message")) {
       EXPECT_TRUE(opened) << name << ": " << got;
@@ -122,6 +144,7 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
       continue;
     }
     EXPECT_FALSE(opened) << name;
+    EXPECT_EQ(KindName(kind), KindName(KindOfText(got))) << name << ": " << got;
     // The JSON reader's words (in parentheses) are this code's own: the rest must match.
     if (c.value("wording", "") == "json") {
       const std::string head =

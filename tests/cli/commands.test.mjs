@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSy
 import { test } from 'node:test';
 
 import { CLI, cli, engine, FAST, scratch } from './support.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const files = scratch();
 const PHRASE = 'correct horse battery staple';
@@ -165,10 +166,79 @@ test('a terminal that will not turn echo off ends the tool before the phrase is 
   }
 });
 
+test('a phrase source that is a terminal is asked on with echo off, never read as it is shown', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const vault = sealed('asked on the terminal');
+  for (const source of [
+    ['--phrase-fd', '0'],
+    ['--phrase-file', '/dev/tty'],
+  ]) {
+    const run = await onTerminal(['open', ...source, vault], [PHRASE]);
+    assert.equal(run.status, 0, run.output);
+    assert.ok(!run.output.includes(PHRASE), `${source.join(' ')}: the phrase is not echoed`);
+    assert.match(run.output, /Phrase: /);
+    assert.ok(run.output.includes('asked on the terminal'), run.output);
+  }
+  // Sealing asks twice there too.
+  const out = files.path('from-tty.vault.json');
+  const typed = await onTerminal(
+    ['seal', ...SMALL, '--phrase-fd', '0', '-o', out, files.file('typed at fd 0')],
+    [PHRASE, PHRASE],
+  );
+  assert.equal(typed.status, 0, typed.output);
+  assert.ok(!typed.output.includes(PHRASE), 'the phrase is not echoed');
+  assert.match(typed.output, /Phrase: .*\n.*Phrase again: /s);
+  assert.equal(
+    engine.decryptVault({ vault: JSON.parse(readFileSync(out, 'utf8')), password: PHRASE }),
+    'typed at fd 0',
+  );
+});
+
+test('failures worded for the window or the decoder are told in words about the input', () => {
+  const record = engine.encryptVault({ plaintext: 'x', password: PHRASE, mode: 'self', ...FAST });
+  const forms = 'a vault file, a recovery sheet or a single-line vault text';
+  const cases = [
+    [['open', '-'], '', `the input is empty: expected ${forms}`],
+    [['open', '-'], ' \n\t', `the input is empty: expected ${forms}`],
+    [['inspect', '-'], '', `the input is empty: expected ${forms}`],
+    [['open', '-'], 'hello', `the input is not a vault: expected ${forms}`],
+    [
+      ['open', '-'],
+      JSON.stringify({ ...record, content: { ...record.content, ciphertext: 'AAAAA' } }),
+      'the vault is damaged: its ciphertext (content.ciphertext) is not valid base64url',
+    ],
+    [
+      ['inspect', '-'],
+      JSON.stringify({ ...record, wrap: { ...record.wrap, nonce: 'AB' } }),
+      'the vault is damaged: its wrap nonce (wrap.nonce) is not valid base64url',
+    ],
+    [['seal', '--mode', 'both', '-'], 'x', '--mode takes self or share'],
+    [['seal', ...SMALL, '-'], '', 'the message is empty'],
+  ];
+  for (const [args, input, expected] of cases) {
+    const run = cli(args, { input, phrase: args[0] === 'inspect' ? undefined : PHRASE, files });
+    assert.deepEqual([run.status, run.error], [2, expected], `${args.join(' ')} <<< ${input}`);
+    // inspect shows what it could read before it names the damage; the others write nothing.
+    if (args[0] !== 'inspect') assert.equal(run.stdout.length, 0, args.join(' '));
+  }
+  // An empty phrase is named as such, for opening and for sealing with the gate off.
+  const vault = sealed();
+  for (const args of [
+    ['open', vault],
+    ['seal', '--allow-weak', ...SMALL, files.file('m')],
+  ]) {
+    const run = cli(args, { phrase: '\n', files });
+    assert.deepEqual([run.status, run.error], [2, 'the phrase is empty'], args[0]);
+  }
+});
+
 test('open refuses a vault it cannot open before asking for a phrase', async () => {
   const record = engine.encryptVault({ plaintext: 'x', password: PHRASE, mode: 'self', ...FAST });
   for (const [change, expected] of [
-    [{ kdf: { ...record.kdf, salt: 'AA*A' } }, 'invalid base64url input: unexpected character at index 2'],
+    [
+      { kdf: { ...record.kdf, salt: 'AA*A' } },
+      'the vault is damaged: its salt (kdf.salt) is not valid base64url',
+    ],
     [{ kdf: { ...record.kdf, salt: 'AAAA' } }, 'Vault malformed: salt length'],
     [
       { kdf: { ...record.kdf, opslimit: 1.5 } },
@@ -232,15 +302,55 @@ test('help and version on the tool and each command', () => {
     assert.equal(run.status, 0, args.join(' '));
     assert.match(run.stdout.toString('utf8'), /^Usage: dovro-cli /, args.join(' '));
   }
-  for (const args of [['--version'], ['seal', '--version'], ['open', '--version']]) {
-    assert.equal(cli(args).stdout.toString('utf8'), `dovro-cli ${VERSION}\n`);
+  for (const args of [['--version'], ['-V'], ['seal', '--version'], ['open', '-V']]) {
+    assert.equal(cli(args).stdout.toString('utf8'), `dovro-cli ${VERSION}\n`, args.join(' '));
   }
+  // "help [COMMAND]" is the same text as "[COMMAND] --help".
+  for (const [words, flag] of [
+    [['help'], ['--help']],
+    [
+      ['help', 'seal'],
+      ['seal', '--help'],
+    ],
+    [
+      ['help', 'open'],
+      ['open', '--help'],
+    ],
+    [
+      ['help', 'inspect'],
+      ['inspect', '--help'],
+    ],
+    [
+      ['help', 'generate'],
+      ['generate', '--help'],
+    ],
+  ]) {
+    const run = cli(words);
+    assert.equal(run.status, 0, words.join(' '));
+    assert.equal(run.stdout.toString('utf8'), cli(flag).stdout.toString('utf8'), words.join(' '));
+  }
+  assert.deepEqual(
+    [cli(['help', 'unseal']).status, cli(['help', 'unseal']).error],
+    [2, "unknown command 'unseal'"],
+  );
   const usage = cli(['open', '--sheet']);
   assert.equal(usage.status, 2);
   assert.match(
     usage.stderr,
     /^dovro-cli: '--sheet' is not an option of open\nTry 'dovro-cli open --help'\.\n$/,
   );
+});
+
+test('seal -q writes the vault without the envelope ID line', () => {
+  const quiet = cli(['seal', '-q', ...SMALL, '-'], { phrase: PHRASE, input: 'quietly', files });
+  assert.equal(quiet.status, 0, quiet.stderr);
+  assert.equal(quiet.stderr, '');
+  const record = JSON.parse(quiet.stdout.toString('utf8'));
+  assert.equal(engine.decryptVault({ vault: record, password: PHRASE }), 'quietly');
+  const told = cli(['seal', '--quiet', '--text', ...SMALL, '-'], { phrase: PHRASE, input: 'q', files });
+  assert.equal(told.stderr, '');
+  const loud = cli(['seal', ...SMALL, '-'], { phrase: PHRASE, input: 'q', files });
+  assert.match(loud.stderr, /^Sealed\. Envelope ID: [0-9a-f]{64}\n$/);
 });
 
 test('inspect warns at the most a vault may demand, and reports a malformed vault', () => {
@@ -302,7 +412,7 @@ function onTerminal(args, answers, env = {}) {
   });
   let output = '';
   let answered = 0;
-  const timer = setTimeout(() => child.kill(), 30000);
+  const timer = setTimeout(() => child.kill(), HANG_GUARD_MS);
   child.stdout.on('data', (d) => {
     output += d;
     const prompts = (output.match(/Phrase( again)?: /g) ?? []).length;
@@ -319,7 +429,7 @@ function onTerminal(args, answers, env = {}) {
 /**
  * Runs an interactive bash with job control on a terminal. Each step waits until the output since
  * the previous step matches, then types its text. Resolves with the whole output and the number
- * of steps taken (fewer when the output stalled for 20 s).
+ * of steps taken (fewer when the output stalled for the hang guard's time).
  */
 function inShell(steps) {
   const rc = files.file("PS1='READY$ '\n");
@@ -336,7 +446,7 @@ function inShell(steps) {
   let timer = null;
   const stall = () => {
     clearTimeout(timer);
-    timer = setTimeout(() => child.kill(), 20000);
+    timer = setTimeout(() => child.kill(), HANG_GUARD_MS);
   };
   stall();
   child.stdout.on('data', (d) => {

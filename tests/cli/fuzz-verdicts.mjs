@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Compares the CLI's verdict with the engine's on every input of a fuzzing corpus:
 //   node tests/cli/fuzz-verdicts.mjs CORPUS_DIR [MORE_DIRS...]
-// A verdict is the opened message, or the failure's exact text (where the text carries the words
+// A verdict is the opened message, or the failure's exact text as the CLI words it (where the text carries the words
 // of each implementation's own JSON reader, only that kind). Exits 1 on any
 // difference, listing the inputs. Inputs whose record asks for more than a small derivation are
 // skipped, so the comparison stays quick.
@@ -10,7 +10,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { CLI, engine } from './support.mjs';
+import { CLI, cliWords, DAMAGED_BASE64, engine } from './support.mjs';
 
 const PHRASE = 'correct horse battery staple'; // the phrase of the seed vectors
 const MAX_WORK = 2 * 8388608; // passes times bytes: at most two passes over 8 MiB
@@ -21,6 +21,13 @@ const DAMAGED_JSON =
   /^The vault text is damaged: its content is not a complete vault record \(.*\)\. Copy the whole vault text again from where it was shared\.$/s;
 const decoder = new TextDecoder('utf-8', { fatal: true });
 const wellFormed = (text) => Buffer.from(text, 'utf8').toString('utf8');
+
+// The engine's failure as the CLI words it; a damaged member is only compared by kind, since the
+// engine's decoder does not name the member.
+function worded(message) {
+  const words = cliWords(message);
+  return words instanceof RegExp ? { kind: 'base64' } : { error: words };
+}
 
 function engineVerdict(bytes) {
   let text;
@@ -34,7 +41,7 @@ function engineVerdict(bytes) {
     value = engine.parseVaultInput(text);
   } catch (err) {
     if (DAMAGED_JSON.test(err.message)) return { kind: 'json' };
-    return { error: wellFormed(err.message) };
+    return worded(wellFormed(err.message));
   }
   const kdf = value !== null && typeof value === 'object' ? value.kdf : undefined;
   if (
@@ -49,7 +56,7 @@ function engineVerdict(bytes) {
   try {
     return { message: engine.decryptVault({ vault: value, password: PHRASE }) };
   } catch (err) {
-    return { error: wellFormed(err.message) };
+    return worded(wellFormed(err.message));
   }
 }
 
@@ -59,6 +66,7 @@ function cliVerdict({ status, stdout, stderr }) {
   const message = stderr.slice('dovro-cli: '.length).replace(/\n$/, '');
   if (message.startsWith('the vault is not UTF-8 text')) return { kind: 'not-utf8' };
   if (DAMAGED_JSON.test(message)) return { kind: 'json' };
+  if (DAMAGED_BASE64.test(message)) return { kind: 'base64' };
   return { error: message };
 }
 

@@ -83,8 +83,8 @@ test('the message follows the app: strict UTF-8, a byte-order mark dropped, 256 
   assert.equal(opened(seal('\ufeffafter the mark')), 'after the mark');
   const cases = [
     [largest + 'x', 'Message too large (max 256 KiB)'],
-    ['', 'Type a message before encrypting'],
-    ['\ufeff', 'Type a message before encrypting'],
+    ['', 'the message is empty'],
+    ['\ufeff', 'the message is empty'],
     [
       Buffer.from([0x61, 0xc0, 0x80]),
       'the message is not UTF-8 text (invalid utf-8 sequence of 1 bytes from index 1)',
@@ -96,11 +96,11 @@ test('the message follows the app: strict UTF-8, a byte-order mark dropped, 256 
   }
 });
 
-test('a weak phrase is refused with the app words unless --allow-weak', () => {
+test('a weak phrase is refused unless --allow-weak', () => {
   const weak = cli(['seal', ...costArgs(FAST)], { phrase: 'password123', input: 'x', files });
   assert.deepEqual(
     [weak.status, weak.error, weak.stdout.length],
-    [2, 'Phrase is too weak to lock. Use 4+ random words or click the generator button.', 0],
+    [2, 'the phrase is too weak to lock: use 4 or more random words', 0],
   );
   const allowed = cli(['seal', '--allow-weak', ...costArgs(FAST)], {
     phrase: 'password123',

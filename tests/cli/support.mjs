@@ -62,3 +62,26 @@ export const NOT_OPENED = new Set([
   'Could not decrypt: vault content was tampered with',
   'Decrypted bytes are not valid UTF-8 (vault may be corrupted)',
 ]);
+
+const FORMS = 'a vault file, a recovery sheet or a single-line vault text';
+const MEMBERS =
+  'kdf\\.salt|wrap\\.nonce|wrap\\.wrapped_key|content\\.nonce|content\\.ciphertext|aead\\.nonce|aead\\.ciphertext';
+/** How the CLI says that a member of a vault is not valid base64url. */
+export const DAMAGED_BASE64 = new RegExp(
+  `^the vault is damaged: its [a-z ]+ \\((${MEMBERS})\\) is not valid base64url$`,
+);
+
+/**
+ * The CLI's words for an opening failure the engine words for the window or for its decoder: a
+ * string to equal, or a pattern (the engine does not say which member failed to decode). Every
+ * other text is the engine's own.
+ */
+export function cliWords(engineError) {
+  if (engineError === 'Paste a vault first') return `the input is empty: expected ${FORMS}`;
+  if (engineError.startsWith('Could not parse vault. Drop ')) {
+    return `the input is not a vault: expected ${FORMS}`;
+  }
+  if (engineError.startsWith('invalid base64url input: ')) return DAMAGED_BASE64;
+  if (engineError === 'Type the phrase') return 'the phrase is empty';
+  return engineError;
+}

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { inputOf, loadOpenCases, loadSealed, VECTORS_DIR } from '../vectors/vectors.mjs';
-import { cli, NOT_OPENED, scratch } from './support.mjs';
+import { cli, cliWords, NOT_OPENED, scratch } from './support.mjs';
 
 const files = scratch();
 const sealedPath = (name) => new URL(`sealed/${name}`, VECTORS_DIR).pathname;
@@ -25,8 +25,10 @@ test('every opening case gives the stored message or error, with the matching ex
       continue;
     }
     assert.equal(run.stdout.length, 0, `${c.name}: nothing is written for a vault that did not open`);
+    const expected = cliWords(c.error ?? '');
     if (c.wording in KINDS) assert.match(run.error ?? '', KINDS[c.wording], c.name);
-    else assert.equal(run.error, c.error, c.name);
+    else if (expected instanceof RegExp) assert.match(run.error ?? '', expected, c.name);
+    else assert.equal(run.error, expected, c.name);
     assert.equal(run.status, NOT_OPENED.has(c.error) ? 1 : 2, c.name);
   }
 });

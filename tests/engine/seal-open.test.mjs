@@ -3,6 +3,7 @@ import { test } from 'node:test';
 
 import identity from '../../ui/identity.json' with { type: 'json' };
 import { engine, FAST, seal, sealV1, clone, flipBit, failure } from './support.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const { encryptVault, decryptVault, decryptVaultV2, b64urlEncode, b64urlDecode } = engine;
 const PHRASE = 'correct horse battery staple';
@@ -121,7 +122,7 @@ test('the size limit counts UTF-8 bytes: exactly 256 KiB seals', () => {
   assert.equal(decryptVault({ vault, password: PHRASE }).length, 131072);
 });
 
-test('zero or missing limits seal with the strong defaults', { timeout: 60000 }, () => {
+test('zero or missing limits seal with the strong defaults', { timeout: HANG_GUARD_MS }, () => {
   const vault = encryptVault({ plaintext: 'x', password: 'p', mode: 'self', opslimit: 0, memlimit: 0 });
   assert.equal(vault.kdf.opslimit, 4);
   assert.equal(vault.kdf.memlimit, 100663296);

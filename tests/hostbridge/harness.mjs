@@ -68,6 +68,12 @@ function installHost(cfg) {
         const answer = t.answers[name] || { resolve: null };
         return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
       },
+      // Rejects with { message, kind }: a test's reject is that record.
+      invokeDetailed(name, args) {
+        t.calls.push({ name, args, argc: arguments.length });
+        const answer = t.answers[name] || { resolve: null };
+        return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
+      },
     };
   }
   if (cfg.webkit === 'no-handlers') {

@@ -269,17 +269,33 @@ describe('shell host', () => {
     const picks = [
       [{ resolve: { loaded: false, text: null, filename: null } }, UNCHANGED],
       [{ resolve: null }, UNCHANGED],
-      [{ reject: 'open dialog channel closed: channel closed' }, { status: 'Earlier status', log: true }],
-      [{ reject: 'invalid path: URL is not a valid path' }, { status: 'Earlier status', log: true }],
+      // The status follows the kind the native side names, never the wording.
       [
-        { reject: 'file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 3' },
+        { reject: { message: 'open dialog channel closed: channel closed', kind: null } },
+        { status: 'Earlier status', log: true },
+      ],
+      [
+        { reject: { message: 'invalid path: URL is not a valid path', kind: null } },
+        { status: 'Earlier status', log: true },
+      ],
+      [
+        {
+          reject: {
+            message: 'file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 3',
+            kind: 'not-utf8',
+          },
+        },
         { status: NOT_TEXT, log: true },
       ],
       [
-        { reject: 'read failed: file is larger than the 3 MiB limit' },
+        { reject: { message: 'read failed: file is larger than the 3 MiB limit', kind: 'too-large' } },
         { status: `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`, log: true },
       ],
-      [{ reject: 'read failed: Permission denied' }, { status: 'Could not read file', log: true }],
+      [
+        { reject: { message: 'read failed: Permission denied', kind: 'unreadable' } },
+        { status: 'Could not read file', log: true },
+      ],
+      [{ reject: { message: 'read failed: anything', kind: null } }, { status: 'Earlier status', log: true }],
       // Valid UTF-8 yet binary: a NUL never occurs in a vault.
       [
         { resolve: { loaded: true, text: 'PK\u0003\u0004\u0000\u0000', filename: 'notes.zip' } },
@@ -303,7 +319,9 @@ describe('shell host', () => {
         { value: 'typed before', status: expected.status, cls: 'app-status app-status-err', seen: [] },
         label,
       );
-      const log = expected.log ? [{ type: 'error', text: `DOVRO: pickFile failed: ${answer.reject}` }] : [];
+      const log = expected.log
+        ? [{ type: 'error', text: `DOVRO: pickFile failed: ${answer.reject.message}` }]
+        : [];
       assert.deepEqual(p.dovroLogs(), log, label);
       await p.page.close();
     }

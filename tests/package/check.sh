@@ -56,6 +56,8 @@ expect=(
   ./usr/share/doc/dovro/FORMAT.md
   ./usr/bin/dovro-cli
   ./usr/share/man/man1/dovro-cli.1.gz
+  ./usr/share/dovro/dovro.html
+  ./usr/share/dovro/dovro.html.sha256
 )
 for size in 16 24 32 48 64 128 256 512; do
   expect+=("./usr/share/icons/hicolor/${size}x${size}/apps/app.halvane.dovro.png")
@@ -115,6 +117,8 @@ for size in 16 24 32 48 64 128 256 512; do
   kind=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/app.halvane.dovro.png")
   [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] || fail "icon $size: $kind"
 done
+(cd "$root/usr/share/dovro" && sha256sum --quiet --check dovro.html.sha256) ||
+  fail "the installed dovro.html does not match its sum"
 for page in dovro dovro-cli; do
   warnings=$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "man page $page: $warnings"

@@ -4,12 +4,19 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium } from '../../tools/page/chromium.mjs';
 import { serveStatic } from '../../tools/page/serve.mjs';
 import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// DOVRO_PAGE_SINGLE_FILE=1 runs the suite against dovro.html opened from disk; the cases that
+// need the page served as separate files (routes, other servers) are skipped then.
+export const SINGLE_FILE = process.env.DOVRO_PAGE_SINGLE_FILE === '1';
+export const servedOnly = SINGLE_FILE ? 'needs the page served as separate files' : false;
+// A stand-in shell host: the single file only ever runs in a plain browser.
+export const shellOnly = SINGLE_FILE ? 'needs the shell host' : false;
 
 // Chromium says this about any meta policy that carries frame-ancestors; the header copy of the
 // policy is where that directive takes effect.
@@ -21,6 +28,7 @@ export async function startHarness() {
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const server = await serveStatic(pageDir);
+  const pageUrl = SINGLE_FILE ? pathToFileURL(path.join(pageDir, 'dovro.html')).href : server.url;
   const browser = await launchChromium();
   const contexts = new Set();
   const closers = [];
@@ -31,7 +39,7 @@ export async function startHarness() {
    * `url` loads another server's copy of the page.
    * `page.problems` collects page errors and unexpected console errors.
    */
-  async function openPage({ ready = true, clipboard = false, setup, viewport, url = server.url } = {}) {
+  async function openPage({ ready = true, clipboard = false, setup, viewport, url = pageUrl } = {}) {
     const context = await browser.newContext({
       acceptDownloads: true,
       viewport: viewport ?? { width: 1100, height: 820 },
@@ -40,9 +48,9 @@ export async function startHarness() {
     // Playwright's own 30 s would fail a test on a busy machine; only a hang should.
     context.setDefaultTimeout(HANG_GUARD_MS);
     if (clipboard) {
-      await context.grantPermissions(['clipboard-read', 'clipboard-write'], {
-        origin: server.url.replace(/\/$/, ''),
-      });
+      // A page from disk has no origin to name: the grant then covers the context.
+      const where = SINGLE_FILE ? {} : { origin: server.url.replace(/\/$/, '') };
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], where);
     }
     const page = await context.newPage();
     page.problems = [];
@@ -74,7 +82,7 @@ export async function startHarness() {
     return extra.url;
   }
 
-  return { url: server.url, pageDir, openPage, serveWith, close };
+  return { url: pageUrl, pageDir, openPage, serveWith, close };
 }
 
 /** Records every text a status element shows, and whether a submit was disabled meanwhile. */

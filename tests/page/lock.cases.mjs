@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { recordStatuses, statusLog } from './harness.mjs';
+import { recordStatuses, shellOnly, statusLog } from './harness.mjs';
 
 const WEAK_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
 const RED = 'rgb(220, 38, 38)';
@@ -222,7 +222,8 @@ export function registerLockTests(suite) {
       });
     });
 
-    test('saves the shell confirms are named on the status line; a cancel says nothing new', async () => {
+    test('saves the shell confirms are named on the status line; a cancel says nothing new', async (t) => {
+      if (shellOnly) return t.skip(shellOnly);
       // The native save dialog cannot be driven here: a stand-in shell answers each save as the
       // queue says (the window suite saves through the real dialog).
       const page = await suite.harness.openPage({

@@ -5,6 +5,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import identity from '../../ui/identity.json' with { type: 'json' };
+import { servedOnly } from './harness.mjs';
 
 const WEAK_TITLE = 'Phrase is too weak. Use 4+ random words or the generator button.';
 
@@ -83,7 +84,8 @@ async function snapshotStart(page) {
 
 export function registerStartupTests(suite) {
   describe('start-up', () => {
-    test('without the scripts the markup alone gives the complete starting state', async () => {
+    test('without the scripts the markup alone gives the complete starting state', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
       const page = await suite.harness.openPage({
         ready: false,
         setup: (p) => p.route(/\.js$/, (route) => route.abort()),
@@ -183,7 +185,8 @@ export function registerStartupTests(suite) {
       },
     ];
     for (const failure of failures) {
-      test(`start-up failure leaves both forms disabled: ${failure.name}`, async () => {
+      test(`start-up failure leaves both forms disabled: ${failure.name}`, async (t) => {
+        if (servedOnly) return t.skip(servedOnly);
         const page = await suite.harness.openPage({
           ready: false,
           setup: (p) =>
@@ -263,7 +266,8 @@ export function registerStartupTests(suite) {
       assert.ok(box.y + box.height <= 460, 'footer inside the window');
     });
 
-    test('under the served policy (style nonce, no inline styles) the looks still apply', async () => {
+    test('under the served policy (style nonce, no inline styles) the looks still apply', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
       const { harness } = suite;
       const policy = JSON.parse(await readFile(path.resolve('ui/policy.json'), 'utf8'));
       const header = policy.directives

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import sodium from 'libsodium-wrappers-sumo';
+import { servedOnly } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -171,7 +172,8 @@ export function registerWorkerTests(suite) {
       });
     });
 
-    test('seal and open work under a served policy without blob: or data: scripts', async () => {
+    test('seal and open work under a served policy without blob: or data: scripts', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
       const url = await suite.harness.serveWith({
         'Content-Security-Policy': await policyWithoutBlobOrData(),
       });
@@ -280,7 +282,8 @@ export function registerWorkerTests(suite) {
       ['a worker that dies as it starts', { '/worker.js': "throw new Error('worker broke');" }],
     ];
     for (const [name, files] of broken) {
-      test(`a failing worker is a failure on the status line and releases the form: ${name}`, async () => {
+      test(`a failing worker is a failure on the status line and releases the form: ${name}`, async (t) => {
+        if (servedOnly) return t.skip(servedOnly);
         const url = await suite.harness.serveWith({}, files);
         const page = await suite.harness.openPage({ url });
         await page.fill('#vault-encrypt-message', 'still here');

@@ -11,7 +11,7 @@ import { commandOutcome, startCommand } from './pending-command.mjs';
 
 const app = launchForFile({ folder: 'dovro-window-' });
 const dialog = (title) => findDialog(app.x, title);
-const start = (name, args) => startCommand(app.session, name, args);
+const start = (name, args, via) => startCommand(app.session, name, args, via);
 const outcome = () => commandOutcome(app.session);
 
 // Calls a command from the page and reports how its promise settled.
@@ -30,7 +30,12 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
     return { invoke: typeof b.invoke, frozen: Object.isFrozen(b),
              members: Object.getOwnPropertyNames(b), replaced: (() => {
                try { window.__DOVRO__ = null; } catch (e) {} return window.__DOVRO__ === b; })() };`);
-  assert.deepEqual(seen, { invoke: 'function', frozen: true, members: ['invoke'], replaced: true });
+  assert.deepEqual(seen, {
+    invoke: 'function',
+    frozen: true,
+    members: ['invoke', 'invokeDetailed'],
+    replaced: true,
+  });
 });
 
 // A script in the page that plants accessors on Object.prototype (for the key's header, or for the
@@ -137,4 +142,26 @@ test('pick_vault_file returns the text of the file chosen in the real open dialo
   await dialog('Open a vault');
   app.x('xdotool', 'key', 'Escape');
   assert.deepEqual(await outcome(), { value: { loaded: false, text: null, filename: null } });
+});
+
+test('a failed pick names its kind beside the unchanged text, for the page to act on', async () => {
+  const binary = path.join(app.dir, 'photo.vault.json');
+  fs.writeFileSync(binary, Buffer.from([0x7b, 0xff, 0xfe, 0x7d]));
+  // Sparse: refused on its size before a byte of it is read.
+  const huge = path.join(app.dir, 'huge.vault.json');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 64 * 1024 * 1024);
+  for (const [file, message, kind] of [
+    [binary, /^file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 1$/, 'not-utf8'],
+    [huge, /^read failed: file is larger than the \d+ [KM]iB limit$/, 'too-large'],
+  ]) {
+    // The plain call keeps rejecting with the text alone.
+    await start('pick_vault_file');
+    await chooseInOpenDialog(app.x, file);
+    const plain = await outcome();
+    assert.match(plain.error, message, file);
+    await start('pick_vault_file', undefined, 'invokeDetailed');
+    await chooseInOpenDialog(app.x, file);
+    assert.deepEqual(await outcome(), { error: { message: plain.error, kind } }, file);
+  }
 });

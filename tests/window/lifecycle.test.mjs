@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { quietEnv, startXvfb, stopAll } from './webdriver.mjs';
+import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 import { pressInMainWindow, xTools } from './desktop.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -37,7 +38,7 @@ async function pressAndWait(keys) {
     await pressInMainWindow(x, keys);
     return await Promise.race([
       ended,
-      new Promise((_, reject) => setTimeout(() => reject(new Error('app did not end')), 15000)),
+      new Promise((_, reject) => setTimeout(() => reject(new Error('app did not end')), HANG_GUARD_MS)),
     ]);
   } finally {
     if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');

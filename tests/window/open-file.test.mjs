@@ -12,10 +12,14 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-open-file-'));
 after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
 const VAULT_TEXT = '{\n  "schema": "VASKEL-VAULT-V2",\n  "note": "from the file manager ✓"\n}';
-const NOT_TEXT = 'is not a text file, so it cannot be a vault.';
+const NOT_TEXT =
+  'is not a text file, so it cannot be a vault. Choose the .vault.json file or the recovery sheet .txt file.';
 const ERR = 'app-status app-status-err';
 
-// Each case starts the app with one argument; `file` is written first unless it is absent.
+const FOLDER = Symbol('folder');
+
+// Each case starts the app with one argument, written first as `bytes` (a folder for FOLDER) unless
+// it is absent.
 const CASES = [
   {
     name: 'a vault file named on the command line is loaded into the Open panel',
@@ -30,8 +34,14 @@ const CASES = [
     shows: { text: '', status: `bad.vault.json ${NOT_TEXT}`, kind: ERR },
   },
   {
-    name: 'a missing file or a folder cannot be read, and the app says so instead of failing',
+    name: 'a missing file cannot be read, and the app says so instead of failing',
     arg: 'missing.vault.json',
+    shows: { text: '', status: 'Could not read file', kind: ERR },
+  },
+  {
+    name: 'a folder is not read as a file',
+    arg: 'folder.vault.json',
+    bytes: FOLDER,
     shows: { text: '', status: 'Could not read file', kind: ERR },
   },
 ];
@@ -51,7 +61,8 @@ const panel = (session) =>
 for (const { name, arg, bytes, shows } of CASES) {
   test(name, async () => {
     const file = path.join(dir, arg);
-    if (bytes !== undefined) fs.writeFileSync(file, bytes);
+    if (bytes === FOLDER) fs.mkdirSync(file);
+    else if (bytes !== undefined) fs.writeFileSync(file, bytes);
     let session;
     try {
       ({ session } = await openApp({ args: [file] }));

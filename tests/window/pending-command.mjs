@@ -2,14 +2,19 @@
 // the dialog with X input, and only then collects how it settled.
 import { waitFor } from './webdriver.mjs';
 
-/** Calls a native command from the page without waiting; its outcome lands in window.__outcome. */
-export async function startCommand(session, name, args) {
+/**
+ * Calls a native command from the page without waiting; its outcome lands in window.__outcome.
+ * `via`: the bridge function to call ("invoke", or "invokeDetailed" for failures with their kind).
+ */
+export async function startCommand(session, name, args, via = 'invoke') {
   await session.execute(
     `window.__outcome = undefined;
-     window.__DOVRO__.invoke(arguments[0], arguments[1]).then(
-       (value) => { window.__outcome = { value }; }, (error) => { window.__outcome = { error }; });`,
+     window.__DOVRO__[arguments[2]](arguments[0], arguments[1]).then(
+       (value) => { window.__outcome = { value }; },
+       (error) => { window.__outcome = { error: typeof error === 'string' ? error : { ...error } }; });`,
     name,
     args,
+    via,
   );
 }
 

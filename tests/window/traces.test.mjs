@@ -75,6 +75,9 @@ test('a save and a pick leave only the saved file under the home folder, also af
     await session.end().catch(() => {});
   }
   assert.deepEqual(filesUnder(home), [RECENT, path.join('Downloads', 'box.vault.json')].sort());
-  assert.ok(fs.readFileSync(path.join(home, RECENT)).equals(Buffer.from(OTHERS_RECENT)));
+  assert.equal(
+    fs.readFileSync(path.join(home, RECENT), 'latin1'),
+    Buffer.from(OTHERS_RECENT).toString('latin1'),
+  );
   assert.equal(fs.statSync(path.join(home, RECENT)).mtimeMs, recentBefore);
 });

@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 
 import identity from '../../ui/identity.json' with { type: 'json' };
 import { LOCK_PRESETS } from '../../ui/engine/constants.js';
+import { SINGLE_FILE_NAME, SUM_FILE_NAME, buildSingleFile, sumLine } from './single-file.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const outDir = path.resolve(process.argv[2] ?? path.join(root, 'build/page'));
@@ -40,24 +41,30 @@ async function keep(name, content) {
   if (old === null || !old.equals(bytes)) await writeFile(file, bytes);
 }
 
-async function bundle(name, options) {
+async function compile(name, options) {
   const result = await build({ ...common, ...options, outfile: path.join(outDir, name) });
-  await keep(name, result.outputFiles[0].contents);
+  return result.outputFiles[0].text;
 }
 
-await bundle('chat.js', {
+async function bundle(name, options) {
+  const text = await compile(name, options);
+  await keep(name, text);
+  return text;
+}
+
+const chat = await bundle('chat.js', {
   entryPoints: [path.join(root, 'ui/vault/main.js')],
   define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
 });
 
-await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
+const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
 
 // The crypto worker: a classic worker script (it loads sodium.js with importScripts), served from
 // the page's own origin so the policy needs no blob: or data: script source for it.
 await bundle('worker.js', { entryPoints: [path.join(root, 'ui/worker/entry.js')] });
 
 // libsodium's own loader probes for Node modules it never needs in the page.
-await bundle('sodium.js', {
+const sodium = await bundle('sodium.js', {
   stdin: {
     contents: "export { default } from 'libsodium-wrappers-sumo';",
     resolveDir: root,
@@ -88,5 +95,22 @@ for (const [marker, text] of Object.entries(fills)) {
   html = html.replaceAll(marker, text);
 }
 await keep('index.html', html);
-await keep('styles.css', await readFile(path.join(root, 'ui/styles.css')));
+const styles = await readFile(path.join(root, 'ui/styles.css'), 'utf8');
+await keep('styles.css', styles);
+
+// The single file carries the worker's code without the library, which it already holds.
+const worker = await compile('inline-worker.js', {
+  entryPoints: [path.join(root, 'ui/worker/inline-entry.js')],
+});
+const single = buildSingleFile({
+  html,
+  styles,
+  scripts: { app, sodium, chat },
+  worker,
+  styleNonceMarker: policy.styleNonceMarker,
+});
+const sum = sumLine(single);
+await keep(SINGLE_FILE_NAME, single);
+await keep(SUM_FILE_NAME, sum);
 console.log(`page built into ${path.relative(process.cwd(), outDir) || '.'}`);
+console.log(`${SINGLE_FILE_NAME}: ${Buffer.byteLength(single)} bytes, SHA-256 ${sum.split(' ')[0]}`);

@@ -140,7 +140,7 @@ export function installFilePickerHook(host, bridge) {
           reportFileLoaded(picked.filename || 'file');
         },
         (err) => {
-          console.error('DOVRO: pickFile failed:', err);
+          console.error('DOVRO: pickFile failed:', err?.message ?? err);
           const message = pickFailureMessage(err);
           if (message) setStatus(OPEN_STATUS_ID, message, 'err');
         },

@@ -34,6 +34,14 @@ function invoke(name, args) {
   });
 }
 
+// A failed command rejects with { message, kind }: the kind the native side names for the
+// failure (null when none), so the page never reads meaning out of the wording.
+function invokeDetailed(name) {
+  return new Promise((resolve) => {
+    resolve(window.__DOVRO__.invokeDetailed(name));
+  });
+}
+
 function post(handler, message) {
   return new Promise((resolve) => {
     window.webkit.messageHandlers[handler].postMessage(message);
@@ -98,7 +106,7 @@ export function createBridge(host, heldWriteText) {
 
     pickFile() {
       if (host !== SHELL) return Promise.resolve(null);
-      return invoke('pick_vault_file').then((result) =>
+      return invokeDetailed('pick_vault_file').then((result) =>
         result && result.loaded === true ? { text: result.text, filename: result.filename } : null,
       );
     },

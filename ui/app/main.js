@@ -12,6 +12,8 @@ import {
   installFilePickerHook,
   makeDownloadHandler,
 } from './hooks.js';
+import { installCopyFallback } from './copy-box.js';
+import { installInlineWorker, isSingleFilePage } from './single-file.js';
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
 import { wireVaultKeeping } from './keeping.js';
@@ -29,6 +31,13 @@ installClickHook(makeDownloadHandler({ host: HOST, bridge, blobs }));
 
 const clipboard = navigator.clipboard;
 if (HOST !== BROWSER && clipboard) heldWriteText = installClipboardOverride(clipboard, bridge);
+
+// The page opened from disk as one file: its worker comes from its own text, and a refused copy
+// leaves the text selected for the user to copy by hand.
+if (HOST === BROWSER && isSingleFilePage()) {
+  installInlineWorker((blob) => URL.createObjectURL(blob));
+  installCopyFallback();
+}
 
 installContextMenuHook();
 // Listening from the start: a seal can only come later, once the crypto library is ready.

@@ -1,6 +1,7 @@
 // The three text forms a vault leaves the engine in (file, single line, recovery sheet), the
 // envelope ID and suggested file names, and the reader that takes any of the forms back.
 import { SITE_HOST } from './config.js';
+import SHEET from './sheet.json' with { type: 'json' };
 import {
   SCHEMA_V1,
   SHEET_BEGIN,
@@ -42,9 +43,10 @@ export function sheetFileName(date = new Date()) {
   return `vault-${date.toISOString().slice(0, 10)}.vault.json`;
 }
 
-const OUTER_RULER = '='.repeat(54);
-const INNER_RULER = '-'.repeat(54);
 const PIECE = 64;
+const VERSION_TAG = /^\[(v[12])\]/;
+const WHOLE_LINE = /^\{(pieces:[a-z_.]+|file_form)\}$/;
+const PLACEHOLDER = /\{([a-z_.]+)\}/g;
 
 function pieces(text) {
   const lines = [];
@@ -53,120 +55,41 @@ function pieces(text) {
   return lines;
 }
 
-function heading(title) {
-  return [INNER_RULER, title, INNER_RULER, ''];
+function memberAt(record, path) {
+  return path.split('.').reduce((value, name) => member(value, name), record);
 }
 
-/** The printable recovery sheet: how to open the vault later, with the whole record inside. */
+/**
+ * The printable recovery sheet: how to open the vault later, with the whole record inside. Its
+ * lines are in sheet.json, which the native library builds its sheets from too.
+ */
 export function buildRecoverySheet(record, fileName, envelopeId) {
-  const kdf = member(record, 'kdf');
-  const isV1 = member(record, 'schema') === SCHEMA_V1;
-  const mode = member(record, 'mode') === 'share' ? 'share with someone' : 'just for yourself';
-  const mib = Math.round(member(kdf, 'memlimit') / 1048576);
-  const lines = [
-    OUTER_RULER,
-    'VASKEL VAULT  RECOVERY SHEET',
-    OUTER_RULER,
-    '',
-    `Locked at: ${member(record, 'created_at')}`,
-    `Made on:   ${SITE_HOST}/chat`,
-    '',
-    ...heading('TO OPEN THIS LATER, YOU NEED TWO THINGS:'),
-    '  1. THE LOCKED BOX FILE',
-    `     File name:  ${fileName}`,
-    '     Save this file. Email it to yourself. Put it on a USB drive.',
-    '     The file is in your downloads folder.',
-    '',
-    '  2. YOUR SECRET PHRASE',
-    '     This is the phrase you typed.',
-    '     We do not know it. We do not store it.',
-    '     If you forget it, the box CANNOT be opened. There is no recovery.',
-    '',
-    INNER_RULER,
-    'EVERYTHING BELOW IS ALREADY INSIDE THE BOX.',
-    'You do NOT need to save it separately.',
-    'It is here only for your records.',
-    INNER_RULER,
-    '',
-    '  Box name (envelope ID):',
-    `      ${envelopeId}`,
-    '',
-    `  Box style:         ${member(record, 'schema')}`,
-    `  Made by version:   ${member(record, 'version')}`,
-    `  Mode:              ${mode}`,
-    '',
-    '  Lock recipe:',
-  ];
-  if (isV1) {
-    const aead = member(record, 'aead');
-    lines.push(`      Encryption:    ${member(aead, 'algorithm')} (24-byte nonce, 16-byte tag)`);
-  } else {
-    const wrap = member(record, 'wrap');
-    const content = member(record, 'content');
-    lines.push(
-      `      Wrap (vault key): ${member(wrap, 'algorithm')} (24-byte nonce, 16-byte tag)`,
-      `      Content:          ${member(content, 'algorithm')} (24-byte nonce, 16-byte tag)`,
-    );
+  const version = member(record, 'schema') === SCHEMA_V1 ? 'v1' : 'v2';
+  const values = {
+    site_host: SITE_HOST,
+    file_name: fileName,
+    envelope_id: envelopeId,
+    mode_words: member(record, 'mode') === 'share' ? 'share with someone' : 'just for yourself',
+    memory_mib: Math.round(memberAt(record, 'kdf.memlimit') / 1048576),
+    sheet_begin: SHEET_BEGIN,
+    sheet_end: SHEET_END,
+  };
+  const lines = [];
+  for (const entry of SHEET.lines) {
+    const tag = VERSION_TAG.exec(entry);
+    if (tag && tag[1] !== version) continue;
+    const line = tag ? entry.slice(tag[0].length) : entry;
+    const whole = WHOLE_LINE.exec(line);
+    if (whole && whole[1] === 'file_form') lines.push(...fileForm(record).split('\n'));
+    else if (whole) lines.push(...pieces(memberAt(record, whole[1].slice('pieces:'.length))));
+    else {
+      lines.push(
+        line.replace(PLACEHOLDER, (_, name) =>
+          Object.hasOwn(values, name) ? String(values[name]) : `${memberAt(record, name)}`,
+        ),
+      );
+    }
   }
-  lines.push(
-    `      Phrase mix:    ${member(kdf, 'algorithm')} (work units ${member(kdf, 'opslimit')}, memory ${mib} MiB)`,
-    '',
-    '  Your scramble code (salt, base64url):',
-    `      ${member(kdf, 'salt')}`,
-    '',
-  );
-  if (isV1) {
-    const aead = member(record, 'aead');
-    lines.push(
-      '  Your secret number (nonce, base64url):',
-      `      ${member(aead, 'nonce')}`,
-      '',
-      '  Encrypted message (ciphertext, base64url):',
-      ...pieces(member(aead, 'ciphertext')),
-    );
-  } else {
-    const wrap = member(record, 'wrap');
-    const content = member(record, 'content');
-    lines.push(
-      '  Wrap nonce (base64url):',
-      `      ${member(wrap, 'nonce')}`,
-      '',
-      '  Wrapped vault key (base64url):',
-      ...pieces(member(wrap, 'wrapped_key')),
-      '',
-      '  Content nonce (base64url):',
-      `      ${member(content, 'nonce')}`,
-      '',
-      '  Encrypted message (ciphertext, base64url):',
-      ...pieces(member(content, 'ciphertext')),
-    );
-  }
-  lines.push(
-    '',
-    ...heading('HOW TO OPEN THIS BOX AGAIN:'),
-    `  1. Go to:    https://${SITE_HOST}/chat`,
-    '  2. Drop EITHER the .vault.json file OR this recovery sheet onto',
-    '     the page. (This sheet contains the full box at the bottom.)',
-    '  3. Type your secret phrase.',
-    '  4. Click "Open it!"',
-    '',
-    ...heading('THE LOCKED BOX (machine-readable copy)'),
-    'If you lost the .vault.json file, you can paste this entire recovery',
-    'sheet into the Open box on the page. The page will find the box',
-    'content between the markers below automatically.',
-    '',
-    SHEET_BEGIN,
-    ...fileForm(record).split('\n'),
-    SHEET_END,
-    '',
-    ...heading('HOW TO VERIFY THIS PAGE IS HONEST:'),
-    `  1. Go to:    https://${SITE_HOST}/verify`,
-    '  2. Compare the SHA-256 of /chat/chat.js and /chat/sodium.js',
-    '     against the signed integrity record.',
-    '  3. If they match, the JavaScript is the published, signed version.',
-    '',
-    OUTER_RULER,
-  );
   return lines.join('\n') + '\n';
 }
 

@@ -10,11 +10,6 @@ const LIMIT = `${MAX_INPUT_BYTES / 1048576} MiB`;
 const WHAT_TO_CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
 const WHAT_TO_PASTE = 'Paste only the vault text, the .vault.json file or the recovery sheet.';
 
-/** The exact failure the native pick reports for a file over the limit. */
-export const NATIVE_TOO_LARGE = `read failed: file is larger than the ${LIMIT} limit`;
-const NATIVE_NOT_UTF8 = 'file is not valid UTF-8: ';
-const NATIVE_READ_FAILED = 'read failed: ';
-
 export const COULD_NOT_READ = 'Could not read file';
 
 /**
@@ -93,13 +88,18 @@ export function readVaultFile(file) {
 }
 
 /**
- * The status for a failed native pick, or null for failures that are only logged (a dialog that
- * could not be shown, a location that is not a local file).
+ * The status for a failed native pick, by the kind the native side names, or null for failures
+ * that are only logged (a dialog that could not be shown, a location that is not a local file).
  */
 export function pickFailureMessage(failure) {
-  const text = String(failure);
-  if (text === NATIVE_TOO_LARGE) return tooLargeMessage('The chosen file');
-  if (text.startsWith(NATIVE_NOT_UTF8)) return notTextMessage('The chosen file');
-  if (text.startsWith(NATIVE_READ_FAILED)) return COULD_NOT_READ;
-  return null;
+  switch (failure?.kind) {
+    case 'too-large':
+      return tooLargeMessage('The chosen file');
+    case 'not-utf8':
+      return notTextMessage('The chosen file');
+    case 'unreadable':
+      return COULD_NOT_READ;
+    default:
+      return null;
+  }
 }

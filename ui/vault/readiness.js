@@ -3,6 +3,7 @@
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
+import { missingCapability, missingCapabilityMessage } from './capabilities.js';
 import { byId } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
 import { wireModeChooser } from './mode.js';
@@ -49,6 +50,11 @@ function becomeReady() {
 
 export function init() {
   mark('scripts-run');
+  const missing = missingCapability();
+  if (missing) {
+    setStatus(LOAD_BADGE_ID, missingCapabilityMessage(missing), 'err');
+    return;
+  }
   const ready = libraryReady();
   if (!ready) {
     setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');

@@ -6,6 +6,7 @@
 // also grows its memory to what the derivation will use. A worker that cannot start or dies
 // becomes an ordinary failure with a message, so the panel's usual failure path shows it and
 // releases its submit.
+import { afterPaint } from '../common/after-paint.js';
 import { markStep } from './marks.js';
 import { startWorker } from './source.js';
 import { validMemlimit } from './warm-memory.js';
@@ -83,18 +84,10 @@ function takeWorker() {
 
 /**
  * Starts the next operation's worker once the page has painted what it is showing now: its
- * start-up would compete with that for the processor. It waits for the next frame, or a moment
- * in a hidden window, where frames do not come.
+ * start-up would compete with that for the processor.
  */
 export function prepareWorkerSoon() {
-  let started = false;
-  const start = () => {
-    if (started) return;
-    started = true;
-    prepareWorker();
-  };
-  requestAnimationFrame(() => setTimeout(start, 0));
-  setTimeout(start, 250);
+  afterPaint().then(prepareWorker);
 }
 
 function markWorkerTimes(slot, times) {

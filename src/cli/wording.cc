@@ -1,0 +1,48 @@
+#include "cli/wording.h"
+
+#include <string_view>
+
+namespace dovro::cli {
+namespace {
+
+constexpr std::string_view kForms = "a vault file, a recovery sheet or a single-line vault text";
+
+// A vault member's path as a person names it.
+std::string_view MemberWords(std::string_view path) {
+  if (path == "kdf.salt") return "salt";
+  if (path == "wrap.nonce") return "wrap nonce";
+  if (path == "wrap.wrapped_key") return "wrapped key";
+  if (path == "content.nonce") return "content nonce";
+  if (path == "aead.nonce") return "nonce";
+  if (path.ends_with(".ciphertext")) return "ciphertext";
+  return path;
+}
+
+}  // namespace
+
+std::string WordedInputFailure(const Error& error) {
+  switch (error.kind) {
+    case ErrorKind::kEmpty:
+      return "the input is empty: expected " + std::string(kForms);
+    case ErrorKind::kNotAVault:
+      return "the input is not a vault: expected " + std::string(kForms);
+    default:
+      return error.message;
+  }
+}
+
+std::string WordedOpeningFailure(const Error& error) {
+  if (error.kind == ErrorKind::kBadEncoding && !error.subject.empty()) {
+    return "the vault is damaged: its " + std::string(MemberWords(error.subject)) + " (" +
+           error.subject + ") is not valid base64url";
+  }
+  if (error.kind == ErrorKind::kEmpty) return "the phrase is empty";
+  return error.message;
+}
+
+bool NotOpened(const Error& error) {
+  return error.kind == ErrorKind::kWrongPhrase || error.kind == ErrorKind::kTampered ||
+         error.kind == ErrorKind::kNotUtf8;
+}
+
+}  // namespace dovro::cli

@@ -1,0 +1,69 @@
+// dovro.html as a file: everything it needs is inside it, its policy admits exactly its own
+// inline scripts and styles, and the sum written beside it is the file's. A browser's request log
+// does not show file:// subresources everywhere, so "no other file" is proven here by reading it.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { readFile, rm } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+import { buildPage } from './harness.mjs';
+
+let page;
+let html;
+before(async () => {
+  page = await buildPage();
+  html = await readFile(page.file, 'utf8');
+});
+after(() => rm(page.dir, { recursive: true, force: true }));
+
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+function policyOf(doc) {
+  const content = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(doc)[1];
+  return new Map(
+    content.split(';').map((directive) => {
+      const [name, ...sources] = directive.trim().split(/\s+/);
+      return [name, sources];
+    }),
+  );
+}
+
+test('the sum file holds the SHA-256 of dovro.html in the form sha256sum --check reads', async () => {
+  const bytes = await readFile(page.file);
+  const line = await readFile(`${page.file}.sha256`, 'utf8');
+  assert.equal(line, `${createHash('sha256').update(bytes).digest('hex')}  dovro.html\n`);
+});
+
+test('nothing in the file points outside it', () => {
+  // Every element's attributes: no address of any kind, and no inline event handler.
+  for (const tag of html
+    .replace(/<(script|style)\b[^>]*>[\s\S]*?<\/\1>/g, '<$1>')
+    .matchAll(/<[a-z][^>]*>/gi)) {
+    assert.doesNotMatch(tag[0], /\s(src|href|action|formaction|srcset|poster|data|manifest)=/i, tag[0]);
+    assert.doesNotMatch(tag[0], /\son[a-z]+=/i, tag[0]);
+  }
+  const styles = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map((m) => m[1]).join('\n');
+  assert.doesNotMatch(styles, /url\(|@import/);
+  assert.doesNotMatch(html, /<link\b|<iframe\b|<object\b|<embed\b|<base\b/i);
+});
+
+test('the policy admits exactly the inline scripts and styles by hash, and nothing from outside', () => {
+  const policy = policyOf(html);
+  const scripts = [...html.matchAll(/<script( [^>]*)?>([\s\S]*?)<\/script>/g)];
+  const run = scripts.filter((m) => !/type="text\/plain"/.test(m[1] ?? '')).map((m) => hash(m[2]));
+  const styles = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map((m) => hash(m[1]));
+  assert.equal(run.length, 3);
+  assert.equal(scripts.length, 4, 'the three page scripts and the worker source');
+  assert.deepEqual(
+    [...policy.keys()],
+    ['default-src', 'script-src', 'worker-src', 'style-src', 'connect-src', 'form-action', 'base-uri'],
+  );
+  assert.deepEqual(policy.get('default-src'), ["'none'"]);
+  assert.deepEqual(policy.get('script-src').sort(), [...run, "'wasm-unsafe-eval'"].sort());
+  assert.deepEqual(policy.get('worker-src'), ['blob:']);
+  assert.deepEqual(policy.get('style-src').sort(), styles.sort());
+  assert.deepEqual(policy.get('connect-src'), ["'none'"]);
+  assert.deepEqual(policy.get('form-action'), ["'none'"]);
+  assert.deepEqual(policy.get('base-uri'), ["'none'"]);
+  // The policy must be in force before the first script or style.
+  assert.ok(html.indexOf('Content-Security-Policy') < html.search(/<script|<style/));
+});

@@ -1,0 +1,79 @@
+// The page as one self-contained file, dovro.html, for people without the app: the same document,
+// styles and scripts as the app's page, every one of them inlined, so opening the file from disk
+// makes no request at all. Its policy travels in the document: scripts and styles admitted only by
+// hash, the crypto worker only from a blob: of text the document already carries.
+import { createHash } from 'node:crypto';
+
+export const SINGLE_FILE_NAME = 'dovro.html';
+export const SUM_FILE_NAME = `${SINGLE_FILE_NAME}.sha256`;
+
+// Element ids the host bridge looks for (ui/app/single-file.js).
+const WORKER_SOURCE_ID = 'app-worker-source';
+const CRYPTO_LIBRARY_ID = 'app-crypto-library';
+
+const hashSource = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+/** Inline text must not be able to end its own element early. */
+function checkInlinable(name, text, tag) {
+  if (new RegExp(`</${tag}`, 'i').test(text) || text.includes('<!--')) {
+    throw new Error(`${name} cannot be inlined: it contains </${tag} or <!--`);
+  }
+  return text;
+}
+
+function replaceOnce(html, from, to) {
+  const at = html.indexOf(from);
+  if (at < 0 || html.indexOf(from, at + 1) >= 0) {
+    throw new Error(`the page document must hold exactly one ${from}`);
+  }
+  return html.slice(0, at) + to + html.slice(at + from.length);
+}
+
+/**
+ * @param {{ html: string, styles: string, scripts: { app: string, sodium: string, chat: string },
+ *   worker: string, styleNonceMarker: string }} page the built page: the document as the app
+ *   serves it (meta policy and style nonce marker still in it), the stylesheet, the three scripts
+ *   and the worker's code without the library
+ * @returns {string} the single-file document
+ */
+export function buildSingleFile({ html, styles, scripts, worker, styleNonceMarker }) {
+  const app = checkInlinable('app.js', scripts.app, 'script');
+  const sodium = checkInlinable('sodium.js', scripts.sodium, 'script');
+  const chat = checkInlinable('chat.js', scripts.chat, 'script');
+  const workerCode = checkInlinable('the worker', worker, 'script');
+  checkInlinable('styles.css', styles, 'style');
+
+  let doc = replaceOnce(html, ` nonce="${styleNonceMarker}"`, '');
+  const pageStyle = /<style>([\s\S]*?)<\/style>/.exec(doc);
+  if (!pageStyle) throw new Error('the page document has no <style> element');
+  doc = replaceOnce(doc, '<link rel="stylesheet" href="./styles.css">', `<style>${styles}</style>`);
+  doc = replaceOnce(
+    doc,
+    '<script src="./app.js"></script>',
+    `<script type="text/plain" id="${WORKER_SOURCE_ID}">${workerCode}</script>\n<script>${app}</script>`,
+  );
+  doc = replaceOnce(
+    doc,
+    '<script src="./sodium.js"></script>',
+    `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>`,
+  );
+  doc = replaceOnce(doc, '<script src="./chat.js"></script>', `<script>${chat}</script>`);
+
+  const policy = [
+    "default-src 'none'",
+    `script-src ${[app, sodium, chat].map(hashSource).join(' ')} 'wasm-unsafe-eval'`,
+    'worker-src blob:',
+    `style-src ${[styles, pageStyle[1]].map(hashSource).join(' ')}`,
+    "connect-src 'none'",
+    "form-action 'none'",
+    "base-uri 'none'",
+  ].join('; ');
+  const meta = /<meta http-equiv="Content-Security-Policy" content="[^"]*">/.exec(doc);
+  if (!meta) throw new Error('the page document has no policy <meta> element');
+  return replaceOnce(doc, meta[0], `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
+}
+
+/** The line `sha256sum --check` reads. */
+export function sumLine(content) {
+  return `${createHash('sha256').update(content).digest('hex')}  ${SINGLE_FILE_NAME}\n`;
+}
