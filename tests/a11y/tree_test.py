@@ -184,12 +184,18 @@ class WindowTree(unittest.TestCase):
     def test_3_every_control_of_the_lock_panel_has_a_name_before_and_after_a_seal(self):
         self.assertEqual(self.unnamed_controls("app-panel-lock"), [])
         self.type_into("vault-encrypt-message", "read by a screen reader")
-        self.type_into("vault-encrypt-password", PHRASE)
+        # A generated phrase: the result then shows it in a block of its own, with a control.
+        self.press("vault-pw-generate")
         self.press("vault-lock-preset-quick")
         wait_for(lambda: has_state(self.node("vault-encrypt-submit"), pyatspi.STATE_ENABLED), '"Lock it" enabled')
         self.press("vault-encrypt-submit")
         self.wait_text("vault-encrypt-status", LOCKED)
         self.assertTrue(has_state(self.node("vault-download-btn"), pyatspi.STATE_SHOWING))
+        block = self.node("vault-encrypt-result-phrase")
+        self.assertEqual([block.name, has_state(block, pyatspi.STATE_SHOWING)], ["Your generated phrase", True])
+        self.assertTrue(has_state(self.node("vault-encrypt-result-phrase-hide"), pyatspi.STATE_SHOWING))
+        type(self).phrase = self.text("vault-encrypt-result-phrase-text")
+        self.assertTrue(self.phrase.strip(), "the generated phrase is shown")
         self.assertEqual(self.unnamed_controls("app-panel-lock"), [])
         self.assert_live("vault-encrypt-status")
         self.press("vault-copy-btn")  # for the Open panel
@@ -212,10 +218,12 @@ class WindowTree(unittest.TestCase):
         vault = subprocess.run(["xclip", "-selection", "clipboard", "-o"], check=True, capture_output=True, text=True)
         self.assertTrue(vault.stdout.startswith("ZMT-VAULT-V2."), vault.stdout[:40])
         self.type_into("vault-decrypt-input", vault.stdout)
-        self.type_into("vault-decrypt-password", PHRASE)
+        self.type_into("vault-decrypt-password", self.phrase)
         self.press("vault-decrypt-submit")
         self.wait_text("vault-decrypt-status", "Decrypted successfully")
         self.assertEqual(self.text("vault-decrypt-result-text"), "read by a screen reader")
+        copy = self.node("vault-decrypt-copy-btn")
+        self.assertEqual([copy.name, has_state(copy, pyatspi.STATE_SHOWING)], ["Copy message", True])
         self.assertEqual(self.unnamed_controls("app-panel-open"), [])
         self.assert_live("vault-decrypt-status")
 
