@@ -199,7 +199,7 @@ export function registerWorkerTests(suite) {
       assert.deepEqual(page.problems, []);
     });
 
-    test('the next worker starts and readies its memory before the submit; every operation ends its own worker', async () => {
+    test('the next worker starts and readies its memory as the form is used; every operation ends its own worker', async () => {
       // Every worker the page starts, in order: when it started, the jobs it was given, whether it
       // was ended.
       const page = await suite.harness.openPage({
@@ -236,27 +236,21 @@ export function registerWorkerTests(suite) {
         (t) => document.getElementById('vault-encrypt-status').textContent === t,
         LOCKED,
       );
-      // The seal ran in the worker that was waiting, which is gone; the next one is waiting.
-      await page.waitForFunction(() => window.__workers.length === 2);
-      // Typing the phrase told it the quick preset's memory, before the seal itself.
-      assert.deepEqual(await workers(), [
-        { jobs: ['warm 33554432', 'seal'], ended: true },
-        { jobs: [], ended: false },
-      ]);
+      // The seal ran in the worker that was waiting, which is gone; typing the phrase had told it
+      // the quick preset's memory before the seal itself. With nothing typed since, no other
+      // worker holds memory.
+      assert.deepEqual(await workers(), [{ jobs: ['warm 33554432', 'seal'], ended: true }]);
 
       const text = await page.textContent('#vault-encrypt-result-json');
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', text);
+      await page.waitForFunction(() => window.__workers.length === 2);
       await page.fill('#vault-decrypt-password', PHRASE);
       await page.click('#vault-decrypt-submit');
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'prepared ahead');
-      await page.waitForFunction(() => window.__workers.length === 3);
       // The memory the vault in the box asks for, read as the phrase was typed.
-      assert.deepEqual((await workers()).slice(1), [
-        { jobs: ['warm 33554432', 'open'], ended: true },
-        { jobs: [], ended: false },
-      ]);
+      assert.deepEqual((await workers()).slice(1), [{ jobs: ['warm 33554432', 'open'], ended: true }]);
       // The steps of the latest operation are on the page's timeline, in the order they happened
       // (the worker's by its own clock: allow the two clocks a millisecond).
       const steps = await page.evaluate(() =>

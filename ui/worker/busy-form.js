@@ -77,13 +77,11 @@ export function wireBusySubmit(
       if (submit) submit.disabled = false;
     });
   let working = false;
-  // The first sign that the user means to use the form starts the worker its submit will need.
-  const firstUse = ['input', 'keydown', 'pointerdown', 'dragenter'];
-  const prepare = () => {
-    for (const type of firstUse) form.removeEventListener(type, prepare, true);
-    prepareWorkerSoon();
-  };
-  for (const type of firstUse) form.addEventListener(type, prepare, true);
+  // Using the form (a key, a click, text typed or dropped) starts the worker its next submit will
+  // need, if none is waiting yet; until then, no worker holds memory.
+  for (const type of ['input', 'keydown', 'pointerdown', 'dragenter']) {
+    form.addEventListener(type, prepareWorkerSoon, true);
+  }
   // Once the form says what its derivation will need (a phrase is typed, a cost is known), the
   // worker readies that memory while the user is still typing.
   if (memoryNeeded) {

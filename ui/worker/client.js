@@ -1,9 +1,10 @@
 // The page's side of the crypto worker. Every operation runs in a worker of its own that is ended
 // as soon as the answer arrives, so the derivation's memory (and any key material in it) goes
 // back to the system between operations. To keep starting a worker and loading its crypto
-// library out of the user's wait, the next worker is started ahead of time: when a form is first
-// used, and again after each operation has shown its result; while the user types a phrase, it
-// also grows its memory to what the derivation will use. A worker that cannot start or dies
+// library out of the user's wait, the next worker is started ahead of time, as soon as the user
+// uses a form (every submit needs a phrase typed first); while the user types the phrase, it also
+// grows its memory to what the derivation will use. Between operations, with nothing typed, no
+// worker is kept. A worker that cannot start or dies
 // becomes an ordinary failure with a message, so the panel's usual failure path shows it and
 // releases its submit.
 import { afterPaint } from '../common/after-paint.js';
@@ -51,10 +52,15 @@ function launch() {
 }
 
 let spare = null;
+let running = 0;
+let preparing = false;
 
-/** Starts the next operation's worker now, unless one is already waiting. */
+/**
+ * Starts the next operation's worker now, unless one is already waiting, or an operation is
+ * running (whose derivation a worker's start-up would slow down).
+ */
 function prepareWorker() {
-  if (!spare) spare = launch();
+  if (!spare && running === 0) spare = launch();
 }
 
 /**
@@ -64,7 +70,7 @@ function prepareWorker() {
 export function warmWorker(memlimit) {
   if (!validMemlimit(memlimit)) return;
   prepareWorker();
-  if (spare.early || !spare.worker || spare.warmed >= memlimit) return;
+  if (!spare || spare.early || !spare.worker || spare.warmed >= memlimit) return;
   spare.warmed = memlimit;
   try {
     spare.worker.postMessage({ warm: memlimit });
@@ -87,7 +93,12 @@ function takeWorker() {
  * start-up would compete with that for the processor.
  */
 export function prepareWorkerSoon() {
-  afterPaint().then(prepareWorker);
+  if (spare || preparing) return;
+  preparing = true;
+  afterPaint().then(() => {
+    preparing = false;
+    prepareWorker();
+  });
 }
 
 function markWorkerTimes(slot, times) {
@@ -106,10 +117,12 @@ function markWorkerTimes(slot, times) {
 export function runInWorker(op, options) {
   return new Promise((resolve, reject) => {
     const slot = takeWorker();
+    running += 1;
     let settled = false;
     const settle = (outcome) => {
       if (settled) return;
       settled = true;
+      running -= 1;
       slot.worker?.terminate();
       markStep('answer');
       const answer = outcome.answer;
@@ -121,7 +134,6 @@ export function runInWorker(op, options) {
       } else {
         reject(new Error(outcome.failure));
       }
-      prepareWorkerSoon();
     };
     if (slot.early) {
       settle(slot.early);
