@@ -110,6 +110,7 @@ ErrorKind KindOfText(std::string_view text) {
       {"Unsupported ", ErrorKind::kUnsupported},
       {"invalid base64url input: ", ErrorKind::kBadEncoding},
       {"Paste a vault first", ErrorKind::kEmpty},
+      {"Type the phrase", ErrorKind::kEmpty},
       {"Could not parse vault.", ErrorKind::kNotAVault},
       {"Vault too large", ErrorKind::kTooLarge},
   };
