@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <string_view>
 
 #include "core/asset_server.h"
 #include "core/asset_table_fake.h"
@@ -64,7 +65,11 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
     const AssetResponse response = server.Serve(script);
     ASSERT_EQ(response.status, 200);
     EXPECT_EQ(response.Header("Content-Type"), "text/javascript");
-    EXPECT_EQ(response.Header("Content-Security-Policy"), "");
+    // The worker runs under its own response's policy; the page's scripts under the document's.
+    EXPECT_EQ(response.Header("Content-Security-Policy"),
+              script == std::string_view(kWorkerScriptPath)
+                  ? "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"
+                  : "");
     const std::string source = testing::Sha256Source(response.body);
     EXPECT_EQ(source.size(), 53u);
     hashes += " " + source;
