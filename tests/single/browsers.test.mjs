@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { cli, engine, FAST, scratch } from '../cli/support.mjs';
-import { buildPage, pasteInto, settledStatus, startBrowser, waitForBadge } from './harness.mjs';
+import { buildPage, pasteInto, settledStatus, startBrowser, waitForBadge, waitInPage } from './harness.mjs';
 
 const files = scratch();
 const PHRASE = 'crème brûlée 🍮 at dawn';
@@ -51,9 +51,10 @@ async function openInPage(page, phrase = PHRASE) {
 
 /** Waits for the Open panel to say that the file `name` is in the box. */
 function loadedStatus(page, name) {
-  return page.waitForFunction(
+  return waitInPage(
+    page,
+    `the Open panel to say ${name} is loaded`,
     (text) => document.getElementById('vault-decrypt-status').textContent === text,
-    {},
     `Loaded ${name}. Now type the password.`,
   );
 }
@@ -184,7 +185,7 @@ for (const kind of ['chromium', 'firefox']) {
           await page.click('#vault-recovery-btn');
           const sheet = await browser.downloaded(/^vault-recovery-.*\.txt$/);
           await page.click('#vault-copy-btn');
-          await page.waitForFunction(() => window.__copied.length > 0);
+          await waitInPage(page, 'the copied vault text', () => window.__copied.length > 0);
           const text = await page.evaluate(() => window.__copied.pop());
           assert.equal((await settledStatus(page, LOCK, status.text)).text, 'Copied vault text to clipboard');
 

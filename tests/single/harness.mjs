@@ -118,22 +118,38 @@ export async function startBrowser(kind, url) {
 
 /** Waits until the load badge reads `text` (exactly), and returns its class list. */
 export async function waitForBadge(page, text) {
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    `the load badge to read "${text}"`,
     (text) => document.getElementById('vault-load-status')?.textContent === text,
-    { timeout: HANG_GUARD_MS },
     text,
   );
   return page.$eval('#vault-load-status', (el) => el.className);
 }
 
+/**
+ * Waits until `predicate(...args)`, run in the page, is truthy. Not puppeteer's waitForFunction:
+ * in Firefox ESR 140 its poller builds the predicate with Function(), which the file's own policy
+ * blocks; a plain evaluate is not subject to it. Polls the page until the hang guard.
+ */
+export async function waitInPage(page, what, predicate, ...args) {
+  const deadline = Date.now() + HANG_GUARD_MS;
+  for (;;) {
+    if (await page.evaluate(predicate, ...args)) return;
+    if (Date.now() > deadline) throw new Error(`${what} never came within ${HANG_GUARD_MS} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 /** Waits until the status line `id` shows something other than the working text; returns it. */
 export async function settledStatus(page, id, working) {
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    `status line ${id} to settle`,
     (id, working) => {
       const text = document.getElementById(id)?.textContent ?? '';
       return text !== '' && text !== working;
     },
-    { timeout: HANG_GUARD_MS },
     id,
     working,
   );
