@@ -58,19 +58,29 @@ export { launchChromium as launchBrowser };
  * "none". `cfg.brokenReader`: every file read fails without an error value.
  */
 function installHost(cfg) {
-  const t = (window.__test = { calls: [], posts: [], writes: [], seen: [], answers: cfg.shell || {} });
+  const t = (window.__test = {
+    calls: [],
+    keeping: [],
+    posts: [],
+    writes: [],
+    seen: [],
+    answers: cfg.shell || {},
+  });
+  // What the page tells the shell about unkept vaults goes to a log of its own, apart from the
+  // saves, picks and copies the tests count.
+  const logOf = (name) => (name === 'set_unkept_vault' ? t.keeping : t.calls);
   if (cfg.shell === 'no-invoke') {
     window.__DOVRO__ = {};
   } else if (cfg.shell) {
     window.__DOVRO__ = {
       invoke(name, args) {
-        t.calls.push({ name, args, argc: arguments.length });
+        logOf(name).push({ name, args, argc: arguments.length });
         const answer = t.answers[name] || { resolve: null };
         return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
       },
       // Rejects with { message, kind }: a test's reject is that record.
       invokeDetailed(name, args) {
-        t.calls.push({ name, args, argc: arguments.length });
+        logOf(name).push({ name, args, argc: arguments.length });
         const answer = t.answers[name] || { resolve: null };
         return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
       },

@@ -109,6 +109,12 @@ describe('shell host', () => {
     const p = await open({ shell: { save_vault_file: SAVED } });
     const url = p.page.url();
     const calls = await offerEachSave(p, 'calls');
+    // Every confirmed save tells the shell that the vault is kept.
+    await p.page.waitForFunction((n) => window.__test.keeping.length === n, SAVES.length);
+    assert.deepEqual(
+      await p.test(() => window.__test.keeping.map((c) => c.args)),
+      SAVES.map(() => ({ unkept: false })),
+    );
     SAVES.forEach((s, i) => {
       const { name, args, argc } = calls[i];
       assert.equal(name, 'save_vault_file', s.label);
