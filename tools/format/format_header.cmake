@@ -70,10 +70,7 @@ function(dovro_write_format_header json_path header_path)
   endforeach()
   string(APPEND body "};\n\n}  // namespace dovro::vault\n")
 
-  file(WRITE "${header_path}.tmp" "${body}")
-  # Rewritten only when the values changed, so that nothing rebuilds needlessly.
-  file(COPY_FILE "${header_path}.tmp" "${header_path}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${header_path}.tmp")
+  dovro_write_if_changed("${header_path}" "${body}")
 endfunction()
 
 # Writes the recovery sheet's lines from ui/engine/sheet.json into a C++ header: the page builds
@@ -93,7 +90,12 @@ function(dovro_write_sheet_header json_path header_path)
     string(APPEND body "    \"${line}\",\n")
   endforeach()
   string(APPEND body "};\n\n}  // namespace dovro::vault\n")
-  file(WRITE "${header_path}.tmp" "${body}")
-  file(COPY_FILE "${header_path}.tmp" "${header_path}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${header_path}.tmp")
+  dovro_write_if_changed("${header_path}" "${body}")
+endfunction()
+
+# Writes a generated header only when its text changed, so that nothing rebuilds needlessly.
+function(dovro_write_if_changed path text)
+  file(WRITE "${path}.tmp" "${text}")
+  file(COPY_FILE "${path}.tmp" "${path}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${path}.tmp")
 endfunction()
