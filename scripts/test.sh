@@ -18,7 +18,9 @@ usage: scripts/test.sh [--quick] [--tidy-all] [SUITE...]
                              native unit tests built without sanitizers (build/unit), the page in
                              one browser and the CLI's tests without the fuzzing
   --tidy-all                 tidy checks the whole C++ tree; without it (and unless CI is set in
-                             the environment) only the files changed against the main branch
+                             the environment) only the files changed against the main branch;
+                             beside other suites, tidy runs in the background once their builds
+                             are done (its output: build/logs/tidy.log, shown in its place)
 EOF
 }
 
