@@ -83,32 +83,38 @@ const settled = (what) =>
     what,
   );
 
-// Watches, in the page, where the drag is and when it has ended there: the position of the last
-// dragover, and whether a drop or a dragleave came after the drag reached its last spot. They
-// listen in the capture phase, ahead of the page's own handlers, which run in the same dispatch.
-const watchDrag = () =>
-  app.session.execute(`
-    if (!window.__dragSeen) {
-      window.__dragSeen = { x: -1, y: -1, ended: false };
-      addEventListener('dragover', (e) => Object.assign(window.__dragSeen, { x: e.clientX, y: e.clientY }), true);
-      for (const type of ['drop', 'dragleave']) addEventListener(type, () => (window.__dragSeen.ended = true), true);
-    }
-    Object.assign(window.__dragSeen, { x: -1, y: -1, ended: false });`);
-
-// Whether the page's last dragover was at the point [x, y] of the page, give or take the rounding
-// to screen pixels (the move before the last one was far from it).
-const dragOverAt = ([x, y]) =>
+// Watches, in the page, where the drag is and when it has ended there: the points of the dragover
+// events near `[x, y]` (the drop point), and whether a drop or a dragleave came after the drag
+// reached it. They listen in the capture phase, ahead of the page's own handlers, which run in the
+// same dispatch.
+const watchDrag = ([x, y]) =>
   app.session.execute(
-    `const seen = window.__dragSeen;
-     return Math.abs(seen.x - arguments[0]) <= 3 && Math.abs(seen.y - arguments[1]) <= 3;`,
+    `if (!window.__dragSeen) {
+       window.__dragSeen = {};
+       addEventListener('dragover', (e) => {
+         const seen = window.__dragSeen;
+         if (Math.abs(e.clientX - seen.x) <= 25 && Math.abs(e.clientY - seen.y) <= 25) {
+           seen.near.add(e.clientX + ',' + e.clientY);
+         }
+       }, true);
+       for (const type of ['drop', 'dragleave']) {
+         addEventListener(type, () => (window.__dragSeen.ended = true), true);
+       }
+     }
+     Object.assign(window.__dragSeen, { x: arguments[0], y: arguments[1], near: new Set(), ended: false });`,
     x,
     y,
   );
 
+// How many distinct points near the drop point the page has seen the drag at.
+const pointsSeenNear = () => app.session.execute('return window.__dragSeen.near.size');
+
 // Drags what the source offers (`args`) onto `css` and waits until the drag has ended in the page.
 // Each step waits for the one before it to be seen: the press and a first move by the source (the
-// drag begins), the last move by the page (its dragover there), the release by both (the source's
-// drag ends, and the page sees the drop or, if it refused it, the drag leave).
+// drag begins); the drop point by the page, twice, 2 px apart (the source sends a new position only
+// once the window has answered the one before, and drops on its last answer, so a second position
+// there proves the answer for the first has come back); the release by both (the source's drag
+// ends, and the page sees the drop or, if it refused it, the drag leave).
 async function drag(args, css = '#vault-decrypt-dropzone') {
   const source = spawn(dragSource, args, {
     env: { ...quietEnv, DISPLAY: app.display },
@@ -116,22 +122,35 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
   });
   let said = '';
   source.stdout.on('data', (chunk) => (said += chunk));
+  let pressed = false;
   try {
     await waitFor(async () => said.includes('ready'), 20000, 'the drag source');
-    await watchDrag();
     // Measured before the drag: a drag of files brings the Open panel to the front.
     const { screen, page } = await centre(css);
     const [tx, ty] = screen;
+    await watchDrag(page);
     app.x('xdotool', 'mousemove', '40', '40', 'mousedown', '1', 'mousemove', '60', '60');
+    pressed = true;
     await waitFor(async () => said.includes('dragging'), 20000, 'the drag to begin in the source');
-    for (let step = 1; step <= 6; step++) {
+    for (let step = 1; step <= 5; step++) {
       const f = step / 6;
       const at = [60 + (tx - 60) * f, 60 + (ty - 60) * f].map((n) => String(Math.round(n)));
       app.x('xdotool', 'mousemove', ...at);
     }
-    await waitFor(() => dragOverAt(page), 20000, `the page to see the drag over ${css}`);
+    let jitter = 0;
+    await waitFor(
+      async () => {
+        // A move while the source waits for the window's answer is dropped: move again until seen.
+        app.x('xdotool', 'mousemove', String(tx), String(ty + jitter));
+        jitter = 2 - jitter;
+        return (await pointsSeenNear()) >= 2;
+      },
+      20000,
+      `the page to see the drag over ${css}`,
+    );
     await app.session.execute('window.__dragSeen.ended = false');
     app.x('xdotool', 'mouseup', '1');
+    pressed = false;
     await waitFor(async () => said.includes('finished'), 20000, 'the drag to end in the source');
     await waitFor(
       () => app.session.execute('return window.__dragSeen.ended'),
@@ -139,6 +158,7 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
       'the page to see the drop or the drag leave',
     );
   } finally {
+    if (pressed) app.x('xdotool', 'mouseup', '1'); // a failed drag must not hold the button
     source.kill();
   }
   return /finished (\w+)/.exec(said)[1]; // what the window chose: copy, move, link or none
