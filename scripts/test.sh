@@ -73,9 +73,9 @@ ticks=$(getconf CLK_TCK)
 cpu_seconds() { awk -v t="$ticks" '{ print int(($16 + $17) / t + 0.5) }' "/proc/${1:-$$}/stat"; }
 
 # The suites' build trees: scripts/build-tree.sh TREE TARGET... (the long fuzzing runs use it too).
-# One build at a time: the trees share the built page folder, and two builds on two cores gain
-# nothing.
-build_tree() { flock "$state/build.lock" scripts/build-tree.sh "$@"; }
+# One build at a time in a tree. Trees only read the built page folder, so a suite's own build of
+# an up-to-date tree (a second) need not wait for the pre-build's work on another tree.
+build_tree() { flock "$state/tree-$1.lock" scripts/build-tree.sh "$@"; }
 
 # What each suite builds, as "TREE TARGET..." lines; the pre-build reads it too.
 suite_builds() {
@@ -108,13 +108,13 @@ build() {
 # Builds what every suite needs in the background, at low priority, while the first suites run:
 # the node and window suites leave the cores idle much of the time. It goes suite by suite in the
 # order they run, so a suite waits only for its own targets, never for a later suite's; each
-# suite's lock is held from the start until its targets are built, and build.lock keeps a suite's
-# own build apart from the pre-build's. Then, when tidy is among several suites, the whole
-# clang-tidy pass (CPU-bound, needing no other build) runs in the same background chain, after the
-# builds and beside the suites that mostly wait; its output goes to build/logs/tidy.log, its exit
-# status to $state/tidy.status, and the tidy suite reports it in its place in the summary. Build
-# output goes to build/logs/prebuild-SUITE.log; a failure there is seen again, in place, by the
-# suite's own build.
+# suite's lock is held from the start until its targets are built, and each tree's lock keeps a
+# suite's own build apart from the pre-build's in the same tree. Then, when tidy is among several
+# suites, the whole clang-tidy pass (CPU-bound, needing no other build) runs in the same background
+# chain, after the builds and beside the suites that mostly wait; its output goes to
+# build/logs/tidy.log, its exit status to $state/tidy.status, and the tidy suite reports it in its
+# place in the summary. Build output goes to build/logs/prebuild-SUITE.log; a failure there is
+# seen again, in place, by the suite's own build.
 prebuild() {
   local order=() suite line
   for suite in "${suites[@]}"; do
