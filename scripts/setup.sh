@@ -5,11 +5,11 @@ usage() {
 usage: scripts/setup.sh [--test]
   scripts/setup.sh          Debian packages for building and running (compiler, CMake, WebKitGTK,
                             libsodium, Xvfb), Node.js and npm when the PATH has none, the npm
-                            modules, then builds the page (build/page) and the app
-                            (build/release/src/dovro)
+                            modules the page build needs (esbuild, libsodium), then builds the page
+                            (build/page) and the app (build/release/src/dovro)
   scripts/setup.sh --test   also what the test suites and the benchmark command drive (browser,
-                            WebDriver, X tools, GoogleTest, Google Benchmark, clang), and Node.js 20
-                            or newer
+                            WebDriver, X tools, GoogleTest, Google Benchmark, clang, every npm
+                            module in package-lock.json), and Node.js 20 or newer
 Node.js and npm come from the npm registry at pinned versions (Node.js 22.24.0 and npm 10.9.11, each
 tarball checked against its pinned SHA-512 before it is unpacked) into /usr/local, on x86_64 and
 aarch64, and only when the PATH lacks them (or, for --test, has a Node.js older than 20). Other
@@ -206,13 +206,25 @@ if [ "$need_node$need_npm" != 00 ]; then
     "($(since "$started"))"
 fi
 
-# npm packages, pinned by package-lock.json; reinstalled only when the lock file changed.
+# npm packages, pinned by package-lock.json. Building needs only the "dependencies" (esbuild and
+# libsodium); the tests and the linters need the "devDependencies" too, some 150 more. The marker
+# records the lock file's sum and which set is there, so a set is installed again only when the lock
+# file changed or the tests need the rest (a marker of the sum alone is from a full install).
 lock_sum=$(sha256sum package-lock.json | cut -d' ' -f1)
-if [ ! -f node_modules/.dovro-lock ] || [ "$(cat node_modules/.dovro-lock)" != "$lock_sum" ]; then
+marker=node_modules/.dovro-lock
+have=$(cat "$marker" 2>/dev/null || true)
+[ "$have" = "$lock_sum" ] && have="$lock_sum all"
+if [ "$want_tests" = 1 ]; then wanted=all; else wanted=build; fi
+if [ "$have" != "$lock_sum all" ] && [ "$have" != "$lock_sum $wanted" ]; then
   started=$SECONDS
-  step "installing the npm packages (npm ci)" npm ci --no-audit --no-fund --loglevel=error
-  echo "$lock_sum" >node_modules/.dovro-lock
-  count=$(node -p 'Object.keys(require("./package-lock.json").packages).length - 1')
+  if [ "$wanted" = all ]; then
+    step "installing the npm packages (npm ci)" npm ci --no-audit --no-fund --loglevel=error
+  else
+    step "installing the npm packages the build needs (npm ci --omit=dev)" \
+      npm ci --omit=dev --no-audit --no-fund --loglevel=error
+  fi
+  echo "$lock_sum $wanted" >"$marker"
+  count=$(node -p 'Object.keys(require("./node_modules/.package-lock.json").packages).length')
   echo "setup: installed $count npm packages in $(since "$started")"
 fi
 
