@@ -39,9 +39,13 @@ echo "setup: the full output of each step goes to $log"
 # Runs one step with its output in the log. On failure it shows the log's last lines and stops:
 # the step's own error is nearly always among them.
 step() {
+  echo "setup: $1 ..."
+  logged "$@"
+}
+# The same without its own line on the terminal, for the parts of a step that has one.
+logged() {
   local what=$1
   shift
-  echo "setup: $what ..."
   printf '\n=== %s\n' "$what" >>"$log"
   if ! "$@" >>"$log" 2>&1; then
     echo "setup: $what failed; the last lines of $log:" >&2
@@ -160,7 +164,7 @@ fetched=
 fetch_checked() {
   local name=$1 version=$2 integrity=$3
   fetched="$work/$name-$version.tgz"
-  step "fetching $name $version from the npm registry" \
+  logged "fetching $name $version from the npm registry" \
     curl -fsSL --retry 3 -o "$fetched" "https://registry.npmjs.org/$name/-/$name-$version.tgz"
   # The file's own digest in the same form (coreutils only: a fresh root may have no openssl).
   local digest
@@ -176,21 +180,24 @@ if [ "$need_node$need_npm" != 00 ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   started=$SECONDS
+  case "$need_node$need_npm" in
+    11) what="Node.js $node_version and npm $npm_version" why="no Node.js $node_min or newer, and no npm" ;;
+    10) what="Node.js $node_version" why="no Node.js $node_min or newer" ;;
+    01) what="npm $npm_version" why="no npm" ;;
+  esac
+  echo "setup: installing $what from the npm registry into /usr/local (the PATH has $why) ..."
   if [ "$need_node" = 1 ]; then
-    echo "setup: no Node.js $node_min or newer on the PATH ($(command -v node || echo none)):" \
-      "installing Node.js $node_version into /usr/local"
     fetch_checked "$node_package" "$node_version" "$node_integrity"
-    tar -xzf "$fetched" -C "$work" package/bin/node package/LICENSE
-    step "installing /usr/local/bin/node" "${as_root[@]}" sh -c \
+    logged "unpacking $node_package $node_version" tar -xzf "$fetched" -C "$work" package/bin/node package/LICENSE
+    logged "installing /usr/local/bin/node" "${as_root[@]}" sh -c \
       'install -D -m 755 "$1/package/bin/node" /usr/local/bin/node &&
        install -D -m 644 "$1/package/LICENSE" /usr/local/share/doc/node/LICENSE' sh "$work"
   fi
   if [ "$need_npm" = 1 ]; then
-    echo "setup: no npm on the PATH: installing npm $npm_version into /usr/local"
     fetch_checked npm "$npm_version" "$npm_integrity"
     mkdir "$work/npm"
-    tar -xzf "$fetched" -C "$work/npm" --strip-components=1
-    step "installing /usr/local/bin/npm" "${as_root[@]}" sh -c \
+    logged "unpacking npm $npm_version" tar -xzf "$fetched" -C "$work/npm" --strip-components=1
+    logged "installing /usr/local/bin/npm" "${as_root[@]}" sh -c \
       'rm -rf /usr/local/lib/node_modules/npm && mkdir -p /usr/local/lib/node_modules /usr/local/bin &&
        cp -R "$1/npm" /usr/local/lib/node_modules/npm &&
        ln -sf ../lib/node_modules/npm/bin/npm-cli.js /usr/local/bin/npm &&
