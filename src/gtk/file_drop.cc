@@ -11,12 +11,16 @@
 namespace dovro::gtk {
 namespace {
 
-// Runs in the page: a drop event carrying the file, at the drop point. The web view's own drop
+// Runs in the page: a drop event carrying the file, at the drop point. The bytes are copied out of
+// the Base64 text in a plain loop: Uint8Array.from with a mapping function held the page for over
+// a second on a file of a few megabytes. The web view's own drop
 // event (without files) reaches the same element too and only ends the highlight.
 constexpr char kDeliverDrop[] = R"js(
 const target = document.elementFromPoint(x, y);
 if (!target) return false;
-const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+const binary = atob(data);
+const bytes = new Uint8Array(binary.length);
+for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
 const transfer = new DataTransfer();
 transfer.items.add(new File([bytes], name));
 return target.dispatchEvent(new DragEvent('drop', {

@@ -31,7 +31,9 @@ const zone = document.getElementById('vault-decrypt-dropzone');
 if (!zone) return false;
 let event;
 if (readable) {
-  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const binary = atob(data);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   const transfer = new DataTransfer();
   transfer.items.add(new File([bytes], name));
   event = new DragEvent('drop', { bubbles: true, cancelable: true, composed: true, dataTransfer: transfer });
