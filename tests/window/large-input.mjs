@@ -103,6 +103,7 @@ export async function offerOnClipboard(display, file) {
         return (
           execFileSync('xclip', ['-selection', 'clipboard', '-o'], {
             env: { ...quietEnv, DISPLAY: display },
+            stdio: ['ignore', 'pipe', 'ignore'],
             maxBuffer: 64 * 1024 * 1024,
           }).length > 0
         );
