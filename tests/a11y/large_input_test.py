@@ -13,7 +13,8 @@ import warnings
 
 import pyatspi
 
-from tree_test import BINARY, DEADLINE_S, attributes, has_state, text_of, wait_for, walk
+import tree_test
+from tree_test import BINARY, attributes, has_state, text_of, wait_for
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -34,24 +35,10 @@ class LongFileTree(unittest.TestCase):
         cls.addClassCleanup(cls.stop_app)
         cls.root = wait_for(cls.find_app, "the app on the accessibility bus")
 
-    @classmethod
-    def stop_app(cls):
-        cls.app.terminate()
-        cls.app.wait(timeout=DEADLINE_S)
-
-    @classmethod
-    def find_app(cls):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "dovro":
-                return app
-        return None
-
-    @classmethod
-    def node(cls, element_id):
-        for node in walk(cls.root):
-            if attributes(node).get("id") == element_id:
-                return node
-        return None
+    # Found and read as the main tree test does.
+    stop_app = classmethod(tree_test.WindowTree.stop_app.__func__)
+    find_app = classmethod(tree_test.WindowTree.find_app.__func__)
+    node = classmethod(tree_test.WindowTree.node.__func__)
 
     def text(self, element_id):
         node = self.node(element_id)
