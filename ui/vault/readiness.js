@@ -1,5 +1,6 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
+import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
@@ -18,8 +19,12 @@ import { refreshPasswordStrength } from './strength-meter.js';
 // Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
 const mark = (name) => performance.mark?.(name);
 
+// How long the self-test waits for the first frame to reach the screen before it runs anyway (a
+// hidden window draws no frames at all).
+const SHOWN_WAIT_MS = 250;
+
 function becomeReady() {
-  mark('wasm-ready');
+  mark('self-test-start');
   try {
     runSelfTest();
   } catch (failure) {
@@ -61,7 +66,15 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  ready.then(becomeReady).catch((failure) => {
-    setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
-  });
+  ready
+    .then(() => {
+      mark('wasm-ready');
+      // The self-test holds the page for a few hundred ms: the Loading state reaches the screen
+      // first, so a person sees the app start at once.
+      return afterPaint(2, SHOWN_WAIT_MS);
+    })
+    .then(becomeReady)
+    .catch((failure) => {
+      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+    });
 }
