@@ -285,7 +285,7 @@ function sealOpenTables() {
       phaseRows.push([
         `${preset} ${op}`,
         ...PHASES.map(([, phase]) => ms(median(steps.map(phase)))),
-        ms(median(steps.map((s) => s['worker-libraryReady']))),
+        ms(median(steps.map((s) => s['worker-codeWarmed'] ?? s['worker-libraryReady']))),
         ms(median(window)),
         ms(median(figures.native.argon2[preset] ?? [])),
       ]);
@@ -293,7 +293,8 @@ function sealOpenTables() {
   }
   return [
     formatTable(
-      'Seal and open: the window (submit to the success status painted, timed in the page) vs dovro-cli (whole process), in turn at the same cost',
+      'Seal and open: the window (submit to the success status painted, timed in the page) vs dovro-cli (whole process), in turn at the same cost. ' +
+        'The button is pressed once the page marks its worker ready with the memory the cost needs, as a person still typing the phrase would give it time to',
       [
         'preset',
         'runs',
@@ -310,7 +311,7 @@ function sealOpenTables() {
       rows,
     ),
     formatTable(
-      "Where the window's seal and open go: medians of each phase in ms (worker ready: when the worker's library was ready, ms from the submit; below 0 it was ready before)",
+      "Where the window's seal and open go: medians of each phase in ms (worker ready: when the worker's library was ready and its derivation code warmed, ms from the submit; below 0 it was ready before)",
       ['preset', ...PHASES.map(([name]) => name), 'worker ready', 'total', 'native Argon2id'],
       phaseRows,
     ),
