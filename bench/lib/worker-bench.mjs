@@ -243,7 +243,7 @@ export function workerTables(figures, mainThread) {
   );
   out.push(
     formatTable(
-      'Argon2id in the crypto worker beside the page main thread (same window): a fresh worker, one whose memory was readied first (as while a phrase is typed), and a second seal in the same worker',
+      'Argon2id in the crypto worker beside the page main thread (same window): a fresh worker, one whose memory was readied first (as while a phrase is typed), and a second seal in the same worker; worker start: created to its first answer, its library loaded and its derivation code warmed',
       [
         'cost',
         'runs',
