@@ -97,7 +97,8 @@ const WORKER_SEAL = `
   const [opslimit, memlimit, warm, prewarm] = arguments;
   const worker = new Worker('./worker.js');
   const ask = (message) => new Promise((resolve, reject) => {
-    worker.onmessage = (e) => resolve(e.data);
+    // The word that readied memory is there is no answer to a job.
+    worker.onmessage = (e) => e.data?.warmed === undefined && resolve(e.data);
     worker.onerror = (e) => reject(new Error(e.message || 'worker failed'));
     worker.postMessage(message);
   });
