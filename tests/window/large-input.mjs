@@ -3,9 +3,8 @@
 // ways a person brings it in from outside the page: a real X drag from another program, and the
 // X clipboard for a paste.
 import { execFileSync, spawn } from 'node:child_process';
-import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { mainWindow } from './desktop.mjs';
+import { buildDragSource, dragOnto } from './drag.mjs';
 import { quietEnv, waitFor } from './webdriver.mjs';
 
 /**
@@ -27,61 +26,14 @@ export function paddedSheet(engine, { message, phrase, size, ciphertextBytes }) 
   return sheet + '\n'.repeat(size - bytes);
 }
 
-/** Builds the drag source (drag_source.c) into `dir` and returns its path. */
-export function buildDragSource(dir) {
-  const binary = path.join(dir, 'drag_source');
-  const gtk = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']).toString().trim();
-  execFileSync('cc', [
-    '-o',
-    binary,
-    new URL('./drag_source.c', import.meta.url).pathname,
-    ...gtk.split(/\s+/),
-  ]);
-  return binary;
-}
-
-// Where an element's centre is on the X screen: the web view sits under the menu bar.
-async function screenPoint(session, css) {
-  const [px, py] = await session.execute(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return [window.screenX + r.x + r.width / 2,
-             window.screenY + window.outerHeight - window.innerHeight + r.y + r.height / 2];`,
-    css,
-  );
-  return [Math.round(px), Math.round(py)];
-}
+export { buildDragSource };
 
 /**
- * Drags `file` from the drag source onto `css` with a real press, moves and release, as a person
- * drags from a file manager; resolves once the source says the drag has ended. The pauses pace
- * the pointer's motion (X delivers a drag's moves as they come): they wait for no event.
+ * Drags `file` from the drag source onto `css`, as a person drags from a file manager; resolves
+ * once the drag has ended in the page.
  */
-export async function dragFile({ session, display, x }, dragSource, file, css) {
-  const source = spawn(dragSource, [file], {
-    env: { ...quietEnv, DISPLAY: display },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  let said = '';
-  source.stdout.on('data', (chunk) => (said += chunk));
-  try {
-    await waitFor(async () => said.includes('ready'), 60000, 'the drag source window');
-    const [tx, ty] = await screenPoint(session, css);
-    x('xdotool', 'mousemove', '40', '40', 'mousedown', '1');
-    for (let step = 1; step <= 6; step++) {
-      const f = step / 6;
-      x(
-        'xdotool',
-        'mousemove',
-        String(Math.round(40 + (tx - 40) * f)),
-        String(Math.round(40 + (ty - 40) * f)),
-      );
-      await sleep(150);
-    }
-    x('xdotool', 'mouseup', '1');
-    await waitFor(async () => said.includes('finished'), 60000, 'the drag to end');
-  } finally {
-    source.kill();
-  }
+export async function dragFile(app, dragSource, file, css) {
+  await dragOnto(app, dragSource, [file], css);
 }
 
 /**
