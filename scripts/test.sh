@@ -261,6 +261,10 @@ for suite in "${suites[@]}"; do
   fi
   times="$((SECONDS - start)) s: build $built s, run $((SECONDS - start - built)) s"
   times+=", cpu $(($(cpu_seconds) - cpu_start)) s"
+  if [ "$suite" = tidy ] && [ "$tidy_background" = 1 ] && [ -f "$state/tidy.status" ]; then
+    read -r _ seconds cpu <"$state/tidy.status"
+    times+="; in the background $seconds s, cpu $cpu s"
+  fi
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1)); result="passed  ($times)"
   else
