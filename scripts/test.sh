@@ -66,11 +66,12 @@ jobs=2  # the CI machine has two cores (build-tree.sh builds with as many jobs)
 state=$(mktemp -d)  # build times of the running suite, the pre-build's locks
 mkdir -p build/logs
 
-# CPU seconds (user and system) used so far by the finished children of the shell $1 (this script
-# by default): a suite's share is the difference across it (the background pre-build is not in it).
-# Against its wall seconds it shows whether a suite keeps the cores busy or mostly waits.
+# CPU seconds (user and system) used so far by the finished children of the shell with process id
+# $1. Each suite runs in a subshell that reads its own on the way out, so the figure is the suite's
+# alone (not the background pre-build's, whenever that ends). Against its wall seconds it shows
+# whether a suite keeps the cores busy or mostly waits.
 ticks=$(getconf CLK_TCK)
-cpu_seconds() { awk -v t="$ticks" '{ print int(($16 + $17) / t + 0.5) }' "/proc/${1:-$$}/stat"; }
+cpu_seconds() { awk -v t="$ticks" '{ print int(($16 + $17) / t + 0.5) }' "/proc/$1/stat"; }
 
 # The suites' build trees: scripts/build-tree.sh TREE TARGET... (the long fuzzing runs use it too).
 # One build at a time in a tree. Trees only read the built page folder, so a suite's own build of
@@ -251,16 +252,16 @@ failed=0
 for suite in "${suites[@]}"; do
   echo "=== suite: $suite"
   start=$SECONDS
-  cpu_start=$(cpu_seconds)
   rm -f "$state/build-seconds"
-  (set -e; run_suite "$suite")
+  rm -f "$state/suite-cpu"
+  (trap 'cpu_seconds "$BASHPID" >"$state/suite-cpu"' EXIT; set -e; run_suite "$suite")
   status=$?
   built=0
   if [ -f "$state/build-seconds" ]; then
     while read -r n; do built=$((built + n)); done <"$state/build-seconds"
   fi
   times="$((SECONDS - start)) s: build $built s, run $((SECONDS - start - built)) s"
-  times+=", cpu $(($(cpu_seconds) - cpu_start)) s"
+  times+=", cpu $(cat "$state/suite-cpu" 2>/dev/null || echo '?') s"
   if [ "$suite" = tidy ] && [ "$tidy_background" = 1 ] && [ -f "$state/tidy.status" ]; then
     read -r _ seconds cpu <"$state/tidy.status"
     times+="; in the background $seconds s, cpu $cpu s"
