@@ -18,7 +18,15 @@ import { COSTS, pageDerivations, selfTestEquivalent, simdDerivations } from './l
 import { alive, commandName, cpuMs, sampleTreePeak, treeMemory, treeOf } from './lib/proc.mjs';
 import { PHASES, sealAndOpen } from './lib/seal-open.mjs';
 import { singleFileFigures, singleFileTable } from './lib/single-file.mjs';
-import { BADGE_PROBE, FLOOR_AREA, launchOnce, watchArea } from './lib/startup.mjs';
+import {
+  BADGE_PROBE,
+  BADGE_RESTORE,
+  BADGE_STARTING,
+  FLOOR_AREA,
+  START_TEXTS,
+  launchOnce,
+  watchArea,
+} from './lib/startup.mjs';
 import { median, min } from './lib/stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './lib/table.mjs';
 import { WindowSession } from './lib/window-session.mjs';
@@ -118,13 +126,22 @@ async function inWindow(display) {
   log('automation window: waiting for Ready');
   const view = await WindowSession.open(driver, binaries.automation);
   const appPid = view.appPid();
-  const probe = await view.execute(BADGE_PROBE);
+  const probe = await view.execute(BADGE_PROBE, START_TEXTS);
   const area = watchArea(probe, await view.session.get('/window/rect'));
-  // The watcher must see this Ready window's dot, or the start-up figures would mean nothing.
-  execFileSync(binaries.watcher, [area.x, area.y, area.width, area.height, area.colour, 3000].map(String), {
-    env: { ...process.env, DISPLAY: display },
-    stdio: 'ignore',
-  });
+  // The watcher must see this window's dot in each of its start-up looks and once Ready, or the
+  // start-up figures would mean nothing (it exits non-zero when it does not).
+  const watchFor = (colour) =>
+    execFileSync(binaries.watcher, [area.x, area.y, area.width, area.height, colour, 3000].map(String), {
+      env: { ...process.env, DISPLAY: display },
+      stdio: 'ignore',
+    });
+  watchFor(area.colour);
+  for (const text of START_TEXTS) {
+    const shown = await view.execute(BADGE_STARTING, text);
+    watchFor(area.firstColour);
+    await view.execute(BADGE_RESTORE, shown);
+  }
+  watchFor(area.colour);
   figures.startup.navigation = await view.execute(`
     const n = performance.getEntriesByType('navigation')[0];
     return { dcl: n.domContentLoadedEventStart, load: n.loadEventEnd };`);
@@ -268,7 +285,7 @@ function sealOpenTables() {
       phaseRows.push([
         `${preset} ${op}`,
         ...PHASES.map(([, phase]) => ms(median(steps.map(phase)))),
-        ms(median(steps.map((s) => s['worker-libraryReady']))),
+        ms(median(steps.map((s) => s['worker-codeWarmed'] ?? s['worker-libraryReady']))),
         ms(median(window)),
         ms(median(figures.native.argon2[preset] ?? [])),
       ]);
@@ -276,7 +293,8 @@ function sealOpenTables() {
   }
   return [
     formatTable(
-      'Seal and open: the window (submit to the success status painted, timed in the page) vs dovro-cli (whole process), in turn at the same cost',
+      'Seal and open: the window (submit to the success status painted, timed in the page) vs dovro-cli (whole process), in turn at the same cost. ' +
+        'The button is pressed once the page marks its worker ready with the memory the cost needs, as a person still typing the phrase would give it time to',
       [
         'preset',
         'runs',
@@ -293,7 +311,7 @@ function sealOpenTables() {
       rows,
     ),
     formatTable(
-      "Where the window's seal and open go: medians of each phase in ms (worker ready: when the worker's library was ready, ms from the submit; below 0 it was ready before)",
+      "Where the window's seal and open go: medians of each phase in ms (worker ready: when the worker's library was ready and its derivation code warmed, ms from the submit; below 0 it was ready before)",
       ['preset', ...PHASES.map(([name]) => name), 'worker ready', 'total', 'native Argon2id'],
       phaseRows,
     ),
@@ -467,7 +485,10 @@ function report() {
   const paintToReady = launched.app.map((l) => l.readyMs - l.firstPaintMs).filter(Number.isFinite);
   const paintOverFloor = median(firstPaint) / median(floor);
   const traced = figures.startup.traced;
-  const coldSelfTest = traced.map((t) => t.phases['self-test-done'] - t.phases['wasm-ready']);
+  // The self-test's own time: from its start (after the first frame was handed on) to its end.
+  const coldSelfTest = traced.map(
+    (t) => t.phases['self-test-done'] - (t.phases['self-test-start'] ?? t.phases['wasm-ready']),
+  );
   const selfTest = median(figures.startup.selfTest);
   out.push(
     formatTable(
@@ -518,7 +539,7 @@ function report() {
         [
           'self-test, cold start',
           ms(median(coldSelfTest)),
-          `wasm ready to self-test done in a fresh app, median of ${coldSelfTest.length}; ` +
+          `its start to its end in a fresh app, median of ${coldSelfTest.length}; ` +
             `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`,
         ],
         [
@@ -546,6 +567,7 @@ function report() {
     ['scripts run (last script)', one.phases['scripts-run']],
     ['DOMContentLoaded', one.phases['dom-content-loaded']],
     ['wasm ready', one.phases['wasm-ready']],
+    ['self-test start (first frame handed on)', one.phases['self-test-start']],
     ['self-test done', one.phases['self-test-done']],
     ['Ready set in the page', one.phases.ready],
     ['Ready frame (two frames later)', one.phases['ready-frame']],

@@ -1,7 +1,7 @@
 // A full seal and a full open through the window's own controls. The figure is taken in the page,
 // from the form's submit to the frame that paints the success status, so neither typing nor
 // WebDriver round trips are part of it; the page's own step marks break it into phases.
-import { waitFor } from '../../tests/window/webdriver.mjs';
+import { COSTS } from './page-argon2.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const OPENED = 'Decrypted successfully';
@@ -19,17 +19,27 @@ const ARM = `
     const text = status.textContent;
     if (text === success) {
       timing.shownAt = performance.now();
-      requestAnimationFrame(() => setTimeout(() => (timing.paintedAt = performance.now()), 0));
-    } else if (status.className.includes('err')) timing.failure = text;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          timing.paintedAt = performance.now();
+          timing.finish();
+        }, 0),
+      );
+    } else if (status.className.includes('err')) {
+      timing.failure = text;
+      timing.finish();
+    }
     else return;
     observer.disconnect();
   });
-  observer.observe(status, { childList: true, characterData: true, subtree: true });`;
+  observer.observe(status, { childList: true, characterData: true, subtree: true });
+  timing.done = new Promise((resolve) => (timing.finish = resolve));`;
 
-// The operation's steps as the page marked them, in ms since its submit.
+// The operation's steps as the page marked them, in ms since its submit, once it has ended (the
+// page answers then: nothing polls it meanwhile).
 const READ = `
   const timing = window.__dovroBench;
-  if (timing.paintedAt === null && timing.failure === null) return null;
+  await timing.done;
   const steps = {};
   for (const m of performance.getEntriesByType('mark')) {
     if (m.name.startsWith('dovro-op-')) steps[m.name.slice('dovro-op-'.length)] = m.startTime;
@@ -41,11 +51,13 @@ const READ = `
   return { failure: timing.failure, steps };`;
 
 // Durations of the phases of one seal or open, from the steps the page marked. A worker that was
-// started and ready before the submit makes its wait 0.
+// started and ready (its library loaded, its derivation code warmed) before the submit makes its
+// wait 0.
+const workerReady = (s) => s['worker-codeWarmed'] ?? s['worker-libraryReady'];
 export const PHASES = [
   ['submit handler', (s) => s.deferred],
-  ['worker wait', (s) => Math.max(s['worker-libraryReady'], s.deferred) - s.deferred],
-  ['job posted', (s) => s['worker-jobStart'] - Math.max(s['worker-libraryReady'], s.deferred)],
+  ['worker wait', (s) => Math.max(workerReady(s), s.deferred) - s.deferred],
+  ['job posted', (s) => s['worker-jobStart'] - Math.max(workerReady(s), s.deferred)],
   ['derivation', (s) => s['worker-deriveEnd'] - s['worker-deriveStart']],
   [
     'rest of the crypto',
@@ -56,16 +68,33 @@ export const PHASES = [
   ['status painted', (s) => s.painted - s.status],
 ];
 
-async function timedSubmit(view, formId, statusId, success, submitCss) {
+// Resolves once the form's next worker has `bytes` of memory ready, as the page marks it: a person
+// types a phrase for seconds, long enough for that, so the button is pressed only then.
+const WORKER_WARMED = `
+  const [bytes] = arguments;
+  const warmed = () =>
+    performance.getEntriesByName('dovro-worker-warmed').some((m) => m.detail?.bytes >= bytes);
+  return new Promise((resolve) => {
+    if (warmed()) return resolve(true);
+    const observer = new PerformanceObserver(() => {
+      if (!warmed()) return;
+      observer.disconnect();
+      resolve(true);
+    });
+    observer.observe({ type: 'mark' });
+  });`;
+
+async function timedSubmit(view, formId, statusId, success, submitCss, memlimit) {
+  await view.execute(WORKER_WARMED, memlimit);
   await view.execute(ARM, statusId, success);
   await view.click(submitCss);
-  // A read queued behind the derivation is answered as soon as the page is free again.
-  const timing = await waitFor(() => view.execute(READ), 600000, `"${success}" painted`);
+  const timing = await view.execute(READ);
   if (timing.failure !== null) throw new Error(`${formId}: ${timing.failure}`);
   return { ms: timing.steps.painted, steps: timing.steps };
 }
 
 export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {}) {
+  const memlimit = COSTS.find((c) => c.name === preset).memlimitMiB * 1024 * 1024;
   await view.click('#app-tab-lock');
   await view.type('#vault-encrypt-message', MESSAGE);
   await view.click(`#vault-lock-preset-${preset}`);
@@ -77,6 +106,7 @@ export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {})
     'vault-encrypt-status',
     LOCKED,
     '#vault-encrypt-submit',
+    memlimit,
   );
   onSealEnd?.();
   const fileText = await view.execute(
@@ -92,6 +122,7 @@ export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {})
     'vault-decrypt-status',
     OPENED,
     '#vault-decrypt-submit',
+    memlimit,
   );
   await view.click('#app-tab-lock');
   return { sealMs: seal.ms, openMs: open.ms, sealSteps: seal.steps, openSteps: open.steps };

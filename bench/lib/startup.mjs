@@ -9,21 +9,50 @@ import { quietEnv } from '../../tests/window/webdriver.mjs';
 import { alive, sampleTreePeak, treeMemory, treeOf } from './proc.mjs';
 import { nowEpochMs } from './stats.mjs';
 
-// Where to watch and for which colour, read from a Ready page in the automation build (same
-// window geometry and style). The band reaches below the badge by the height of the menu bar,
-// whose exact size the page cannot see.
+// Where to watch and for which colours, read from a Ready page in the automation build (same
+// window geometry and style). The badge sits at the right of the header and fits its text, so its
+// dot moves with the text: the band spans the badge under each start-up text as well as under
+// "Ready", and reaches below it by the height of the menu bar, whose exact size the page cannot see.
+export const START_TEXTS = ['Starting up...', 'Loading crypto module...'];
 export const BADGE_PROBE = `
+  const [texts] = arguments;
   const badge = document.getElementById('vault-load-status');
-  const rect = badge.getBoundingClientRect();
   const colour = (element) =>
     getComputedStyle(element, '::before').backgroundColor.match(/\\d+/g).map(Number);
-  // The dot as the first paint shows it: a badge without a state of its own.
-  const starting = document.createElement('div');
-  starting.className = 'app-load-badge';
-  badge.after(starting);
-  const firstDot = colour(starting);
-  starting.remove();
-  return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, dot: colour(badge), firstDot };`;
+  const shown = { text: badge.textContent, className: badge.className };
+  const dot = colour(badge);
+  const rects = [badge.getBoundingClientRect()];
+  // The badge as the first paint shows it (no state of its own), measured under each text and put
+  // back before anything can be painted.
+  badge.className = 'app-load-badge';
+  const firstDot = colour(badge);
+  for (const text of texts) {
+    badge.textContent = text;
+    rects.push(badge.getBoundingClientRect());
+  }
+  badge.textContent = shown.text;
+  badge.className = shown.className;
+  const left = Math.min(...rects.map((r) => r.left));
+  const top = Math.min(...rects.map((r) => r.top));
+  const right = Math.max(...rects.map((r) => r.right));
+  const bottom = Math.max(...rects.map((r) => r.bottom));
+  return { left, top, width: right - left, height: bottom - top, dot, firstDot };`;
+
+// Puts the badge in the automation window into its starting look (or back), so the benchmark can
+// check that the watcher sees that dot where it looks.
+export const BADGE_STARTING = `
+  const [text] = arguments;
+  const badge = document.getElementById('vault-load-status');
+  const shown = { text: badge.textContent, className: badge.className };
+  badge.textContent = text;
+  badge.className = 'app-load-badge';
+  return shown;`;
+
+export const BADGE_RESTORE = `
+  const [shown] = arguments;
+  const badge = document.getElementById('vault-load-status');
+  badge.textContent = shown.text;
+  badge.className = shown.className;`;
 
 const hex = (rgb) =>
   rgb

@@ -97,7 +97,8 @@ const WORKER_SEAL = `
   const [opslimit, memlimit, warm, prewarm] = arguments;
   const worker = new Worker('./worker.js');
   const ask = (message) => new Promise((resolve, reject) => {
-    worker.onmessage = (e) => resolve(e.data);
+    // The word that readied memory is there is no answer to a job.
+    worker.onmessage = (e) => e.data?.warmed === undefined && resolve(e.data);
     worker.onerror = (e) => reject(new Error(e.message || 'worker failed'));
     worker.postMessage(message);
   });
@@ -243,7 +244,7 @@ export function workerTables(figures, mainThread) {
   );
   out.push(
     formatTable(
-      'Argon2id in the crypto worker beside the page main thread (same window): a fresh worker, one whose memory was readied first (as while a phrase is typed), and a second seal in the same worker',
+      'Argon2id in the crypto worker beside the page main thread (same window): a fresh worker, one whose memory was readied first (as while a phrase is typed), and a second seal in the same worker; worker start: created to its first answer, its library loaded and its derivation code warmed',
       [
         'cost',
         'runs',

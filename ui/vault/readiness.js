@@ -1,8 +1,9 @@
 // Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
 // and only then enable and wire the two forms. A failure leaves both forms disabled.
+import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
-import { libraryReady, runSelfTest } from '../engine/index.js';
+import { libraryReady, selfTestSteps } from '../engine/index.js';
 import { missingCapability, missingCapabilityMessage } from './capabilities.js';
 import { byId } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
@@ -18,15 +19,41 @@ import { refreshPasswordStrength } from './strength-meter.js';
 // Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
 const mark = (name) => performance.mark?.(name);
 
-function becomeReady() {
-  mark('wasm-ready');
+// How long the self-test waits for the first frame to reach the screen before it runs anyway (a
+// hidden window draws no frames at all).
+const SHOWN_WAIT_MS = 250;
+
+// Lets the page paint and take input between two steps of the self-test: a message to itself is
+// a task of its own, without the clamping that nested timers get.
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+// The self-test one derivation per task, so the page stays responsive while it runs. Resolves
+// true once it passed; a failure is shown on the badge and leaves both forms disabled.
+async function passSelfTest() {
+  mark('self-test-start');
   try {
-    runSelfTest();
+    for (const [i, step] of selfTestSteps().entries()) {
+      if (i > 0) await nextTask();
+      step();
+    }
   } catch (failure) {
     setStatus(LOAD_BADGE_ID, `Self-test failed: ${messageOf(failure)}. Encryption disabled.`, 'err');
-    return;
+    return false;
   }
   mark('self-test-done');
+  return true;
+}
+
+function becomeReady() {
   // Everything from here to the end runs before the next event, so no click finds a half-wired
   // form; the Lock submit is put back under the strength gate before anyone can see it enabled.
   const openSubmit = byId('vault-decrypt-submit');
@@ -61,7 +88,18 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  ready.then(becomeReady).catch((failure) => {
-    setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
-  });
+  ready
+    .then(() => {
+      mark('wasm-ready');
+      // The self-test takes a few hundred ms: the Loading state reaches the screen first, so a
+      // person sees the app start at once.
+      return afterPaint(2, SHOWN_WAIT_MS);
+    })
+    .then(passSelfTest)
+    .then((passed) => {
+      if (passed) becomeReady();
+    })
+    .catch((failure) => {
+      setStatus(LOAD_BADGE_ID, `Crypto module init error: ${messageOf(failure)}`, 'err');
+    });
 }

@@ -99,10 +99,9 @@ export function wireBusySubmit(
     setStatus(statusId, workingText, 'info');
     if (submit) submit.disabled = true;
     const release = holdForm({ ...held(), elapsedId });
-    // The derivation runs in the crypto worker, so the page stays free to paint and take input. The
-    // fields are read after one timer turn (not an animation frame, which stops while the window is
-    // hidden).
-    setTimeout(async () => {
+    // The derivation runs in the crypto worker, so the page stays free to paint and take input:
+    // the job is handed over at once, and the status above is painted while the worker runs it.
+    (async () => {
       markStep('deferred');
       try {
         show(await work());
@@ -114,6 +113,6 @@ export function wireBusySubmit(
         working = false;
         afterwards();
       }
-    }, 0);
+    })();
   });
 }

@@ -8,7 +8,7 @@
 // becomes an ordinary failure with a message, so the panel's usual failure path shows it and
 // releases its submit.
 import { afterPaint } from '../common/after-paint.js';
-import { markStep } from './marks.js';
+import { clearWarmed, markStep, markWarmed } from './marks.js';
 import { startWorker } from './source.js';
 import { validMemlimit } from './warm-memory.js';
 
@@ -40,7 +40,15 @@ function launch() {
     slot.early = { failure: `${WORKER_FAILED}: ${describe(failure)}` };
     return slot;
   }
-  slot.worker.addEventListener('message', (event) => end({ answer: event.data }));
+  slot.worker.addEventListener('message', (event) => {
+    // The memory the worker was asked to ready is there: said on the page's timeline (for the
+    // benchmark, which presses the button only then, as a person typing a phrase would).
+    if (typeof event.data?.warmed === 'number') {
+      if (slot === spare) markWarmed(event.data.warmed);
+      return;
+    }
+    end({ answer: event.data });
+  });
   slot.worker.addEventListener('error', (event) => {
     event.preventDefault?.();
     end({ failure: `${WORKER_FAILED}: ${describe(event)}` });
@@ -85,6 +93,7 @@ function takeWorker() {
   const slot = spare && !spare.early ? spare : launch();
   if (spare && spare !== slot) spare.worker?.terminate();
   spare = null;
+  clearWarmed();
   return slot;
 }
 

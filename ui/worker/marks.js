@@ -1,6 +1,7 @@
 // The steps of the latest seal or open as performance marks on the page's timeline ("dovro-op-"
 // and the step), for the benchmark to read. Each submit clears the previous operation's marks, so
-// they never pile up.
+// they never pile up. The latest worker that has readied its memory is marked too
+// ("dovro-worker-warmed", with the bytes).
 const PREFIX = 'dovro-op-';
 
 /** Marks `step` now, or at `epochMs` (milliseconds since the epoch, e.g. from the worker). */
@@ -22,4 +23,25 @@ export function beginOperation() {
     // As above.
   }
   markStep('submit');
+}
+
+const WARMED = 'dovro-worker-warmed';
+
+/** Marks that the next operation's worker has `bytes` of memory ready (only the latest is kept). */
+export function markWarmed(bytes) {
+  clearWarmed();
+  try {
+    performance.mark(WARMED, { detail: { bytes } });
+  } catch {
+    // As above.
+  }
+}
+
+/** The worker that readied its memory has been taken by an operation. */
+export function clearWarmed() {
+  try {
+    performance.clearMarks(WARMED);
+  } catch {
+    // As above.
+  }
 }

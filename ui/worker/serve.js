@@ -1,8 +1,9 @@
 // The crypto worker's job loop: runs one engine operation (seal or open) away from the page's
 // event loop, so the page keeps painting and taking input during the key derivation. The page
-// starts the worker before it is needed, so its library is loaded by the time the user submits
-// (and, once a phrase is being typed, its memory grown to what the derivation will use), hands it
-// one operation and ends it afterwards, which gives the derivation's memory back. Keys and phrase
+// starts the worker before it is needed, so its library is loaded and its derivation code compiled
+// for speed by the time the user submits (and, once a phrase is being typed, its memory grown to
+// what the derivation will use), hands it one operation and ends it afterwards, which gives the
+// derivation's memory back. Keys and phrase
 // bytes are wiped by the engine here exactly as in the page; only the operation's result (or its
 // failure message) and the times of its steps are posted back.
 import { messageOf } from '../common/message.js';
@@ -10,6 +11,7 @@ import { decryptVault } from '../engine/open.js';
 import { encryptVault } from '../engine/seal.js';
 import { libraryReady } from '../engine/sodium.js';
 import { now, timeDerivations } from './timings.js';
+import { warmCode } from './warm-code.js';
 import { warmMemory } from './warm-memory.js';
 
 const JOBS = {
@@ -24,6 +26,8 @@ const JOBS = {
 export function serveJobs(times) {
   const ready = libraryReady().then(() => {
     times.libraryReady = now();
+    warmCode(globalThis.sodium);
+    times.codeWarmed = now();
     timeDerivations(globalThis.sodium, (start, end) => {
       times.deriveStart ??= start;
       times.deriveEnd = end;
@@ -32,9 +36,15 @@ export function serveJobs(times) {
 
   self.addEventListener('message', (event) => {
     const { op, options, warm } = event.data ?? {};
-    // A hint of the memory the coming job will need, sent before the job itself; nothing answers it.
+    // A hint of the memory the coming job will need, sent before the job itself; once that memory
+    // is ready, the page is told so (nothing else answers it).
     if (warm !== undefined) {
-      ready.then(() => warmMemory(globalThis.sodium, warm)).catch(() => {});
+      ready
+        .then(() => {
+          warmMemory(globalThis.sodium, warm);
+          self.postMessage({ warmed: warm });
+        })
+        .catch(() => {});
       return;
     }
     const job = Object.prototype.hasOwnProperty.call(JOBS, op) ? JOBS[op] : null;
