@@ -1,13 +1,22 @@
 // A vault file at the input limit, loaded in the real window: the longest gap between animation
-// frames while it is picked through the open dialog and while it is dropped, and how long each
-// takes until the box holds it. The file is the largest valid vault's recovery sheet (a 1 MiB
-// ciphertext) padded with line breaks to exactly the limit. Run through scripts/bench.sh
-// --input-limit (which builds the automation app); prints one table, never fails on a target.
+// frames while it is picked through the open dialog, dropped (inside the page, and dragged from
+// another program: `dovro FILE` reaches the page the same way) and pasted from the X clipboard, and
+// how long each takes until the status says it is loaded (a drag's own pointer motion included). The file is the largest valid vault's
+// recovery sheet (a 1 MiB ciphertext) padded with line breaks to exactly the limit. Run through
+// scripts/bench.sh --input-limit (which builds the automation app); prints one table, never fails
+// on a target.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import sodium from 'libsodium-wrappers-sumo';
 import { chooseInOpenDialog, dialogGone, xTools } from '../tests/window/desktop.mjs';
+import {
+  buildDragSource,
+  dragFile,
+  offerOnClipboard,
+  paddedSheet,
+  pasteIntoBox,
+} from '../tests/window/large-input.mjs';
 import { closeApp, openApp, pageReady, waitFor } from '../tests/window/webdriver.mjs';
 import { formatTable, ms, verdict } from './lib/table.mjs';
 
@@ -20,24 +29,21 @@ const engine = await import('../ui/engine/index.js');
 
 /** The largest valid vault's largest form, padded to exactly MAX_INPUT_BYTES. */
 function fileAtTheLimit() {
-  const record = engine.encryptVault({
-    plaintext: 'at the limit',
-    password: 'bench phrase for the input limit',
-    mode: 'self',
-    opslimit: 1,
-    memlimit: engine.MIN_MEMLIMIT,
+  return paddedSheet(engine, {
+    message: 'at the limit',
+    phrase: 'bench phrase for the input limit',
+    size: engine.MAX_INPUT_BYTES,
+    ciphertextBytes: engine.MAX_CIPHERTEXT_BYTES,
   });
-  record.content.ciphertext = engine.b64urlEncode(new Uint8Array(engine.MAX_CIPHERTEXT_BYTES));
-  const sheet = engine.buildRecoverySheet(record, engine.sheetFileName(), engine.computeEnvelopeId(record));
-  const size = Buffer.byteLength(sheet);
-  if (size > engine.MAX_INPUT_BYTES) throw new Error(`the largest sheet (${size} bytes) is over the limit`);
-  return sheet + '\n'.repeat(engine.MAX_INPUT_BYTES - size);
 }
 
-// Records every animation frame until the box's status says the file was loaded (or refused).
+// Records every animation frame until the box's status says the file was loaded (or refused);
+// the panel is emptied first, kept text and all.
 const RECORD = `
-  const rec = (window.__inputLimit = { frames: [], start: performance.now(), end: null, status: '' });
   const status = document.getElementById('vault-decrypt-status');
+  const rec = (window.__inputLimit = { frames: [], start: performance.now(), end: null, status: '' });
+  const clear = document.getElementById('vault-decrypt-clear');
+  if (clear && !clear.hidden) clear.click();
   status.textContent = '';
   document.getElementById('vault-decrypt-input').value = '';
   const frame = (t) => {
@@ -73,12 +79,23 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-input-limit-'));
 const file = path.join(dir, 'at-the-limit.txt');
 const text = fileAtTheLimit();
 fs.writeFileSync(file, text);
+const dragSource = buildDragSource(dir);
 let app;
 try {
   app = await openApp({ ready: pageReady, env: { HOME: dir } });
   const x = xTools(app.display);
+  app.x = x;
   await app.session.click('[data-app-tab="open"]');
-  const rows = { pick: [], drop: [] };
+  const rows = {
+    pick: [],
+    'drop in the page': [],
+    'drop from another program': [],
+    paste: [],
+  };
+  const stopClipboard = await offerOnClipboard(app.display, file);
+  // The text the in-page drop gives, handed to the page before the clock starts: the driver's
+  // own handing over of megabytes is no part of a drop.
+  await app.session.execute('window.__atTheLimit = arguments[0]', text);
   for (let i = 0; i < runs; i++) {
     rows.pick.push(
       await measured(app.session, async () => {
@@ -88,18 +105,22 @@ try {
       }),
     );
     // The drop as the page receives it: a File of the same bytes on the drop zone.
-    rows.drop.push(
+    rows['drop in the page'].push(
       await measured(app.session, () =>
         app.session.execute(
           `const data = new DataTransfer();
-           data.items.add(new File([arguments[0]], 'at-the-limit.txt'));
+           data.items.add(new File([window.__atTheLimit], 'at-the-limit.txt'));
            document.getElementById('vault-decrypt-dropzone').dispatchEvent(
              new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));`,
-          text,
         ),
       ),
     );
+    rows['drop from another program'].push(
+      await measured(app.session, () => dragFile(app, dragSource, file, '#vault-decrypt-dropzone')),
+    );
+    rows.paste.push(await measured(app.session, () => pasteIntoBox(app)));
   }
+  stopClipboard();
   const table = [];
   for (const [how, results] of Object.entries(rows)) {
     const worst = Math.max(...results.map((r) => r.gap));

@@ -18,7 +18,9 @@ usage: scripts/test.sh [--quick] [--tidy-all] [SUITE...]
                              native unit tests built without sanitizers (build/unit), the page in
                              one browser and the CLI's tests without the fuzzing
   --tidy-all                 tidy checks the whole C++ tree; without it (and unless CI is set in
-                             the environment) only the files changed against the main branch
+                             the environment) only the files changed against the main branch;
+                             beside other suites, tidy runs in the background once their builds
+                             are done (its output: build/logs/tidy.log, shown in its place)
 EOF
 }
 
@@ -64,6 +66,12 @@ jobs=2  # the CI machine has two cores (build-tree.sh builds with as many jobs)
 state=$(mktemp -d)  # build times of the running suite, the pre-build's locks
 mkdir -p build/logs
 
+# CPU seconds (user and system) used so far by the finished children of the shell $1 (this script
+# by default): a suite's share is the difference across it (the background pre-build is not in it).
+# Against its wall seconds it shows whether a suite keeps the cores busy or mostly waits.
+ticks=$(getconf CLK_TCK)
+cpu_seconds() { awk -v t="$ticks" '{ print int(($16 + $17) / t + 0.5) }' "/proc/${1:-$$}/stat"; }
+
 # The suites' build trees: scripts/build-tree.sh TREE TARGET... (the long fuzzing runs use it too).
 # One build at a time: the trees share the built page folder, and two builds on two cores gain
 # nothing.
@@ -81,57 +89,80 @@ suite_builds() {
   esac
 }
 
-# A suite's build step: waits until the background pre-build is done with the tree, then builds
-# (an up-to-date tree costs a second) and counts the time as the suite's build time.
+# clang-tidy over the C++ files changed against main, or all of them; fails on any finding.
+run_tidy() {
+  if [ "$tidy_all" = 1 ]; then tools/lint/tidy.sh --all; else tools/lint/tidy.sh; fi
+}
+
+# A suite's build step: waits until the background pre-build is done with this suite's trees, then
+# builds (an up-to-date tree costs a second) and counts the time as the suite's build time.
 build() {
   local start=$SECONDS
-  flock "$state/$1.lock" true
+  flock "$state/suite-$suite.lock" true
   build_tree "$@"
   local status=$?
   echo $((SECONDS - start)) >>"$state/build-seconds"
   return "$status"
 }
 
-# Builds every tree the suites need in the background, at low priority, while the first suites run:
-# the node and window suites leave the cores idle much of the time. Each tree's lock is held from
-# the start until its build ends, so a suite never builds a tree at the same time. Output goes to
-# build/logs/prebuild-TREE.log; a failure there is seen again, in place, by the suite's own build.
+# Builds what every suite needs in the background, at low priority, while the first suites run:
+# the node and window suites leave the cores idle much of the time. It goes suite by suite in the
+# order they run, so a suite waits only for its own targets, never for a later suite's; each
+# suite's lock is held from the start until its targets are built, and build.lock keeps a suite's
+# own build apart from the pre-build's. Then, when tidy is among several suites, the whole
+# clang-tidy pass (CPU-bound, needing no other build) runs in the same background chain, after the
+# builds and beside the suites that mostly wait; its output goes to build/logs/tidy.log, its exit
+# status to $state/tidy.status, and the tidy suite reports it in its place in the summary. Build
+# output goes to build/logs/prebuild-SUITE.log; a failure there is seen again, in place, by the
+# suite's own build.
 prebuild() {
-  local -A targets=()
-  local order=() suite tree rest
+  local order=() suite line
   for suite in "${suites[@]}"; do
-    while read -r tree rest; do
-      [ -n "${targets[$tree]+set}" ] || order+=("$tree")
-      targets[$tree]+=" $rest"
-    done < <(suite_builds "$suite")
+    [ -n "$(suite_builds "$suite")" ] && order+=("$suite")
   done
-  [ "${#order[@]}" -gt 0 ] && [ "${#suites[@]}" -gt 1 ] || return 0
+  [ "${#suites[@]}" -gt 1 ] || return 0
+  [[ " ${suites[*]} " == *" tidy "* ]] && tidy_background=1
+  [ "${#order[@]}" -gt 0 ] || [ "$tidy_background" = 1 ] || return 0
   mkfifo "$state/locked"
   set -m  # its own process group, so that the exit can stop it with every build it started
   (
     renice -n 10 -p "$BASHPID" >/dev/null
     fds=()
-    for tree in "${order[@]}"; do
-      exec {fd}>"$state/$tree.lock"
+    if [ "$tidy_background" = 1 ]; then
+      exec {tidy_fd}>"$state/tidy.lock"
+      flock "$tidy_fd"
+    fi
+    for suite in "${order[@]}"; do
+      exec {fd}>"$state/suite-$suite.lock"
       flock "$fd"
       fds+=("$fd")
     done
     echo locked >"$state/locked"
     for i in "${!order[@]}"; do
-      tree=${order[$i]}
-      # shellcheck disable=SC2086 # the targets are separate words
-      build_tree "$tree" ${targets[$tree]} >"build/logs/prebuild-$tree.log" 2>&1
+      suite=${order[$i]}
+      while read -r line; do
+        # shellcheck disable=SC2086 # the targets are separate words
+        build_tree $line
+      done < <(suite_builds "$suite") >"build/logs/prebuild-$suite.log" 2>&1
       fd=${fds[$i]}
       exec {fd}>&-
     done
+    if [ "$tidy_background" = 1 ]; then
+      me=$BASHPID status=0 began=$SECONDS
+      cpu_began=$(cpu_seconds "$me")
+      run_tidy >build/logs/tidy.log 2>&1 || status=$?
+      echo "$status $((SECONDS - began)) $(($(cpu_seconds "$me") - cpu_began))" \
+        >"$state/tidy.status"
+    fi
   ) &
   prebuild_pid=$!
   set +m
   read -r _ <"$state/locked"
 }
+tidy_background=0
 prebuild_pid=
 trap '[ -n "$prebuild_pid" ] && kill -- -"$prebuild_pid" 2>/dev/null; rm -rf "$state"' EXIT
-rm -f build/logs/prebuild-*.log
+rm -f build/logs/prebuild-*.log build/logs/tidy.log
 prebuild
 
 # Runs libFuzzer target `fuzz_NAME` of the fuzz tree for `seconds` on a fresh corpus grown from
@@ -181,9 +212,11 @@ run_suite() {
         rm -rf "$corpus"
       done ;;
     window)
-      # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build.
+      # The real window under Xvfb, driven by WebKitWebDriver; needs the automation build. Each
+      # file starts its own display, driver (on a free port) and app with its own scratch folders,
+      # and every wait is for an event, so two files run at once: they mostly wait on the app.
       DOVRO_AUTOMATION_BINARY="$PWD/build/release/src/dovro_automation" \
-        node --test tests/window/*.test.mjs ;;
+        node --test --test-concurrency=2 tests/window/*.test.mjs ;;
     a11y)
       # The real window's accessibility tree over AT-SPI, as a screen reader reads it.
       tests/a11y/run.sh build/release/src/dovro ;;
@@ -199,8 +232,16 @@ run_suite() {
     jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
     package) tests/package/check.sh ;;  # builds the Debian package and checks it
     tidy)
-      # clang-tidy over the C++ files changed against main, or all of them; fails on any finding.
-      if [ "$tidy_all" = 1 ]; then tools/lint/tidy.sh --all; else tools/lint/tidy.sh; fi ;;
+      if [ "$tidy_background" = 1 ]; then
+        # Started in the background by the pre-build, which holds tidy.lock until it has ended.
+        flock "$state/tidy.lock" true
+        cat build/logs/tidy.log
+        [ -f "$state/tidy.status" ] || { echo "tidy: the background run was stopped"; return 1; }
+        read -r status seconds cpu <"$state/tidy.status"
+        echo "tidy: ran in the background for $seconds s, cpu $cpu s"
+        return "$status"
+      fi
+      run_tidy ;;
   esac
 }
 
@@ -210,6 +251,7 @@ failed=0
 for suite in "${suites[@]}"; do
   echo "=== suite: $suite"
   start=$SECONDS
+  cpu_start=$(cpu_seconds)
   rm -f "$state/build-seconds"
   (set -e; run_suite "$suite")
   status=$?
@@ -218,6 +260,7 @@ for suite in "${suites[@]}"; do
     while read -r n; do built=$((built + n)); done <"$state/build-seconds"
   fi
   times="$((SECONDS - start)) s: build $built s, run $((SECONDS - start - built)) s"
+  times+=", cpu $(($(cpu_seconds) - cpu_start)) s"
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1)); result="passed  ($times)"
   else

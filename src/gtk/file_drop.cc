@@ -11,14 +11,32 @@
 namespace dovro::gtk {
 namespace {
 
+// Defines fileFromArguments(), which rebuilds the file that AddFileArguments handed over. The
+// Base64 text is decoded a slice at a time, yielding between slices, so the window keeps painting
+// while a file of megabytes is rebuilt (decoded at once, and with a callback per byte, it held the
+// page for over a second).
+constexpr char kFileFromArguments[] = R"js(
+const fileFromArguments = async () => {
+  const SLICE = 1 << 18;  // Base64 characters: a multiple of 4, so every slice decodes alone
+  const parts = [];
+  for (let at = 0; at < data.length; at += SLICE) {
+    const binary = atob(data.slice(at, at + SLICE));
+    const part = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) part[i] = binary.charCodeAt(i);
+    parts.push(part);
+    await new Promise((resolve) => setTimeout(resolve));
+  }
+  return new File(parts, name);
+};
+)js";
+
 // Runs in the page: a drop event carrying the file, at the drop point. The web view's own drop
 // event (without files) reaches the same element too and only ends the highlight.
 constexpr char kDeliverDrop[] = R"js(
 const target = document.elementFromPoint(x, y);
 if (!target) return false;
-const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
 const transfer = new DataTransfer();
-transfer.items.add(new File([bytes], name));
+transfer.items.add(await fileFromArguments());
 return target.dispatchEvent(new DragEvent('drop', {
   bubbles: true, cancelable: true, composed: true, dataTransfer: transfer, clientX: x, clientY: y,
 }));
@@ -85,7 +103,7 @@ void DeliverToPage(WebKitWebView* view, const DroppedFile& file, int x, int y) {
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   AddFileArguments(args, file);
   AddPoint(args, x, y);
-  RunInDropWorld(view, kDeliverDrop, args);
+  RunInDropWorld(view, WithFileFromArguments(kDeliverDrop).c_str(), args);
 }
 
 gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, int x, int y, guint time,
@@ -131,6 +149,10 @@ void AddFileArguments(GVariantBuilder& args, const DroppedFile& file) {
   g_autofree char* name = g_filename_display_name(file.name.c_str());
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name));
   g_variant_builder_add(&args, "{sv}", "data", g_variant_new_string(data));
+}
+
+std::string WithFileFromArguments(std::string_view script) {
+  return std::string(kFileFromArguments) + std::string(script);
 }
 
 std::unique_ptr<WebViewExtension> MakeFileDrop() { return std::make_unique<FileDrop>(); }

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/dropped_file.h"
 #include "gtk/web_view_extension.h"
@@ -21,5 +23,9 @@ std::unique_ptr<WebViewExtension> MakeFileDrop();
 // Adds `name` (shown as the page would show it) and `data` (the bytes in Base64) to the
 // arguments of a page script that rebuilds the file as a File.
 void AddFileArguments(GVariantBuilder& args, const DroppedFile& file);
+
+// `script` (an async function body given those arguments) with `await fileFromArguments()` at
+// hand, which gives the File back without holding the page while it is rebuilt.
+std::string WithFileFromArguments(std::string_view script);
 
 }  // namespace dovro::gtk

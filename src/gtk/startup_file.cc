@@ -1,5 +1,6 @@
 #include "gtk/startup_file.h"
 
+#include <string>
 #include <utility>
 
 #include "gtk/file_drop.h"
@@ -31,9 +32,8 @@ const zone = document.getElementById('vault-decrypt-dropzone');
 if (!zone) return false;
 let event;
 if (readable) {
-  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
   const transfer = new DataTransfer();
-  transfer.items.add(new File([bytes], name));
+  transfer.items.add(await fileFromArguments());
   event = new DragEvent('drop', { bubbles: true, cancelable: true, composed: true, dataTransfer: transfer });
 } else {
   event = new CustomEvent('dovro-unreadable-drop', { bubbles: true, composed: true });
@@ -73,7 +73,8 @@ class StartupFile final : public WebViewExtension {
       AddFileArguments(args, file_.value());
       file_.value().bytes = {};  // the page has its own copy now
     }
-    webkit_web_view_call_async_javascript_function(view, kDeliverStartupFile, -1,
+    const std::string script = WithFileFromArguments(kDeliverStartupFile);
+    webkit_web_view_call_async_javascript_function(view, script.c_str(), -1,
                                                    g_variant_builder_end(&args), "dovro-file-drop",
                                                    nullptr, nullptr, nullptr, nullptr);
   }

@@ -29,3 +29,4 @@ pids+=("$DBUS_SESSION_BUS_PID")
 pids+=($!)
 
 PYTHONWARNINGS=ignore DOVRO_BINARY="$binary" /usr/bin/python3 "$here/tree_test.py"
+PYTHONWARNINGS=ignore DOVRO_BINARY="$binary" /usr/bin/python3 "$here/large_input_test.py"

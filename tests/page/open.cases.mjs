@@ -356,9 +356,10 @@ export function registerOpenTests(suite) {
       const PASTE = 'Paste only the vault text, the .vault.json file or the recovery sheet.';
       const refused = (what) => `${what} is larger than 3 MiB, too large to be a vault. ${PASTE}`;
       // [event, text given, text already in the box, refused?]: the limit counts UTF-8 bytes of
-      // what the box would hold, so a paste that replaces a selection counts without it.
+      // what the box would hold, so a paste that replaces a selection counts without it. Text
+      // under the limit but too long to show is kept aside (null): the box shows its summary.
       const cases = [
-        ['paste', 'a'.repeat(LIMIT - 4), 'kept', false],
+        ['paste', 'a'.repeat(LIMIT - 4), 'kept', null],
         ['paste', 'a'.repeat(LIMIT - 3), 'kept', true],
         ['paste', '\u00e9'.repeat(LIMIT / 2 + 1), '', true],
         ['paste', 'x'.repeat(30 * 1024 * 1024), 'kept', true],
@@ -384,6 +385,12 @@ export function registerOpenTests(suite) {
           [type, text.length, text[0]],
         );
         const label = `${type} of ${text.length} units after ${kept.length}`;
+        if (expectRefused === null) {
+          assert.equal(prevented, true, label);
+          assert.equal(await page.inputValue('#vault-decrypt-input'), 'Pasted text, 3.0 MiB, loaded');
+          await page.click('#vault-decrypt-clear');
+          continue;
+        }
         assert.equal(prevented, expectRefused, label);
         assert.equal(await page.inputValue('#vault-decrypt-input'), kept, label);
         if (expectRefused) {

@@ -5,11 +5,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import sodium from 'libsodium-wrappers-sumo';
 import { pageReady, waitFor } from './webdriver.mjs';
 import { chooseInOpenDialog, dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
+import { shellCaughtUp } from './pending-command.mjs';
 
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
 const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
@@ -215,7 +215,7 @@ test('"or choose a file" loads a saved vault or sheet through the native open di
   await dialog(app.x, 'Open a vault');
   app.x('xdotool', 'key', 'Escape');
   await dialogGone(app.x, 'Open a vault');
-  await sleep(300); // the cancel's answer reaches the page just after the dialog goes
+  await shellCaughtUp(app.session); // the cancel's answer reaches the page after the dialog goes
   assert.equal(await value('#vault-decrypt-input'), textBefore);
   assert.equal(await app.session.text('#vault-decrypt-status'), 'Decrypted successfully');
 });

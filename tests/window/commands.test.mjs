@@ -4,8 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { chooseInOpenDialog, dialog as findDialog } from './desktop.mjs';
+import { chooseInOpenDialog, dialog as findDialog, typeAndEnter } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { commandOutcome, startCommand } from './pending-command.mjs';
 
@@ -120,11 +119,9 @@ test('save_vault_file writes through the real save dialog', async () => {
   const target = path.join(app.dir, 'saved.vault.json');
   const text = '{\n  "schema": "VASKEL-VAULT-V2"\n}';
   await start('save_vault_file', { payload: { filename: 'box.vault.json', text } });
-  await dialog('Save vault file');
+  const id = await dialog('Save vault file');
   app.x('xdotool', 'key', '--clearmodifiers', 'ctrl+a');
-  app.x('xdotool', 'type', '--delay', '20', target);
-  await sleep(500);
-  app.x('xdotool', 'key', 'Return');
+  await typeAndEnter(app.x, id, target);
   assert.deepEqual(await outcome(), { value: { saved: true, path: target } });
   assert.equal(fs.readFileSync(target, 'utf8'), text);
 });

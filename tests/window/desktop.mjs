@@ -1,7 +1,6 @@
 // The X side of the window tests: running xdotool and xclip on the test display, and finding the
 // native dialogs that WebDriver cannot reach.
 import { execFileSync } from 'node:child_process';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from './webdriver.mjs';
 
 /** Returns a runner for X tools on `display`: x('xdotool', 'key', 'Return') gives their stdout. */
@@ -18,17 +17,60 @@ function windowsNamed(x, title) {
   }
 }
 
-/** The id of the app's own window, or '' while it is not on screen. */
-export function mainWindow(x) {
-  return windowsNamed(x, 'DOVRO')[0] ?? '';
+function isMenu(x, id) {
+  try {
+    return x('xprop', '-id', id, '-notype', '_NET_WM_WINDOW_TYPE').includes('_POPUP_MENU');
+  } catch {
+    return false; // it closed after the search found it
+  }
 }
 
-/** Waits for the dialog titled `title` and focuses it: there is no window manager to do that. */
+/** The id of the app's own window, or '' while it is not on screen. */
+export function mainWindow(x) {
+  return windowsNamed(x, 'DOVRO').find((id) => !isMenu(x, id)) ?? '';
+}
+
+// The time of the last key or click the toolkit has handled in window `id`: GTK writes it to the
+// window's _NET_WM_USER_TIME property as it takes each event (with no window manager, on the
+// window itself). '' until the first one.
+function userTime(x, id) {
+  const line = x('xprop', '-id', id, '-notype', '_NET_WM_USER_TIME');
+  return /= (\d+)/.exec(line)?.[1] ?? '';
+}
+
+/**
+ * Waits until the toolkit has handled every key sent to window `id` so far: presses Shift (which
+ * types nothing) and waits for the window's user time to move, pressing again while it does not,
+ * since a key sent before the window takes input is lost. Keys arrive in order, so once the toolkit
+ * has taken that Shift it has taken everything typed before it, and takes what follows.
+ */
+export async function keysHandled(x, id, what) {
+  let before = userTime(x, id);
+  await waitFor(
+    async () => {
+      x('xdotool', 'key', 'shift');
+      const now = userTime(x, id);
+      if (now !== before && now !== '') return true;
+      before = now;
+      return false;
+    },
+    undefined,
+    `${what} to take keys (its _NET_WM_USER_TIME never moved after a Shift)`,
+  );
+}
+
+/** Waits for the dialog titled `title`, focuses it (there is no window manager to do that) and
+ * waits until it takes keys. */
 export async function dialog(x, title) {
   const id = await waitFor(async () => windowsNamed(x, title)[0], 20000, `the dialog "${title}"`);
-  await sleep(500); // mapped is not yet drawn: keys sent at once can be lost
   x('xdotool', 'windowfocus', '--sync', id);
+  await keysHandled(x, id, `the dialog "${title}"`);
   return id;
+}
+
+/** The ids of the app's open menus (popup windows on screen), in no particular order. */
+export function openMenus(x) {
+  return windowsNamed(x, 'DOVRO').filter((id) => isMenu(x, id));
 }
 
 /** Waits until no dialog titled `title` is on screen any more. */
@@ -41,10 +83,18 @@ export function dialogGone(x, title) {
  * bar, as a user can; the dialog then closes on its own.
  */
 export async function chooseInOpenDialog(x, file) {
-  await dialog(x, 'Open a vault');
+  const id = await dialog(x, 'Open a vault');
   x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  x('xdotool', 'type', '--delay', '20', file);
-  await sleep(500); // the location bar completes as it is typed into; let it settle
+  await typeAndEnter(x, id, file);
+}
+
+/**
+ * Types `text` into the focused field of dialog `id` and presses Return once the dialog has taken
+ * every typed key, so that Return acts on the whole text.
+ */
+export async function typeAndEnter(x, id, text) {
+  x('xdotool', 'type', '--delay', '20', text);
+  await keysHandled(x, id, 'the dialog');
   x('xdotool', 'key', 'Return');
 }
 

@@ -4,8 +4,9 @@
  *
  *   drag_source [--text TEXT] [FILE...]
  *
- * Prints "ready" once its window is on screen, and one line "finished ACTION" when a drag ends
- * (ACTION is what the drop target chose: copy, move, link or none). */
+ * Prints "ready" once its window is on screen, "dragging" when a drag has begun, and one line
+ * "finished ACTION" when a drag ends (ACTION is what the drop target chose: copy, move, link or
+ * none). */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <string.h>
@@ -21,6 +22,12 @@ static void on_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData 
   } else {
     gtk_selection_data_set_text(data, text, -1);
   }
+}
+
+static void on_begin(GtkWidget *widget, GdkDragContext *context, gpointer user) {
+  (void)widget, (void)context, (void)user;
+  printf("dragging\n");
+  fflush(stdout);
 }
 
 static void on_end(GtkWidget *widget, GdkDragContext *context, gpointer user) {
@@ -74,6 +81,7 @@ int main(int argc, char **argv) {
   gtk_drag_source_set_target_list(box, targets);
   gtk_target_list_unref(targets);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(on_get), NULL);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(on_begin), NULL);
   g_signal_connect(box, "drag-end", G_CALLBACK(on_end), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { quietEnv, waitFor } from './webdriver.mjs';
 import { launchForFile } from './launch.mjs';
 
@@ -37,15 +36,16 @@ function file(name, bytes) {
   return target;
 }
 
-// Where an element's centre is on the X screen: the web view sits under the menu bar.
-async function screenPoint(css) {
-  const [px, py] = await app.session.execute(
+// Where an element's centre is on the X screen (the web view sits under the menu bar), and in the
+// page.
+async function centre(css) {
+  const [px, py, cx, cy] = await app.session.execute(
     `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return [window.screenX + r.x + r.width / 2,
-             window.screenY + window.outerHeight - window.innerHeight + r.y + r.height / 2];`,
+     const [cx, cy] = [r.x + r.width / 2, r.y + r.height / 2];
+     return [window.screenX + cx, window.screenY + window.outerHeight - window.innerHeight + cy, cx, cy];`,
     css,
   );
-  return [Math.round(px), Math.round(py)];
+  return { screen: [Math.round(px), Math.round(py)], page: [cx, cy] };
 }
 
 async function resetPanel() {
@@ -83,7 +83,38 @@ const settled = (what) =>
     what,
   );
 
-// Drags what the source offers (`args`) onto `css` and waits until the drag has ended.
+// Watches, in the page, where the drag is and when it has ended there: the points of the dragover
+// events near `[x, y]` (the drop point), and whether a drop or a dragleave came after the drag
+// reached it. They listen in the capture phase, ahead of the page's own handlers, which run in the
+// same dispatch.
+const watchDrag = ([x, y]) =>
+  app.session.execute(
+    `if (!window.__dragSeen) {
+       window.__dragSeen = {};
+       addEventListener('dragover', (e) => {
+         const seen = window.__dragSeen;
+         if (Math.abs(e.clientX - seen.x) <= 25 && Math.abs(e.clientY - seen.y) <= 25) {
+           seen.near.add(e.clientX + ',' + e.clientY);
+         }
+       }, true);
+       for (const type of ['drop', 'dragleave']) {
+         addEventListener(type, () => (window.__dragSeen.ended = true), true);
+       }
+     }
+     Object.assign(window.__dragSeen, { x: arguments[0], y: arguments[1], near: new Set(), ended: false });`,
+    x,
+    y,
+  );
+
+// How many distinct points near the drop point the page has seen the drag at.
+const pointsSeenNear = () => app.session.execute('return window.__dragSeen.near.size');
+
+// Drags what the source offers (`args`) onto `css` and waits until the drag has ended in the page.
+// Each step waits for the one before it to be seen: the press and a first move by the source (the
+// drag begins); the drop point by the page, twice, 2 px apart (the source sends a new position only
+// once the window has answered the one before, and drops on its last answer, so a second position
+// there proves the answer for the first has come back); the release by both (the source's drag
+// ends, and the page sees the drop or, if it refused it, the drag leave).
 async function drag(args, css = '#vault-decrypt-dropzone') {
   const source = spawn(dragSource, args, {
     env: { ...quietEnv, DISPLAY: app.display },
@@ -91,26 +122,43 @@ async function drag(args, css = '#vault-decrypt-dropzone') {
   });
   let said = '';
   source.stdout.on('data', (chunk) => (said += chunk));
+  let pressed = false;
   try {
     await waitFor(async () => said.includes('ready'), 20000, 'the drag source');
-    await sleep(300);
-    const [tx, ty] = await screenPoint(css);
-    app.x('xdotool', 'mousemove', '40', '40', 'mousedown', '1');
-    for (let step = 1; step <= 6; step++) {
+    // Measured before the drag: a drag of files brings the Open panel to the front.
+    const { screen, page } = await centre(css);
+    const [tx, ty] = screen;
+    await watchDrag(page);
+    app.x('xdotool', 'mousemove', '40', '40', 'mousedown', '1', 'mousemove', '60', '60');
+    pressed = true;
+    await waitFor(async () => said.includes('dragging'), 20000, 'the drag to begin in the source');
+    for (let step = 1; step <= 5; step++) {
       const f = step / 6;
-      app.x(
-        'xdotool',
-        'mousemove',
-        String(Math.round(40 + (tx - 40) * f)),
-        String(Math.round(40 + (ty - 40) * f)),
-      );
-      await sleep(150);
+      const at = [60 + (tx - 60) * f, 60 + (ty - 60) * f].map((n) => String(Math.round(n)));
+      app.x('xdotool', 'mousemove', ...at);
     }
-    await sleep(300);
+    let jitter = 0;
+    await waitFor(
+      async () => {
+        // A move while the source waits for the window's answer is dropped: move again until seen.
+        app.x('xdotool', 'mousemove', String(tx), String(ty + jitter));
+        jitter = 2 - jitter;
+        return (await pointsSeenNear()) >= 2;
+      },
+      20000,
+      `the page to see the drag over ${css}`,
+    );
+    await app.session.execute('window.__dragSeen.ended = false');
     app.x('xdotool', 'mouseup', '1');
-    await waitFor(async () => said.includes('finished'), 20000, 'the drag to end');
-    await sleep(500);
+    pressed = false;
+    await waitFor(async () => said.includes('finished'), 20000, 'the drag to end in the source');
+    await waitFor(
+      () => app.session.execute('return window.__dragSeen.ended'),
+      20000,
+      'the page to see the drop or the drag leave',
+    );
   } finally {
+    if (pressed) app.x('xdotool', 'mouseup', '1'); // a failed drag must not hold the button
     source.kill();
   }
   return /finished (\w+)/.exec(said)[1]; // what the window chose: copy, move, link or none
@@ -244,7 +292,6 @@ test('dropped links and text load nothing and never navigate the window', async 
   await drag(['https://example.invalid/box.vault.json']);
   await drag(['--text', 'https://example.invalid/']);
   await drag(['--text', 'https://example.invalid/'], '#vault-decrypt-password');
-  await sleep(500);
   const seen = await panel();
   assert.deepEqual({ ...seen, hover: false }, { ...before, hover: false });
   assert.equal(seen.hover, false);

@@ -1,8 +1,8 @@
 // The Help menu is not empty: its About item opens the About panel.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { dialog, dialogGone, mainWindow } from './desktop.mjs';
+import { dialog, dialogGone, mainWindow, openMenus } from './desktop.mjs';
+import { waitFor } from './webdriver.mjs';
 import { launchForFile } from './launch.mjs';
 
 const app = launchForFile();
@@ -12,10 +12,15 @@ test('Help > About DOVRO opens the About panel', async () => {
   const window = mainWindow(x);
   // The menu bar reads "DOVRO File Edit View Window Help": Help is its last title. Opening any
   // title and moving left once wraps round to it.
+  // Each step waits for the menu it opens to be on screen: the open menu holds the keyboard.
   x('xdotool', 'mousemove', '--window', window, '30', '12', 'click', '1');
-  await sleep(500);
+  const [first] = await waitFor(async () => openMenus(x).length && openMenus(x), 0, 'the first menu');
   x('xdotool', 'key', 'Left');
-  await sleep(300);
+  await waitFor(
+    async () => openMenus(x).some((id) => id !== first),
+    0,
+    'the Help menu (after Left from the first one)',
+  );
   x('xdotool', 'key', 'Down', 'Return');
   const about = await dialog(x, 'About DOVRO');
   if (process.env.DOVRO_SCREENSHOT_DIR) {

@@ -22,3 +22,14 @@ export async function startCommand(session, name, args, via = 'invoke') {
 export function commandOutcome(session) {
   return waitFor(async () => session.execute('return window.__outcome ?? null'), 20000, 'the command');
 }
+
+/**
+ * Returns once the shell has answered a bridge call made now. It answers in order, so every answer
+ * it sent before (a cancelled dialog's, say) has reached the page, and the page's handling of that
+ * answer has run. The call names no command, which the shell refuses without doing anything.
+ */
+export function shellCaughtUp(session) {
+  return session.execute(
+    `return window.__DOVRO__.invoke('no_such_command', {}).then(() => 'answered', () => 'answered');`,
+  );
+}

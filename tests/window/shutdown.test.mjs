@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { Session, pageLoaded, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
 import { pressInMainWindow, xTools } from './desktop.mjs';
 import { exitRecorder } from './launch.mjs';
@@ -62,9 +61,12 @@ async function quitDuringCopies(quit) {
           () => { window.__pending--; window.__copies++; }, () => { window.__pending--; });
       }
     }, 2);`);
-  // Quit only once copies are really going through.
-  await waitFor(async () => (await session.execute('return window.__copies')) > 50, 20000, 'copies');
-  await sleep(100);
+  // Quit only once copies are really going through, with some of them still in flight.
+  await waitFor(
+    async () => session.execute('return window.__copies > 50 && window.__pending > 0'),
+    20000,
+    'copies, with some in flight',
+  );
   const started = Date.now();
   await quit(session);
   let status;

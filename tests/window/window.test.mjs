@@ -2,11 +2,11 @@
 // app's own scheme and the content policy the shell sends is the one the web view enforces.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from './webdriver.mjs';
 import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
 import { mainWindow } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
+import { shellCaughtUp } from './pending-command.mjs';
 
 const app = launchForFile();
 
@@ -136,11 +136,22 @@ test('the scheme answers with types, a fresh nonce per document and the document
 test('the web view does not leave the page for another location', async () => {
   // about:blank is a location the engine itself would allow; the shell must refuse it (as it
   // refuses a dropped file's location or any web address).
-  await app.session.execute(`window.__dovroStayed = true; location.href = 'about:blank';`);
-  // A refused navigation leaves no trace to wait for; give an accepted one time to happen.
-  await sleep(1000);
+  // A refused navigation leaves no trace to wait for, so the test proves the shell has decided:
+  // the navigation's question reaches the shell once its task has run (two turns later), ahead of
+  // a bridge call made then, which the shell answers only after its decision. An accepted
+  // navigation would have fired beforeunload by that answer.
+  await app.session.execute(`
+    window.__dovroStayed = true;
+    window.__dovroLeaving = false;
+    addEventListener('beforeunload', () => { window.__dovroLeaving = true; });
+    location.href = 'about:blank';
+    return new Promise((turned) => setTimeout(() => setTimeout(turned, 0), 0));`);
+  await shellCaughtUp(app.session);
   assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
-  assert.equal(await app.session.execute('return window.__dovroStayed === true'), true);
+  assert.deepEqual(
+    await app.session.execute('return [window.__dovroStayed === true, window.__dovroLeaving]'),
+    [true, false],
+  );
 });
 
 test('the Edit shortcuts act on the focused field of the page', async () => {

@@ -4,7 +4,7 @@
 import { messageOf } from '../common/message.js';
 import { announceSaveSettled } from '../common/saved.js';
 import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
+import { LOAD_TEXT_EVENT, looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
 
 const DEFAULT_FILE_NAME = 'vault.bin';
@@ -135,9 +135,18 @@ export function installFilePickerHook(host, bridge) {
             setStatus(OPEN_STATUS_ID, notTextMessage(picked.filename || 'The chosen file'), 'err');
             return;
           }
-          input.value = picked.text;
-          input.dispatchEvent(new Event('input', { bubbles: true }));
-          reportFileLoaded(picked.filename || 'file');
+          const name = picked.filename || 'file';
+          // The Open panel, once wired, takes the text itself (it keeps a very long one out of
+          // the box); before that the box is filled here.
+          const offered = new CustomEvent(LOAD_TEXT_EVENT, {
+            cancelable: true,
+            detail: { text: picked.text, name },
+          });
+          if (input.dispatchEvent(offered)) {
+            input.value = picked.text;
+            input.dispatchEvent(new Event('input', { bubbles: true }));
+          }
+          reportFileLoaded(name);
         },
         (err) => {
           console.error('DOVRO: pickFile failed:', err?.message ?? err);

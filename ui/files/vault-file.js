@@ -18,6 +18,12 @@ export const COULD_NOT_READ = 'Could not read file';
  */
 export const UNREADABLE_DROP_EVENT = 'dovro-unreadable-drop';
 
+/**
+ * Offered on the vault text box with `{ text, name }` when a file's text was picked outside the
+ * page (the native open dialog); the Open panel cancels it once it has taken the text.
+ */
+export const LOAD_TEXT_EVENT = 'dovro-load-text';
+
 export function tooLargeMessage(name) {
   return `${name} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_CHOOSE}`;
 }
@@ -27,16 +33,38 @@ export function tooLargeTextMessage(what = 'The pasted text') {
   return `${what} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_PASTE}`;
 }
 
+/**
+ * Text of more than this many UTF-8 bytes is kept aside instead of being put into the vault text
+ * box: laying out megabytes in a text box blocks the window for seconds. Every vault DOVRO makes
+ * fits well below it (a message of the largest size gives about 350 KB of vault).
+ */
+export const KEEP_ASIDE_BYTES = 1024 * 1024;
+
 const encoder = new TextEncoder();
 
 /**
- * Whether a text would take more than the limit as UTF-8. Cheap for any size: a text of more code
- * units than the limit has bytes are over it without being encoded.
+ * Whether a text would take more than `bytes` as UTF-8. Cheap for any size: a text of more code
+ * units than that has bytes is over it without being encoded.
  */
+export function textOver(text, bytes) {
+  if (text.length > bytes) return true;
+  if (text.length * 3 <= bytes) return false;
+  return encoder.encode(text).length > bytes;
+}
+
+/** Whether a text would take more than the input limit as UTF-8. */
 export function textTooLarge(text) {
-  if (text.length > MAX_INPUT_BYTES) return true;
-  if (text.length * 3 <= MAX_INPUT_BYTES) return false;
-  return encoder.encode(text).length > MAX_INPUT_BYTES;
+  return textOver(text, MAX_INPUT_BYTES);
+}
+
+/** A size as the summary of kept text shows it: "2.9 MiB". */
+export function sizeInMiB(bytes) {
+  return `${(bytes / 1048576).toFixed(1)} MiB`;
+}
+
+/** The UTF-8 size of a text, in bytes. */
+export function utf8Size(text) {
+  return encoder.encode(text).length;
 }
 
 export function notTextMessage(name) {

@@ -3,7 +3,10 @@ import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../com
 import { copyText, member, parseVaultInput } from '../engine/index.js';
 import {
   COULD_NOT_READ,
+  KEEP_ASIDE_BYTES,
+  LOAD_TEXT_EVENT,
   readVaultFile,
+  textOver,
   textTooLarge,
   tooLargeTextMessage,
   UNREADABLE_DROP_EVENT,
@@ -12,6 +15,7 @@ import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
+import { wireKeptText } from './kept-text.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
@@ -78,6 +82,27 @@ export function wireDecryptForm() {
   const input = byId('vault-decrypt-input');
   const phraseField = byId('vault-decrypt-password');
   const submit = byId('vault-decrypt-submit');
+  const clearButton = byId('vault-decrypt-clear');
+
+  // Every change of what "Open it" would read is announced as an edit is, so everything that
+  // watches the box sees every way text comes in.
+  const announce = () => input?.dispatchEvent(new Event('input', { bubbles: true }));
+  const keptText = input
+    ? wireKeptText({ input, hint: byId('vault-decrypt-kept-hint'), clear: clearButton, changed: announce })
+    : null;
+  const vaultText = () => (keptText ? keptText.text() : '');
+
+  // Puts a file's (or a paste's) whole text in place of what the box held: in the box, or kept
+  // aside when it is too long to show.
+  function loadText(text, name) {
+    if (!keptText) return;
+    if (textOver(text, KEEP_ASIDE_BYTES)) {
+      keptText.keep(text, name);
+    } else if (!keptText.release(text)) {
+      input.value = text;
+      announce();
+    }
+  }
 
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
@@ -87,14 +112,16 @@ export function wireDecryptForm() {
         setStatus(STATUS_ID, read.error, 'err');
         return;
       }
-      if (input) {
-        input.value = read.text;
-        // Announced as an edit is, so everything that watches the box sees every way text comes in.
-        input.dispatchEvent(new Event('input', { bubbles: true }));
-      }
+      loadText(read.text, file.name);
       reportFileLoaded(file.name);
     });
   }
+
+  // A file picked through the native open dialog; the picker reports it loaded.
+  input?.addEventListener(LOAD_TEXT_EVENT, (event) => {
+    event.preventDefault();
+    loadText(event.detail.text, event.detail.name);
+  });
 
   if (dropzone) {
     const highlight = (event) => {
@@ -137,7 +164,7 @@ export function wireDecryptForm() {
     setStatus(STATUS_ID, COULD_NOT_READ, 'err');
   });
 
-  input?.addEventListener('input', () => clearResult(input.value));
+  input?.addEventListener('input', () => clearResult(vaultText()));
   byId('vault-decrypt-copy-btn')?.addEventListener('click', copyMessage);
 
   if (fileInput) {
@@ -149,21 +176,33 @@ export function wireDecryptForm() {
   }
 
   // Text pasted or dropped into the box is held to the same limit as a file, before the box (and
-  // the page's memory) takes it in: the box then keeps what it had and the status says why.
+  // the page's memory) takes it in: the box then keeps what it had and the status says why. Text
+  // too long to show is kept aside as a loaded file is, and so is any text pasted over kept text,
+  // which it replaces whole.
   if (input) {
-    const refuseOversized = (event, transfer, what) => {
+    const takeText = (event, transfer, what, name) => {
       const incoming = transfer ? transfer.getData('text/plain') : '';
-      const { value, selectionStart, selectionEnd } = input;
-      const kept = value.slice(0, selectionStart) + value.slice(selectionEnd);
-      if (incoming.length === 0 || !textTooLarge(kept + incoming)) return;
+      if (incoming.length === 0) return;
+      let whole = incoming;
+      if (!keptText.isKept()) {
+        const { value, selectionStart, selectionEnd } = input;
+        whole = value.slice(0, selectionStart) + incoming + value.slice(selectionEnd);
+      }
+      if (textTooLarge(whole)) {
+        event.preventDefault();
+        setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
+        return;
+      }
+      if (!keptText.isKept() && !textOver(whole, KEEP_ASIDE_BYTES)) return;
       event.preventDefault();
-      setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
+      loadText(whole, name);
+      if (keptText.isKept()) reportFileLoaded(`the ${name.toLowerCase()}`);
     };
     input.addEventListener('paste', (event) =>
-      refuseOversized(event, event.clipboardData, 'The pasted text'),
+      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text'),
     );
     input.addEventListener('drop', (event) => {
-      if (!carriesFiles(event)) refuseOversized(event, event.dataTransfer, 'The dropped text');
+      if (!carriesFiles(event)) takeText(event, event.dataTransfer, 'The dropped text', 'Dropped text');
     });
   }
 
@@ -180,7 +219,7 @@ export function wireDecryptForm() {
 
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
-    const text = input ? input.value : '';
+    const text = vaultText();
     if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
@@ -193,7 +232,7 @@ export function wireDecryptForm() {
   let readMemlimit = null;
   function memoryNeeded() {
     if (!phraseField || phraseField.value === '') return null;
-    const text = input ? input.value : '';
+    const text = vaultText();
     if (text !== readText) {
       readText = text;
       try {
@@ -224,7 +263,7 @@ export function wireDecryptForm() {
     statusId: STATUS_ID,
     workingText: 'Decrypting...',
     elapsedId: ELAPSED_ID,
-    held: () => ({ fields: [input, phraseField] }),
+    held: () => ({ fields: [input, phraseField], buttons: [clearButton] }),
     work: open,
     show: showOpened,
     memoryNeeded,
