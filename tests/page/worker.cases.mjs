@@ -231,6 +231,11 @@ export function registerWorkerTests(suite) {
       await page.fill('#vault-encrypt-message', 'prepared ahead');
       await page.waitForFunction(() => window.__workers.length === 1);
       await page.fill('#vault-encrypt-password', PHRASE);
+      // The worker says when the memory it was told of is ready (the benchmark presses only then).
+      const warmed = () =>
+        page.evaluate(() => performance.getEntriesByName('dovro-worker-warmed').map((m) => m.detail));
+      await page.waitForFunction(() => performance.getEntriesByName('dovro-worker-warmed').length > 0);
+      assert.deepEqual(await warmed(), [{ bytes: 33554432 }]);
       await page.click('#vault-encrypt-submit');
       await page.waitForFunction(
         (t) => document.getElementById('vault-encrypt-status').textContent === t,
@@ -240,6 +245,8 @@ export function registerWorkerTests(suite) {
       // the quick preset's memory before the seal itself. With nothing typed since, no other
       // worker holds memory.
       assert.deepEqual(await workers(), [{ jobs: ['warm 33554432', 'seal'], ended: true }]);
+      // That word went with the worker: no worker is waiting now.
+      assert.deepEqual(await warmed(), []);
 
       const text = await page.textContent('#vault-encrypt-result-json');
       await page.click('[data-app-tab="open"]');
