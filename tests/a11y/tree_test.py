@@ -13,6 +13,7 @@ import unittest
 import warnings
 
 import pyatspi
+from gi.repository import GLib
 
 # pyatspi calls deprecated getters of its own on every interface query.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -40,7 +41,11 @@ INTERACTIVE_ROLES = {
 def wait_for(check, what):
     deadline = time.monotonic() + DEADLINE_S
     while True:
-        value = check()
+        try:
+            value = check()
+        except GLib.GError:
+            # A node went away while the tree was read (the page was still changing): read again.
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
@@ -93,9 +98,14 @@ class WindowTree(unittest.TestCase):
 
     @classmethod
     def find_app(cls):
+        # The app this class started, known by its process: one stopped just before (by another
+        # test class on the same bus) can still be listed for a moment, and then fails every read.
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "dovro":
-                return app
+            try:
+                if app is not None and app.name == "dovro" and app.get_process_id() == cls.app.pid:
+                    return app
+            except GLib.GError:
+                continue
         return None
 
     @classmethod
