@@ -102,6 +102,7 @@ export async function typeAndEnter(x, id, text) {
 export async function pressInMainWindow(x, keys) {
   const id = await waitFor(async () => mainWindow(x), 60000, 'the window');
   // There is no window manager to give focus: the keys go where the pointer is.
-  x('xdotool', 'mousemove', '--window', id, '500', '400');
+  x('xdotool', 'mousemove', '--sync', '--window', id, '500', '400');
+  await keysHandled(x, id, 'the window');
   x('xdotool', 'key', keys);
 }

@@ -3,7 +3,7 @@
 // ways a person brings it in from outside the page: a real X drag from another program, and the
 // X clipboard for a paste.
 import { execFileSync, spawn } from 'node:child_process';
-import { mainWindow } from './desktop.mjs';
+import { keysHandled, mainWindow } from './desktop.mjs';
 import { buildDragSource, dragOnto } from './drag.mjs';
 import { quietEnv, waitFor } from './webdriver.mjs';
 
@@ -73,6 +73,8 @@ export async function offerOnClipboard(display, file) {
 export async function pasteIntoBox({ session, x }) {
   await session.click('#vault-decrypt-input');
   // No window manager: keys go to the window under the pointer.
-  x('xdotool', 'mousemove', '--window', mainWindow(x), '5', '5');
+  const id = mainWindow(x);
+  x('xdotool', 'mousemove', '--sync', '--window', id, '5', '5');
+  await keysHandled(x, id, 'the window');
   x('xdotool', 'key', '--clearmodifiers', 'ctrl+v');
 }

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './webdriver.mjs';
 import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
-import { mainWindow } from './desktop.mjs';
+import { keysHandled, mainWindow } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { shellCaughtUp } from './pending-command.mjs';
 
@@ -165,7 +165,9 @@ test('the Edit shortcuts act on the focused field of the page', async () => {
   const value = () => app.session.execute(`return document.getElementById('dovro-edit-probe').value`);
   const id = mainWindow(x);
   // No window manager: keys go to the window under the pointer.
-  x('xdotool', 'mousemove', '--window', id, '5', '5');
+  x('xdotool', 'mousemove', '--sync', '--window', id, '5', '5');
+  // Keys sent before the window takes input are lost.
+  await keysHandled(x, id, 'the window');
 
   x('xdotool', 'key', 'ctrl+a', 'ctrl+x');
   await waitFor(async () => (await value()) === '', 5000, 'Cut to empty the field');
