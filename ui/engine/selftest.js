@@ -19,47 +19,26 @@ function opensWith(vault, password) {
   }
 }
 
-/**
- * The self-test as steps of about one key derivation each, run in order (each throws on a
- * failure), so a caller can let the page paint and take input between them.
- */
-export function selfTestSteps() {
+export function runSelfTest() {
   const { opslimit, memlimit } = LOCK_PRESETS.quick;
   const options = { plaintext: MESSAGE, password: PHRASE, mode: 'self', opslimit, memlimit };
-  let v2;
-  let v1;
-  return [
-    () => {
-      v2 = encryptVaultV2({ ...options });
-      if (member(v2, 'schema') !== SCHEMA_V2) throw new Error('Self-test: V2 encrypt produced wrong schema');
-    },
-    () => {
-      if (decryptVault({ vault: v2, password: PHRASE }) !== MESSAGE) {
-        throw new Error('Self-test: V2 round-trip mismatch');
-      }
-    },
-    () => {
-      if (opensWith(v2, WRONG_PHRASE)) throw new Error('Self-test: V2 wrong-phrase check failed');
-    },
-    () => {
-      const tampered = JSON.parse(JSON.stringify(v2));
-      const ciphertext = b64urlDecode(member(member(tampered, 'content'), 'ciphertext'));
-      ciphertext[0] ^= 0x01;
-      tampered.content.ciphertext = b64urlEncode(ciphertext);
-      if (opensWith(tampered, PHRASE)) throw new Error('Self-test: V2 tamper check failed');
-    },
-    () => {
-      v1 = encryptVaultV1({ ...options });
-      if (member(v1, 'schema') !== SCHEMA_V1) throw new Error('Self-test: V1 encrypt produced wrong schema');
-    },
-    () => {
-      if (decryptVault({ vault: v1, password: PHRASE }) !== MESSAGE) {
-        throw new Error('Self-test: V1 legacy round-trip mismatch');
-      }
-    },
-  ];
-}
 
-export function runSelfTest() {
-  for (const step of selfTestSteps()) step();
+  const v2 = encryptVaultV2({ ...options });
+  if (member(v2, 'schema') !== SCHEMA_V2) throw new Error('Self-test: V2 encrypt produced wrong schema');
+  if (decryptVault({ vault: v2, password: PHRASE }) !== MESSAGE) {
+    throw new Error('Self-test: V2 round-trip mismatch');
+  }
+  if (opensWith(v2, WRONG_PHRASE)) throw new Error('Self-test: V2 wrong-phrase check failed');
+
+  const tampered = JSON.parse(JSON.stringify(v2));
+  const ciphertext = b64urlDecode(member(member(tampered, 'content'), 'ciphertext'));
+  ciphertext[0] ^= 0x01;
+  tampered.content.ciphertext = b64urlEncode(ciphertext);
+  if (opensWith(tampered, PHRASE)) throw new Error('Self-test: V2 tamper check failed');
+
+  const v1 = encryptVaultV1({ ...options });
+  if (member(v1, 'schema') !== SCHEMA_V1) throw new Error('Self-test: V1 encrypt produced wrong schema');
+  if (decryptVault({ vault: v1, password: PHRASE }) !== MESSAGE) {
+    throw new Error('Self-test: V1 legacy round-trip mismatch');
+  }
 }

@@ -3,7 +3,7 @@
 import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
-import { libraryReady, selfTestSteps } from '../engine/index.js';
+import { libraryReady, runSelfTest } from '../engine/index.js';
 import { missingCapability, missingCapabilityMessage } from './capabilities.js';
 import { byId } from './dom.js';
 import { wireEncryptForm } from './lock-panel.js';
@@ -23,28 +23,12 @@ const mark = (name) => performance.mark?.(name);
 // hidden window draws no frames at all).
 const SHOWN_WAIT_MS = 250;
 
-// Lets the page paint and take input between two steps of the self-test: a message to itself is
-// a task of its own, without the clamping that nested timers get.
-function nextTask() {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
-
-// The self-test one derivation per task, so the page stays responsive while it runs. Resolves
-// true once it passed; a failure is shown on the badge and leaves both forms disabled.
-async function passSelfTest() {
+// The self-test; true once it passed. A failure is shown on the badge and leaves both
+// forms disabled.
+function passSelfTest() {
   mark('self-test-start');
   try {
-    for (const [i, step] of selfTestSteps().entries()) {
-      if (i > 0) await nextTask();
-      step();
-    }
+    runSelfTest();
   } catch (failure) {
     setStatus(LOAD_BADGE_ID, `Self-test failed: ${messageOf(failure)}. Encryption disabled.`, 'err');
     return false;

@@ -3,9 +3,9 @@
 // starts the worker before it is needed, so its library is loaded and its derivation code compiled
 // for speed by the time the user submits (and, once a phrase is being typed, its memory grown to
 // what the derivation will use), hands it one operation and ends it afterwards, which gives the
-// derivation's memory back. Keys and phrase
-// bytes are wiped by the engine here exactly as in the page; only the operation's result (or its
-// failure message) and the times of its steps are posted back.
+// derivation's memory back. Keys and phrase bytes are wiped by the engine here exactly as in the
+// page; only the operation's result (or its failure message) and the times of its steps are posted
+// back.
 import { messageOf } from '../common/message.js';
 import { decryptVault } from '../engine/open.js';
 import { encryptVault } from '../engine/seal.js';
