@@ -99,11 +99,20 @@ run_tidy() {
 # builds (an up-to-date tree costs a second) and counts the time as the suite's build time.
 build() {
   local start=$SECONDS
-  flock "$state/suite-$suite.lock" true
+  wait_for_prebuild "$state/suite-$suite.lock"
   build_tree "$@"
   local status=$?
   echo $((SECONDS - start)) >>"$state/build-seconds"
   return "$status"
+}
+
+# Waits on one of the pre-build's locks. A suite that waits makes the pre-build the one thing the run
+# waits for, so from then on it goes at normal priority: at low priority beside a busy machine it
+# would hardly run. (Raising a priority needs root or a nice limit; otherwise it stays low.)
+wait_for_prebuild() {
+  flock -n "$1" true && return
+  renice -n 0 -g "$prebuild_pid" >/dev/null 2>&1
+  flock "$1" true
 }
 
 # Builds what every suite needs in the background, at low priority, while the first suites run:
@@ -149,6 +158,8 @@ prebuild() {
       exec {fd}>&-
     done
     if [ "$tidy_background" = 1 ]; then
+      # Back to low priority beside the suites, even if a wait for a build raised it.
+      renice -n 10 -p "$BASHPID" >/dev/null
       me=$BASHPID status=0 began=$SECONDS
       cpu_began=$(cpu_seconds "$me")
       run_tidy >build/logs/tidy.log 2>&1 || status=$?
@@ -235,7 +246,7 @@ run_suite() {
     tidy)
       if [ "$tidy_background" = 1 ]; then
         # Started in the background by the pre-build, which holds tidy.lock until it has ended.
-        flock "$state/tidy.lock" true
+        wait_for_prebuild "$state/tidy.lock"
         cat build/logs/tidy.log
         [ -f "$state/tidy.status" ] || { echo "tidy: the background run was stopped"; return 1; }
         read -r status seconds cpu <"$state/tidy.status"

@@ -36,10 +36,17 @@ export async function startHarness() {
   /**
    * Opens the page in a new context. `ready` waits for the load badge to read "Ready";
    * `clipboard` grants clipboard access; `setup(page)` runs before navigation (routes, scripts);
-   * `url` loads another server's copy of the page.
+   * `url` loads another server's copy of the page; `waitUntil` is the navigation's end to wait for.
    * `page.problems` collects page errors and unexpected console errors.
    */
-  async function openPage({ ready = true, clipboard = false, setup, viewport, url = pageUrl } = {}) {
+  async function openPage({
+    ready = true,
+    clipboard = false,
+    setup,
+    viewport,
+    url = pageUrl,
+    waitUntil = 'load',
+  } = {}) {
     const context = await browser.newContext({
       acceptDownloads: true,
       viewport: viewport ?? { width: 1100, height: 820 },
@@ -61,7 +68,7 @@ export async function startHarness() {
       if (!EXPECTED_CONSOLE.some((pattern) => pattern.test(text))) page.problems.push(text);
     });
     if (setup) await setup(page);
-    await page.goto(url);
+    await page.goto(url, { waitUntil });
     if (ready) await page.locator('#vault-load-status.ready').waitFor();
     return page;
   }

@@ -162,6 +162,30 @@ export function registerStartupTests(suite) {
       assert.deepEqual(page.problems, []);
     });
 
+    test('a focus chosen while the page starts up is kept at Ready', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
+      // The crypto library is held back, so the choice is surely made before readiness.
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      const page = await suite.harness.openPage({
+        ready: false,
+        waitUntil: 'commit',
+        setup: (p) =>
+          p.route('**/sodium.js', async (route) => {
+            await held;
+            await route.continue();
+          }),
+      });
+      await page.focus('#app-tab-open');
+      release();
+      await page.locator('#vault-load-status.ready').waitFor();
+      // The page looks for readiness every 100 ms; a timer due later fires after its next look.
+      const active = await page.evaluate(
+        () => new Promise((r) => setTimeout(() => r(document.activeElement?.id), 250)),
+      );
+      assert.equal(active, 'app-tab-open');
+    });
+
     const failures = [
       {
         name: 'crypto library absent',

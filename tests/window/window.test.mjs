@@ -168,8 +168,6 @@ test('the Edit shortcuts act on the focused field of the page', async () => {
   x('xdotool', 'mousemove', '--sync', '--window', id, '5', '5');
   // Keys sent before the window takes input are lost.
   await keysHandled(x, id, 'the window');
-  // The page may have moved the focus while it started up: the shortcuts act on the probe.
-  await app.session.execute(`document.getElementById('dovro-edit-probe').focus()`);
 
   x('xdotool', 'key', 'ctrl+a', 'ctrl+x');
   await waitFor(async () => (await value()) === '', 5000, 'Cut to empty the field');
