@@ -485,7 +485,7 @@ function report() {
   const paintToReady = launched.app.map((l) => l.readyMs - l.firstPaintMs).filter(Number.isFinite);
   const paintOverFloor = median(firstPaint) / median(floor);
   const traced = figures.startup.traced;
-  // The self-test's own time: from its start (after the first frame was handed on) to its end.
+  // The self-test's own time: from its start (once the library is ready) to its end.
   const coldSelfTest = traced.map(
     (t) => t.phases['self-test-done'] - (t.phases['self-test-start'] ?? t.phases['wasm-ready']),
   );
@@ -566,8 +566,9 @@ function report() {
     ['scripts start (first script)', one.phases['scripts-start']],
     ['scripts run (last script)', one.phases['scripts-run']],
     ['DOMContentLoaded', one.phases['dom-content-loaded']],
+    ['crypto library asked for (first frame handed on)', one.phases['library-requested']],
     ['wasm ready', one.phases['wasm-ready']],
-    ['self-test start (first frame handed on)', one.phases['self-test-start']],
+    ['self-test start', one.phases['self-test-start']],
     ['self-test done', one.phases['self-test-done']],
     ['Ready set in the page', one.phases.ready],
     ['Ready frame (two frames later)', one.phases['ready-frame']],

@@ -186,6 +186,25 @@ export function registerStartupTests(suite) {
       assert.equal(active, 'app-tab-open');
     });
 
+    test('the crypto library runs only once the page has painted, showing the Loading state', async (t) => {
+      if (servedOnly) return t.skip(servedOnly);
+      // What the page had painted and showed when the library began to run.
+      const probe =
+        'globalThis.seenByLibrary = { paints: performance.getEntriesByType("paint").map((e) => e.name), ' +
+        'badge: document.getElementById("vault-load-status").textContent };\n';
+      const page = await suite.harness.openPage({
+        setup: (p) =>
+          p.route('**/sodium.js', async (route) => {
+            const response = await route.fetch();
+            await route.fulfill({ response, body: probe + (await response.text()) });
+          }),
+      });
+      const seen = await page.evaluate(() => globalThis.seenByLibrary);
+      assert.ok(seen.paints.includes('first-contentful-paint'), `painted before: ${seen.paints}`);
+      assert.equal(seen.badge, 'Loading crypto module...');
+      assert.deepEqual(page.problems, []);
+    });
+
     const failures = [
       {
         name: 'crypto library absent',

@@ -47,17 +47,19 @@ export function buildSingleFile({ html, styles, scripts, worker, styleNonceMarke
   const pageStyle = /<style>([\s\S]*?)<\/style>/.exec(doc);
   if (!pageStyle) throw new Error('the page document has no <style> element');
   doc = replaceOnce(doc, '<link rel="stylesheet" href="./styles.css">', `<style>${styles}</style>`);
+  doc = replaceOnce(doc, '\n<link rel="preload" href="./sodium.js" as="script">', '');
   doc = replaceOnce(
     doc,
     '<script src="./app.js"></script>',
     `<script type="text/plain" id="${WORKER_SOURCE_ID}">${workerCode}</script>\n<script>${app}</script>`,
   );
+  // The app's page has the vault logic script ask for the library once the page is on screen; the
+  // single file carries it inline, run just before the vault logic.
   doc = replaceOnce(
     doc,
-    '<script src="./sodium.js"></script>',
-    `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>`,
+    '<script src="./chat.js"></script>',
+    `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>\n<script>${chat}</script>`,
   );
-  doc = replaceOnce(doc, '<script src="./chat.js"></script>', `<script>${chat}</script>`);
 
   const policy = [
     "default-src 'none'",

@@ -1,5 +1,6 @@
-// Start-up of the vault logic: wait for the crypto library, prove the engine with the self-test,
-// and only then enable and wire the two forms. A failure leaves both forms disabled.
+// Start-up of the vault logic: load the crypto library once the page is on screen, prove the
+// engine with the self-test, and only then enable and wire the two forms. A failure leaves both forms disabled.
+import { CRYPTO_LIBRARY_ID } from '../app/single-file.js';
 import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
@@ -19,7 +20,7 @@ import { refreshPasswordStrength } from './strength-meter.js';
 // Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
 const mark = (name) => performance.mark?.(name);
 
-// How long the self-test waits for the first frame to reach the screen before it runs anyway (a
+// How long the library waits for the first frame to reach the screen before it is loaded anyway (a
 // hidden window draws no frames at all).
 const SHOWN_WAIT_MS = 250;
 
@@ -59,6 +60,24 @@ function becomeReady() {
   refreshPasswordStrength();
 }
 
+// The crypto library's script. The app's page asks for it here, once its first frame is on screen
+// (the document only preloads it); the page travelling as one file carries it inline, already run.
+const LIBRARY_URL = './sodium.js';
+
+function loadLibrary() {
+  if (globalThis.sodium !== undefined || document.getElementById(CRYPTO_LIBRARY_ID)) {
+    return Promise.resolve();
+  }
+  mark('library-requested');
+  return new Promise((resolve) => {
+    const script = document.createElement('script');
+    script.src = LIBRARY_URL;
+    // A library that does not load shows as an absent one.
+    script.onload = script.onerror = () => resolve();
+    document.body.append(script);
+  });
+}
+
 export function init() {
   mark('scripts-run');
   const missing = missingCapability();
@@ -66,20 +85,25 @@ export function init() {
     setStatus(LOAD_BADGE_ID, missingCapabilityMessage(missing), 'err');
     return;
   }
+  setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
+  // Parsing the library and compiling its wasm keep the web process busy for a while, and the
+  // window cannot show the page's first frame while the web process is busy: that frame, showing
+  // the Loading state, goes to the screen first.
+  afterPaint(2, SHOWN_WAIT_MS).then(loadLibrary).then(start);
+}
+
+function start() {
   const ready = libraryReady();
   if (!ready) {
     setStatus(LOAD_BADGE_ID, 'Crypto library failed to load. Refresh and try again.', 'err');
     return;
   }
-  setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
   ready
     .then(() => {
       mark('wasm-ready');
-      // The self-test takes a few hundred ms: the Loading state reaches the screen first, so a
-      // person sees the app start at once.
-      return afterPaint(2, SHOWN_WAIT_MS);
+      // The Loading state is on screen already: the self-test runs at once.
+      return passSelfTest();
     })
-    .then(passSelfTest)
     .then((passed) => {
       if (passed) becomeReady();
     })
