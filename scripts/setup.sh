@@ -71,8 +71,6 @@ test_packages=(
   # the single-file page is also tested in Firefox (WebDriver BiDi, no separate driver)
   firefox-esr
   clang libclang-rt-14-dev clang-tidy
-  # wasm-ld, which links the benchmark's Argon2id SIMD module (bench/argon2-simd)
-  lld
   # llvm-symbolizer, so sanitizer reports name functions and lines instead of bare addresses.
   llvm
   libbenchmark-dev
