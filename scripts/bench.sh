@@ -47,9 +47,10 @@ cmake --build build/release --parallel 2 \
 
 # Nothing here needs D-Bus; an autolaunched session bus can stall WebKit for minutes.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1
-# The Argon2id SIMD experiment joins in when Debian's emscripten is installed; see its build script.
+# The Argon2id SIMD experiment joins in when clang and wasm-ld (Debian's lld, which the set-up
+# leaves out: nothing else needs it) are installed; see its build script.
 simd=()
-if command -v emcc >/dev/null 2>&1; then
+if command -v wasm-ld >/dev/null 2>&1 && command -v clang-14 >/dev/null 2>&1; then
   if bench/argon2-simd/build.sh build/argon2-simd >&2 &&
     node bench/argon2-simd/check_keys.mjs build/argon2-simd/argon2-simd.wasm >&2; then
     simd=(--argon2-simd=build/argon2-simd/argon2-simd.wasm)

@@ -7,6 +7,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import sodium from 'libsodium-wrappers-sumo';
+import { makeArgon2id } from './derive.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const wasm = process.argv[2];
@@ -14,29 +16,22 @@ const MiB = 1024 * 1024;
 const hex = (bytes) => Buffer.from(bytes).toString('hex');
 const bytes = (n, seed) => Uint8Array.from({ length: n }, (_, i) => (i * 37 + seed) & 0xff);
 
-// Phrase bytes, salt, passes, memory, output length: the smallest limits libsodium accepts, odd
-// memory sizes (not a multiple of the four-slice segment), binary and empty phrases, long output.
+// Phrase bytes, salt, passes, memory, output length: the smallest memory libsodium accepts (8 KiB),
+// sizes that are not a multiple of the four-slice segment nor a power of two, phrases of 0, 1, 64,
+// 65 and 200 bytes (Blake2b's block is 128 bytes; H0 adds 28 before the phrase), UTF-8, binary
+// and all-zero salts, and tags shorter and longer than one Blake2b output.
+const utf8 = (text) => new TextEncoder().encode(text);
 const CASES = [
-  {
-    phrase: new TextEncoder().encode('correct horse battery staple'),
-    salt: bytes(16, 1),
-    ops: 1,
-    mem: 8 * MiB,
-    out: 32,
-  },
+  { phrase: utf8('correct horse battery staple'), salt: bytes(16, 1), ops: 1, mem: 8 * 1024, out: 32 },
   { phrase: new Uint8Array(0), salt: bytes(16, 2), ops: 1, mem: 8 * MiB, out: 32 },
+  { phrase: bytes(1, 6), salt: new Uint8Array(16), ops: 2, mem: 8 * MiB + 1024, out: 64 },
+  { phrase: bytes(64, 8), salt: bytes(16, 9), ops: 3, mem: 12 * 1024, out: 32 },
+  { phrase: bytes(65, 12), salt: bytes(16, 13), ops: 1, mem: 1000 * 1024, out: 32 },
   { phrase: bytes(200, 3), salt: bytes(16, 4), ops: 3, mem: 8 * MiB, out: 32 },
-  {
-    phrase: new TextEncoder().encode('naïve café ключ'),
-    salt: bytes(16, 5),
-    ops: 2,
-    mem: 8 * MiB + 3 * 1024,
-    out: 16,
-  },
-  { phrase: bytes(1, 6), salt: new Uint8Array(16), ops: 1, mem: 8 * MiB + 1024, out: 64 },
+  { phrase: utf8('naïve café ключ 🔑'), salt: bytes(16, 5), ops: 2, mem: 8 * MiB + 3 * 1024, out: 16 },
   { phrase: bytes(33, 7), salt: bytes(16, 255), ops: 4, mem: 9 * MiB, out: 128 },
-  { phrase: bytes(64, 8), salt: bytes(16, 9), ops: 1, mem: 33 * MiB, out: 32 },
   { phrase: bytes(12, 10), salt: bytes(16, 11), ops: 5, mem: 12 * MiB - 7 * 1024, out: 24 },
+  { phrase: utf8('benchmark phrase of no value'), salt: new Uint8Array(16), ops: 1, mem: 33 * MiB, out: 32 },
 ];
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'argon2-keys-'));
@@ -48,26 +43,13 @@ try {
   );
   const expected = execFileSync(native, { input }).toString().trim().split('\n');
 
-  const none = () => 0;
-  const { instance } = await WebAssembly.instantiate(fs.readFileSync(wasm), {
-    env: { emscripten_notify_memory_growth: none },
-    wasi_snapshot_preview1: { proc_exit: none, fd_close: none, fd_write: none, fd_seek: none },
-  });
-  const m = instance.exports;
-  m._initialize();
+  await sodium.ready;
+  const { instance } = await WebAssembly.instantiate(fs.readFileSync(wasm), {});
+  const derive = makeArgon2id(sodium, instance.exports);
   let failed = 0;
   for (const [i, c] of CASES.entries()) {
-    const p = m.malloc(Math.max(1, c.phrase.length));
-    const s = m.malloc(16);
-    const o = m.malloc(c.out);
-    new Uint8Array(m.memory.buffer, p, c.phrase.length).set(c.phrase);
-    new Uint8Array(m.memory.buffer, s, 16).set(c.salt);
-    const rc = m.derive_argon2id(o, c.out, p, c.phrase.length, s, c.ops, c.mem);
-    const key = hex(new Uint8Array(m.memory.buffer, o, c.out));
-    m.free(p);
-    m.free(s);
-    m.free(o);
-    const ok = rc === 0 && key === expected[i];
+    const key = hex(derive(c.out, c.phrase, c.salt, c.ops, c.mem));
+    const ok = key === expected[i];
     if (!ok) failed++;
     console.log(
       `${ok ? 'same' : 'DIFFERENT'}  ops ${c.ops}, ${c.mem / 1024} KiB, ` +

@@ -1,3 +1,5 @@
+import { makeArgon2id } from '../argon2-simd/derive.mjs';
+
 // Argon2id as the page runs it: the page's own libsodium, 32-byte output, timed inside the page
 // so that the WebDriver round trip stays out of the figure. One derivation per call keeps each
 // call well inside the script timeout.
@@ -68,47 +70,35 @@ export async function selfTestEquivalent(view, runs) {
 }
 
 // The experimental SIMD module (bench/argon2-simd): its bytes are handed to the page, which
-// compiles them under its own content policy and keeps the instance for the following runs.
+// compiles them under its own content policy and keeps the instance for the following runs; the
+// Blake2b steps around it run in the page's libsodium (derive.mjs, passed as source text).
 const SIMD_DERIVE = `
   const [wasmBase64, opslimit, memlimit] = arguments;
   return (async () => {
     if (!globalThis.benchArgon2Simd) {
       const bytes = Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
-      const none = () => 0;
-      const { instance } = await WebAssembly.instantiate(bytes, {
-        env: { emscripten_notify_memory_growth: none },
-        wasi_snapshot_preview1: { proc_exit: none, fd_close: none, fd_write: none, fd_seek: none },
-      });
-      instance.exports._initialize();
-      globalThis.benchArgon2Simd = instance.exports;
+      const { instance } = await WebAssembly.instantiate(bytes, {});
+      globalThis.benchArgon2Simd = (${makeArgon2id.toString()})(sodium, instance.exports);
     }
-    const m = globalThis.benchArgon2Simd;
     const phrase = new TextEncoder().encode('benchmark phrase of no value');
-    const p = m.malloc(phrase.length);
-    const salt = m.malloc(16);
-    const out = m.malloc(32);
-    new Uint8Array(m.memory.buffer, p, phrase.length).set(phrase);
-    new Uint8Array(m.memory.buffer, salt, 16).fill(0);
+    const salt = new Uint8Array(16);
     const started = performance.now();
-    const rc = m.derive_argon2id(out, 32, p, phrase.length, salt, opslimit, memlimit);
+    const key = globalThis.benchArgon2Simd(32, phrase, salt, opslimit, memlimit);
     const ms = performance.now() - started;
-    const key = Array.from(new Uint8Array(m.memory.buffer, out, 32),
-                           (b) => b.toString(16).padStart(2, '0')).join('');
-    m.free(p); m.free(salt); m.free(out);
-    return { rc, ms, key };
+    return { ms, key: sodium.to_hex(key) };
   })();`;
 
 export async function simdDerivations(view, wasmBase64, cost, runs) {
   const times = [];
   for (let i = 0; i < runs; i++) {
-    const { rc, ms, key } = await view.execute(
+    const { ms, key } = await view.execute(
       SIMD_DERIVE,
       wasmBase64,
       cost.opslimit,
       cost.memlimitMiB * 1024 * 1024,
     );
-    if (rc !== 0 || key !== cost.key) {
-      throw new Error(`the SIMD module derived a different ${cost.name} key (code ${rc})`);
+    if (key !== cost.key) {
+      throw new Error(`the SIMD module derived a different ${cost.name} key`);
     }
     times.push(ms);
   }
