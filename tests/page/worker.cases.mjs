@@ -8,6 +8,7 @@ import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import sodium from 'libsodium-wrappers-sumo';
 import { servedOnly } from './harness.mjs';
+import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -63,6 +64,9 @@ function startRecorder(page, statusId, elapsedId) {
   );
 }
 
+const holdNextAnswer = (page) => page.evaluate(HOLD);
+const releaseAnswers = (page) => page.evaluate(RELEASE);
+
 // What a form holds while it works: its fields (read-only), its buttons (disabled), its indicator.
 const LOCK_FORM = {
   fields: ['vault-encrypt-message', 'vault-encrypt-password'],
@@ -93,12 +97,13 @@ function heldState(page, { fields, buttons, elapsedId }) {
 export function registerWorkerTests(suite) {
   describe('crypto worker', () => {
     test('a strong seal leaves the page responsive: status at once, held inputs, ticks and typing arrive', async () => {
-      const page = await suite.harness.openPage();
+      const page = await suite.harness.openPage({ setup: (p) => p.addInitScript(holdAnswers) });
       await page.fill('#vault-encrypt-message', 'kept while the seal runs');
       await page.fill('#vault-encrypt-password', PHRASE);
       await page.click('#vault-lock-preset-strong');
       await startRecorder(page, 'vault-encrypt-status', 'vault-encrypt-elapsed');
 
+      await holdNextAnswer(page);
       await page.click('#vault-encrypt-submit');
       assert.equal(await page.textContent('#vault-encrypt-status'), 'Encrypting...');
       assert.deepEqual(await heldState(page, LOCK_FORM), {
@@ -112,6 +117,13 @@ export function registerWorkerTests(suite) {
       await page.click('[data-app-tab="open"]');
       await page.press('#vault-decrypt-password', 'x');
       await page.click('[data-app-tab="lock"]');
+      // The worker has answered and the elapsed time has counted up; then the answer goes on.
+      await page.waitForFunction(
+        () =>
+          window.__answers.arrived.length > 0 &&
+          [...window.__rec.elapsed].filter((t) => / s elapsed$/.test(t)).length >= 2,
+      );
+      await releaseAnswers(page);
       await page.waitForFunction(
         (t) => document.getElementById('vault-encrypt-status').textContent === t,
         LOCKED,
@@ -123,9 +135,14 @@ export function registerWorkerTests(suite) {
       const typed = rec.keys.find(([id, key]) => id === 'vault-decrypt-password' && key === 'x');
       assert.ok(typed && typed[2] > start && typed[2] < end, 'the keystroke was handled during the seal');
       assert.equal(await page.inputValue('#vault-decrypt-password'), 'x');
-      const ticks = rec.ticks.filter((t) => t > start && t < end);
-      assert.ok(ticks.length >= 3, `the page timer ticked during the seal (${ticks.length} ticks)`);
-      assert.ok(rec.elapsed.filter((t) => / s elapsed$/.test(t)).length >= 2, 'the elapsed time counted up');
+      // The page's own timer went on while the worker derived the key (the worker's marks).
+      const [deriveStart, deriveEnd] = await page.evaluate(() =>
+        ['dovro-op-worker-deriveStart', 'dovro-op-worker-deriveEnd'].map(
+          (name) => performance.getEntriesByName(name).at(-1).startTime,
+        ),
+      );
+      const ticks = rec.ticks.filter((t) => t > deriveStart && t < deriveEnd);
+      assert.ok(ticks.length >= 3, `the page timer ticked during the derivation (${ticks.length} ticks)`);
 
       assert.deepEqual(await heldState(page, LOCK_FORM), {
         readOnly: [false, false],
@@ -150,10 +167,11 @@ export function registerWorkerTests(suite) {
         opslimit: 3,
         memlimit: 64 * 1024 * 1024,
       });
-      const page = await suite.harness.openPage();
+      const page = await suite.harness.openPage({ setup: (p) => p.addInitScript(holdAnswers) });
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', engine.fileForm(vault));
       await page.fill('#vault-decrypt-password', PHRASE);
+      await holdNextAnswer(page);
       await page.click('#vault-decrypt-submit');
       assert.equal(await page.textContent('#vault-decrypt-status'), 'Decrypting...');
       assert.deepEqual(await heldState(page, OPEN_FORM), {
@@ -162,6 +180,7 @@ export function registerWorkerTests(suite) {
         elapsedShown: true,
         elapsedRole: 'timer',
       });
+      await releaseAnswers(page);
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
       assert.equal(await page.textContent('#vault-decrypt-result-text'), 'opened off the page');
       assert.deepEqual(await heldState(page, OPEN_FORM), {

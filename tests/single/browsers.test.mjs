@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
+import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
 import { cli, engine, FAST, scratch } from '../cli/support.mjs';
 import { buildPage, pasteInto, settledStatus, startBrowser, waitForBadge, waitInPage } from './harness.mjs';
 
@@ -165,18 +166,28 @@ for (const kind of ['chromium', 'firefox']) {
     });
 
     test('seals in both modes at every preset; all three forms open in the engine and dovro-cli', async () => {
-      const page = await browser.open({ before: recordCopies });
+      const page = await browser.open({
+        before: async (p) => {
+          await recordCopies(p);
+          await p.evaluateOnNewDocument(holdAnswers);
+        },
+      });
       let opened = 0;
       for (const mode of ['self', 'share']) {
         for (const preset of ['quick', 'strong', 'vault']) {
           const label = `${mode} ${preset}`;
+          // Never frozen: the page answers while the derivation runs in the worker (whose answer
+          // is held until the page has been seen mid-seal).
+          if (preset === 'vault') await page.evaluate(HOLD);
           await seal(page, { mode, preset });
-          // Never frozen: the page answers while the derivation runs in the worker.
-          const during = await page.evaluate(() => ({
-            status: document.getElementById('vault-encrypt-status').textContent,
-            held: document.getElementById('vault-encrypt-submit').disabled,
-          }));
-          if (preset === 'vault') assert.deepEqual(during, { status: 'Encrypting...', held: true }, label);
+          if (preset === 'vault') {
+            const during = await page.evaluate(() => ({
+              status: document.getElementById('vault-encrypt-status').textContent,
+              held: document.getElementById('vault-encrypt-submit').disabled,
+            }));
+            assert.deepEqual(during, { status: 'Encrypting...', held: true }, label);
+            await page.evaluate(RELEASE);
+          }
           const status = await settledStatus(page, LOCK, 'Encrypting...');
           assert.equal(status.text, 'Locked! Save the box file and remember your secret phrase.', label);
 

@@ -19,6 +19,7 @@ import {
 } from './webdriver.mjs';
 import { pressInMainWindow, xTools } from './desktop.mjs';
 import { exitRecorder } from './launch.mjs';
+import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
 
 const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -44,6 +45,8 @@ function fillLockForm(session, message, preset) {
 test('a strong seal leaves the window responsive: status shown, timers tick, typing arrives', async () => {
   const { session } = await openApp({ ready: pageReady });
   try {
+    // Ready starts no worker: the hold is in place before the form starts one.
+    await session.execute(`(${holdAnswers})()`);
     await fillLockForm(session, 'sealed while the page stays awake', 'strong');
     // Recorded inside the page: status changes, a 10 ms timer's ticks, keystrokes, elapsed texts.
     await session.execute(`
@@ -57,6 +60,7 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
       setInterval(() => rec.ticks.push(performance.now()), 10);
       document.addEventListener('keydown', (e) => rec.keys.push([e.target.id, e.key, performance.now()]), true);`);
 
+    await session.execute(HOLD);
     await session.click('#vault-encrypt-submit');
     // A blocked page would answer this only after the seal, with the final status.
     const during = await session.execute(`
@@ -86,6 +90,16 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
     await session.click('[data-app-tab="open"]');
     await session.type('#vault-decrypt-password', 'x');
     await session.click('[data-app-tab="lock"]');
+    // The worker has answered and the elapsed time has counted up; then the answer goes on.
+    await waitFor(
+      () =>
+        session.execute(
+          'return window.__answers.arrived.length > 0 && new Set(window.__rec.elapsed.filter(Boolean)).size >= 2',
+        ),
+      undefined,
+      'the worker to answer and the elapsed time to count up',
+    );
+    await session.execute(RELEASE);
     await session.waitForText('#vault-encrypt-status', LOCKED, 60000);
 
     const rec = await session.execute('return window.__rec');
@@ -98,9 +112,12 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
       await session.execute("return document.getElementById('vault-decrypt-password').value"),
       'x',
     );
-    const ticks = rec.ticks.filter((t) => t > start && t < end).length;
-    assert.ok(ticks >= 3, `the page timer ticked during the seal (${ticks} ticks)`);
-    assert.ok(new Set(rec.elapsed.filter(Boolean)).size >= 2, 'the elapsed time counted up');
+    // The page's own timer went on while the worker derived the key (the worker's marks).
+    const [deriveStart, deriveEnd] = await session.execute(`
+      return ['dovro-op-worker-deriveStart', 'dovro-op-worker-deriveEnd'].map(
+        (name) => performance.getEntriesByName(name).at(-1).startTime);`);
+    const ticks = rec.ticks.filter((t) => t > deriveStart && t < deriveEnd).length;
+    assert.ok(ticks >= 3, `the page timer ticked during the derivation (${ticks} ticks)`);
     const vault = JSON.parse(await session.text('#vault-encrypt-result-json'));
     assert.deepEqual([vault.kdf.opslimit, vault.kdf.memlimit], [4, 100663296]);
   } finally {
@@ -116,7 +133,9 @@ test('closing the window during a derivation ends the app with status 0', async 
     const display = await startXvfb();
     session = await Session.start(await startDriver(display), app.binary);
     await waitFor(() => pageReady(session), 60000, 'the page to be Ready');
+    await session.execute(`(${holdAnswers})()`);
     await fillLockForm(session, 'never finished', 'vault');
+    await session.execute(HOLD);
     await session.click('#vault-encrypt-submit');
     assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
     await pressInMainWindow(xTools(display), 'ctrl+w');
