@@ -1,5 +1,6 @@
 // Start-up of the vault logic: load the crypto library once the page is on screen, prove the
-// engine with the self-test, and only then enable and wire the two forms. A failure leaves both forms disabled.
+// engine with the self-test, and only then enable and wire the two forms. A failure leaves both
+// forms disabled.
 import { CRYPTO_LIBRARY_ID } from '../app/single-file.js';
 import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
