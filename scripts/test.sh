@@ -202,11 +202,14 @@ run_suite() {
   case "$1" in
     engine)  node --test tests/engine/*.test.mjs ;;
     browser) node --test tests/browser/*.test.mjs ;;
-    page)    node --test tests/page/*.test.mjs ;;
+    page)
+      # Each file has its own server and browser and mostly waits on them: two run at once.
+      node --test --test-concurrency=2 tests/page/*.test.mjs ;;
     single)
       # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
-      # (vaults crossing with the engine and dovro-cli), then the page suite's cases against it.
-      node --test tests/single/*.test.mjs
+      # (vaults crossing with the engine and dovro-cli), two files at once as for the page, then the
+      # page suite's cases against it.
+      node --test --test-concurrency=2 tests/single/*.test.mjs
       DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
