@@ -21,8 +21,8 @@ import { refreshPasswordStrength } from './strength-meter.js';
 // Start-up milestones on the page's performance timeline (read only by the benchmark's trace).
 const mark = (name) => performance.mark?.(name);
 
-// How long the library waits for the first frame to reach the screen before it is loaded anyway (a
-// hidden window draws no frames at all).
+// How long a hidden page, which draws no frames at all, waits before the library is loaded anyway;
+// a visible one waits for its first frame to reach the screen.
 const SHOWN_WAIT_MS = 250;
 
 // The self-test; true once it passed. A failure is shown on the badge and leaves both
