@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     return !keeping.Unkept() || gtk::ConfirmQuitWithoutVault(window.Toplevel());
   };
   config.menu = StandardMenu(kProductName);
-  config.icon = &AppIcon();
+  config.icons = AppWindowIcons();
   config.hardware_acceleration = options.hardware_acceleration;
   config.windows.push_back(MainWindowSettings(policy.AssetOrigin()));
 

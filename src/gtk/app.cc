@@ -15,8 +15,8 @@ namespace dovro::gtk {
 
 namespace {
 
-void SetDefaultIcon(const IconImage& icon) {
-  g_autolist(GdkPixbuf) list = WindowIconList(icon);  // the list holds a reference to each image
+void SetDefaultIcon(std::span<const IconImage> icons) {
+  g_autolist(GdkPixbuf) list = WindowIconList(icons);  // the list holds a reference to each image
   gtk_window_set_default_icon_list(list);
 }
 
@@ -74,7 +74,7 @@ Result<std::unique_ptr<App>> App::Build(AppConfig config, int* argc, char*** arg
   std::unique_ptr<App> app(new App(std::move(config)));
   // Before any window exists: set later, on a window whose page is already loading, the list left
   // that window unpainted when its web view drew without compositing.
-  if (const IconImage* icon = app->config_.icon) SetDefaultIcon(*icon);
+  if (!app->config_.icons.empty()) SetDefaultIcon(app->config_.icons);
   StartupTraceMark("icons-ready");
 
   // Ephemeral: the page keeps nothing between runs, and a stored context would still write its
@@ -115,7 +115,6 @@ void App::OnReady() {
     }
   }
   if (StartupTraceEnabled()) {
-    StartupTraceMark("load-requested");
     for (auto& window : windows_) TraceWindowStartup(*window);
   }
   if (config_.setup) config_.setup(*this);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ Result<Success, DisplayUnavailable> OpenDisplay(int* argc, char*** argv);
 struct AppConfig {
   std::vector<WindowSettings> windows;  // created once the event loop is ready
   std::vector<Menu> menu;               // given to every window as its menu bar
-  const IconImage* icon = nullptr;      // default icon of every window
+  std::span<const IconImage> icons;     // default icon of every window, smallest first
   // Runs once on the main thread after the windows exist, before any user input.
   std::function<void(class App&)> setup;
   std::vector<std::unique_ptr<WebViewExtension>> extensions;

@@ -3,6 +3,7 @@
 #include "gtk/app.h"
 #include "gtk/lent_data.h"
 #include "gtk/menu_bar.h"
+#include "gtk/startup_trace.h"
 
 namespace dovro::gtk {
 namespace {
@@ -131,6 +132,7 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
   // The web process starts with the first load: start it before building the rest of the window,
   // which the web process does not need.
   webkit_web_view_load_uri(self->web_view_, s.url.c_str());
+  StartupTraceMark("load-requested");
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   if (!app.Config().menu.empty()) {
