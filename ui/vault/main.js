@@ -1,5 +1,7 @@
 // Vault logic script entry.
-import { init } from './readiness.js';
+import { init, startSelfTest } from './readiness.js';
 
-if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', init);
-else init();
+// The self-test's worker starts now, while the rest of the page is still being set up.
+const selfTest = startSelfTest();
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => init(selfTest));
+else init(selfTest);
