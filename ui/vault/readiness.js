@@ -52,6 +52,7 @@ function passedInWorker({ passed, message, times, createdAt }) {
     if (Number.isFinite(epochMs)) mark(name, epochMs, detail);
   };
   markThere('self-test-worker-started', createdAt);
+  markThere('self-test-worker-script-started', times.started);
   markThere('self-test-worker-library-ready', times.libraryReady);
   markThere('self-test-start', times.jobStart, { in: 'worker' });
   if (!passed) return selfTestFailed(message);

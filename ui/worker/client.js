@@ -4,9 +4,9 @@
 // library out of the user's wait, the next worker is started ahead of time, as soon as the user
 // uses a form (every submit needs a phrase typed first); while the user types the phrase, it also
 // grows its memory to what the derivation will use. Between operations, with nothing typed, no
-// worker is kept. A worker that cannot start or dies
-// becomes an ordinary failure with a message, so the panel's usual failure path shows it and
-// releases its submit.
+// worker is kept. A worker that cannot start or dies becomes an ordinary failure with a message,
+// so the panel's usual failure path shows it and releases its submit. The start-up self-test runs
+// in a worker of its own too, never one that later serves an operation.
 import { afterPaint } from '../common/after-paint.js';
 import { clearWarmed, markStep, markWarmed } from './marks.js';
 import { SELF_TEST_WORKER_NAME, startWorker } from './source.js';
