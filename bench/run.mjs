@@ -485,8 +485,7 @@ function report() {
   const paintToReady = launched.app.map((l) => l.readyMs - l.firstPaintMs).filter(Number.isFinite);
   const paintOverFloor = median(firstPaint) / median(floor);
   const traced = figures.startup.traced;
-  // The self-test's own time: from its start (in its worker, once that worker's library is ready;
-  // on the page, where no worker could run it) to its end.
+  // The self-test's own time: from its start (once the library is ready) to its end.
   const coldSelfTest = traced.map(
     (t) => t.phases['self-test-done'] - (t.phases['self-test-start'] ?? t.phases['wasm-ready']),
   );
@@ -540,7 +539,7 @@ function report() {
         [
           'self-test, cold start',
           ms(median(coldSelfTest)),
-          `its start to its end in the start-up worker of a fresh app, median of ${coldSelfTest.length}; ` +
+          `its start to its end in a fresh app, median of ${coldSelfTest.length}; ` +
             `${((100 * median(coldSelfTest)) / median(ready)).toFixed(0)}% of start to Ready`,
         ],
         [
@@ -567,12 +566,10 @@ function report() {
     ['scripts start (first script)', one.phases['scripts-start']],
     ['scripts run (last script)', one.phases['scripts-run']],
     ['DOMContentLoaded', one.phases['dom-content-loaded']],
-    ['self-test worker started', one.phases['self-test-worker-started']],
-    ['self-test worker: library ready', one.phases['self-test-worker-library-ready']],
-    ['self-test start (in its worker)', one.phases['self-test-start']],
-    ['self-test done (in its worker)', one.phases['self-test-done']],
     ['crypto library asked for (first frame handed on)', one.phases['library-requested']],
-    ["page's wasm ready", one.phases['wasm-ready']],
+    ['wasm ready', one.phases['wasm-ready']],
+    ['self-test start', one.phases['self-test-start']],
+    ['self-test done', one.phases['self-test-done']],
     ['Ready set in the page', one.phases.ready],
     ['Ready frame (two frames later)', one.phases['ready-frame']],
     ['Ready on screen', one.readyMs],

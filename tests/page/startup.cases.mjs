@@ -188,11 +188,9 @@ export function registerStartupTests(suite) {
 
     test('the crypto library runs only once the page has painted, showing the Loading state', async (t) => {
       if (servedOnly) return t.skip(servedOnly);
-      // What the page had painted and showed when its copy of the library began to run (the
-      // self-test's worker runs a copy of its own meanwhile, which has no document).
+      // What the page had painted and showed when the library began to run.
       const probe =
-        'if (typeof document === "object") globalThis.seenByLibrary = { ' +
-        'paints: performance.getEntriesByType("paint").map((e) => e.name), ' +
+        'globalThis.seenByLibrary = { paints: performance.getEntriesByType("paint").map((e) => e.name), ' +
         'badge: document.getElementById("vault-load-status").textContent };\n';
       const page = await suite.harness.openPage({
         setup: (p) =>
@@ -206,45 +204,6 @@ export function registerStartupTests(suite) {
       assert.equal(seen.badge, 'Loading crypto module...');
       assert.deepEqual(page.problems, []);
     });
-
-    // Where the start-up self-test ran, and the moments of start-up in the page's clock.
-    const selfTestRun = (page) =>
-      page.evaluate(() => {
-        const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
-        return {
-          in: performance.getEntriesByName('self-test-start')[0]?.detail?.in,
-          order: ['self-test-worker-started', 'self-test-start', 'self-test-done', 'ready'].map(at),
-        };
-      });
-
-    test('the self-test runs in a worker started as the scripts run, done before Ready', async () => {
-      const page = await suite.harness.openPage();
-      const run = await selfTestRun(page);
-      assert.equal(run.in, 'worker');
-      // Its start on the page's timeline, before the page's first frame had been handed on.
-      const [started, testStart, testDone, ready] = run.order;
-      const scriptsRun = await page.evaluate(() => performance.getEntriesByName('scripts-run')[0].startTime);
-      assert.ok(started <= scriptsRun + 1, `worker started at ${started}, scripts ran at ${scriptsRun}`);
-      assert.ok(started <= testStart && testStart < testDone && testDone <= ready + 1, run.order.join());
-      assert.deepEqual(page.problems, []);
-    });
-
-    // A worker that cannot start or load: the page proves its own library as before.
-    const noWorker = [
-      ['a policy that refuses workers', { 'Content-Security-Policy': "worker-src 'none'" }, {}],
-      ['a worker script that is missing', {}, { '/worker.js': null }],
-      ['a worker that dies as it starts', {}, { '/worker.js': "throw new Error('worker broke');" }],
-    ];
-    for (const [name, headers, files] of noWorker) {
-      test(`without a worker the page runs the self-test itself and is Ready: ${name}`, async (t) => {
-        if (servedOnly) return t.skip(servedOnly);
-        const page = await suite.harness.openPage({ url: await suite.harness.serveWith(headers, files) });
-        const run = await selfTestRun(page);
-        assert.equal(run.in, 'page');
-        assert.equal(run.order[0], undefined, 'no worker marks');
-        assert.equal(await page.isDisabled('#vault-decrypt-submit'), false);
-      });
-    }
 
     const failures = [
       {
@@ -266,8 +225,6 @@ export function registerStartupTests(suite) {
         name: 'self-test fails',
         sodium: 'var sodium = { ready: Promise.resolve() };',
         badge: 'Self-test failed: Crypto library not loaded. Encryption disabled.',
-        // The worker loads the same broken library: its self-test's failure is the one shown.
-        ranIn: 'worker',
       },
     ];
     for (const failure of failures) {
@@ -284,7 +241,6 @@ export function registerStartupTests(suite) {
         });
         await page.locator('#vault-load-status.err').waitFor();
         assert.equal(await page.textContent('#vault-load-status'), failure.badge);
-        assert.equal((await selfTestRun(page)).in, failure.ranIn);
         assert.equal(await page.isDisabled('#vault-encrypt-submit'), true);
         assert.equal(await page.isDisabled('#vault-decrypt-submit'), true);
         // Controls wired only at readiness do nothing.

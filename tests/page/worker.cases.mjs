@@ -243,17 +243,12 @@ export function registerWorkerTests(suite) {
             };
           }),
       });
-      const workers = () => page.evaluate(() => window.__workers.slice(1).map((w) => ({ ...w })));
-      // The self-test ran in a worker of its own, ended by Ready; no other worker is started for
-      // Ready, so idle memory after start-up holds none.
-      assert.deepEqual(
-        await page.evaluate(() => ({ ...window.__workers[0] })),
-        { jobs: ['selftest'], ended: true },
-      );
+      const workers = () => page.evaluate(() => window.__workers.map((w) => ({ ...w })));
+      // Ready alone starts none, so idle memory after start-up stays as it was.
       assert.deepEqual(await workers(), []);
       await page.click('#vault-lock-preset-quick');
       await page.fill('#vault-encrypt-message', 'prepared ahead');
-      await page.waitForFunction(() => window.__workers.length === 2);
+      await page.waitForFunction(() => window.__workers.length === 1);
       await page.fill('#vault-encrypt-password', PHRASE);
       // The worker says when the memory it was told of is ready (the benchmark presses only then).
       const warmed = () =>
@@ -275,7 +270,7 @@ export function registerWorkerTests(suite) {
       const text = await page.textContent('#vault-encrypt-result-json');
       await page.click('[data-app-tab="open"]');
       await page.fill('#vault-decrypt-input', text);
-      await page.waitForFunction(() => window.__workers.length === 3);
+      await page.waitForFunction(() => window.__workers.length === 2);
       await page.fill('#vault-decrypt-password', PHRASE);
       await page.click('#vault-decrypt-submit');
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();

@@ -4,12 +4,12 @@
 // library out of the user's wait, the next worker is started ahead of time, as soon as the user
 // uses a form (every submit needs a phrase typed first); while the user types the phrase, it also
 // grows its memory to what the derivation will use. Between operations, with nothing typed, no
-// worker is kept. A worker that cannot start or dies becomes an ordinary failure with a message,
-// so the panel's usual failure path shows it and releases its submit. The start-up self-test runs
-// in a worker of its own too, never one that later serves an operation.
+// worker is kept. A worker that cannot start or dies
+// becomes an ordinary failure with a message, so the panel's usual failure path shows it and
+// releases its submit.
 import { afterPaint } from '../common/after-paint.js';
 import { clearWarmed, markStep, markWarmed } from './marks.js';
-import { SELF_TEST_WORKER_NAME, startWorker } from './source.js';
+import { startWorker } from './source.js';
 import { validMemlimit } from './warm-memory.js';
 
 export const WORKER_FAILED = 'Crypto worker failed';
@@ -22,7 +22,7 @@ function describe(event) {
 // One started worker and what it has said so far. A failure before it was given a job is kept
 // until then (`early`); `onEnd` takes the outcome once it has one. `warmed` is the memory it was
 // asked to ready.
-function launch(name) {
+function launch() {
   const slot = {
     worker: null,
     createdAt: performance.timeOrigin + performance.now(),
@@ -35,7 +35,7 @@ function launch(name) {
     else slot.early ??= outcome;
   };
   try {
-    slot.worker = startWorker(name);
+    slot.worker = startWorker();
   } catch (failure) {
     slot.early = { failure: `${WORKER_FAILED}: ${describe(failure)}` };
     return slot;
@@ -144,42 +144,15 @@ export function runInWorker(op, options) {
         reject(new Error(outcome.failure));
       }
     };
-    hand(slot, { op, options }, settle);
-  });
-}
-
-// Gives `slot` its one job; `settle` takes the outcome (at once, if the worker failed already).
-function hand(slot, job, settle) {
-  if (slot.early) {
-    settle(slot.early);
-    return;
-  }
-  slot.onEnd = settle;
-  try {
-    slot.worker.postMessage(job);
-  } catch (failure) {
-    settle({ failure: `${WORKER_FAILED}: ${describe(failure)}` });
-  }
-}
-
-/**
- * Runs the start-up self-test in a worker of its own, started now and ended as soon as it has
- * answered: it never serves an operation, so it holds nothing of the user's, and its memory goes
- * back before the page is Ready. Resolves with `{ passed, message, times, createdAt }`, or with
- * null when no worker could run the self-test (none could start, or its library failed there):
- * the page then runs it on its own copy of the library.
- */
-export function selfTestInWorker() {
-  return new Promise((resolve) => {
-    const slot = launch(SELF_TEST_WORKER_NAME);
-    hand(slot, { op: 'selftest' }, ({ answer }) => {
-      slot.worker?.terminate();
-      const verdict = answer?.ok === true ? answer.value : null;
-      resolve(
-        typeof verdict?.passed === 'boolean'
-          ? { ...verdict, times: answer.times ?? {}, createdAt: slot.createdAt }
-          : null,
-      );
-    });
+    if (slot.early) {
+      settle(slot.early);
+      return;
+    }
+    slot.onEnd = settle;
+    try {
+      slot.worker.postMessage({ op, options });
+    } catch (failure) {
+      settle({ failure: `${WORKER_FAILED}: ${describe(failure)}` });
+    }
   });
 }

@@ -4,22 +4,14 @@
 // ("dovro-worker-warmed", with the bytes).
 const PREFIX = 'dovro-op-';
 
-/**
- * Marks `name` on the page's timeline now, or at `epochMs` (milliseconds since the epoch, e.g.
- * from a worker, whose clock has an origin of its own).
- */
-export function markAt(name, epochMs, detail) {
+/** Marks `step` now, or at `epochMs` (milliseconds since the epoch, e.g. from the worker). */
+export function markStep(step, epochMs) {
   try {
-    if (epochMs === undefined) performance.mark(name, { detail });
-    else performance.mark(name, { startTime: epochMs - performance.timeOrigin, detail });
+    if (epochMs === undefined) performance.mark(PREFIX + step);
+    else performance.mark(PREFIX + step, { startTime: epochMs - performance.timeOrigin });
   } catch {
     // A page without user timing, or a time before the page began: the mark is only a figure.
   }
-}
-
-/** Marks `step` of the latest operation now, or at `epochMs`. */
-export function markStep(step, epochMs) {
-  markAt(PREFIX + step, epochMs);
 }
 
 export function beginOperation() {

@@ -1,36 +1,22 @@
-// The crypto worker's job loop: runs one engine operation (seal, open or the start-up self-test)
-// away from the page's event loop, so the page keeps painting and taking input during the key
-// derivation. The page starts the worker before it is needed, so its library is loaded and its
-// derivation code compiled for speed by the time the user submits (and, once a phrase is being
-// typed, its memory grown to what the derivation will use), hands it one operation and ends it
-// afterwards, which gives the derivation's memory back. Keys and phrase bytes are wiped by the
-// engine here exactly as in the page; only the operation's result (or its failure message) and
-// the times of its steps are posted back.
+// The crypto worker's job loop: runs one engine operation (seal or open) away from the page's
+// event loop, so the page keeps painting and taking input during the key derivation. The page
+// starts the worker before it is needed, so its library is loaded and its derivation code compiled
+// for speed by the time the user submits (and, once a phrase is being typed, its memory grown to
+// what the derivation will use), hands it one operation and ends it afterwards, which gives the
+// derivation's memory back. Keys and phrase bytes are wiped by the engine here exactly as in the
+// page; only the operation's result (or its failure message) and the times of its steps are posted
+// back.
 import { messageOf } from '../common/message.js';
 import { decryptVault } from '../engine/open.js';
 import { encryptVault } from '../engine/seal.js';
-import { runSelfTest } from '../engine/selftest.js';
 import { libraryReady } from '../engine/sodium.js';
-import { SELF_TEST_WORKER_NAME } from './source.js';
 import { now, timeDerivations } from './timings.js';
 import { warmCode } from './warm-code.js';
 import { warmMemory } from './warm-memory.js';
 
-// The self-test's own failure is its answer (the page shows its message), unlike a library that
-// failed to start here, which the page meets by running the self-test on its own copy.
-function selfTest() {
-  try {
-    runSelfTest();
-    return { passed: true };
-  } catch (failure) {
-    return { passed: false, message: messageOf(failure) };
-  }
-}
-
 const JOBS = {
   seal: encryptVault,
   open: decryptVault,
-  selftest: selfTest,
 };
 
 /**
@@ -40,10 +26,8 @@ const JOBS = {
 export function serveJobs(times) {
   const ready = libraryReady().then(() => {
     times.libraryReady = now();
-    if (self.name !== SELF_TEST_WORKER_NAME) {
-      warmCode(globalThis.sodium);
-      times.codeWarmed = now();
-    }
+    warmCode(globalThis.sodium);
+    times.codeWarmed = now();
     timeDerivations(globalThis.sodium, (start, end) => {
       times.deriveStart ??= start;
       times.deriveEnd = end;
