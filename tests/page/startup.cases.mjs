@@ -192,16 +192,35 @@ export function registerStartupTests(suite) {
       const probe =
         'globalThis.seenByLibrary = { paints: performance.getEntriesByType("paint").map((e) => e.name), ' +
         'badge: document.getElementById("vault-load-status").textContent };\n';
+      // The animation frames drawn while the badge said Loading: the self-test, which holds the
+      // page's thread, may begin only once the frame after the first of them has come.
+      const countLoadingFrames = () => {
+        globalThis.loadingFrames = [];
+        const frame = (at) => {
+          const badge = document.getElementById('vault-load-status');
+          if (badge?.textContent === 'Loading crypto module...') globalThis.loadingFrames.push(at);
+          if (globalThis.loadingFrames.length < 2) requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      };
       const page = await suite.harness.openPage({
-        setup: (p) =>
-          p.route('**/sodium.js', async (route) => {
+        setup: async (p) => {
+          await p.addInitScript(countLoadingFrames);
+          await p.route('**/sodium.js', async (route) => {
             const response = await route.fetch();
             await route.fulfill({ response, body: probe + (await response.text()) });
-          }),
+          });
+        },
       });
       const seen = await page.evaluate(() => globalThis.seenByLibrary);
       assert.ok(seen.paints.includes('first-contentful-paint'), `painted before: ${seen.paints}`);
       assert.equal(seen.badge, 'Loading crypto module...');
+      const frames = await page.evaluate(() => ({
+        loading: globalThis.loadingFrames,
+        selfTest: performance.getEntriesByName('self-test-start')[0]?.startTime,
+      }));
+      assert.equal(frames.loading.length, 2, 'two frames drawn with the Loading state');
+      assert.ok(frames.selfTest >= frames.loading[1], JSON.stringify(frames));
       assert.deepEqual(page.problems, []);
     });
 

@@ -1,8 +1,9 @@
-// Start-up of the vault logic: load the crypto library once the page is on screen, prove the
-// engine with the self-test, and only then enable and wire the two forms. A failure leaves both
+// Start-up of the vault logic: load the crypto library once the page has painted, prove the
+// engine with the self-test once the Loading state is on screen, and only then enable and wire
+// the two forms. A failure leaves both
 // forms disabled.
 import { CRYPTO_LIBRARY_ID } from '../app/single-file.js';
-import { afterPaint } from '../common/after-paint.js';
+import { afterFirstContentfulPaint, afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
@@ -61,7 +62,7 @@ function becomeReady() {
   refreshPasswordStrength();
 }
 
-// The crypto library's script. The app's page asks for it here, once its first frame is on screen
+// The crypto library's script. The app's page asks for it here, once its first paint is done
 // (the document only preloads it); the page travelling as one file carries it inline, already run.
 const LIBRARY_URL = './sodium.js';
 
@@ -87,10 +88,13 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  // Parsing the library and compiling its wasm keep the web process busy for a while, and the
-  // window cannot show the page's first frame while the web process is busy: that frame, showing
-  // the Loading state, goes to the screen first.
-  afterPaint(2, SHOWN_WAIT_MS).then(loadLibrary).then(start);
+  // Parsing the library and compiling its wasm keep the web process busy for a while: the page's
+  // first frame goes to the screen before that. The first paint has usually happened by now
+  // (while the document waited for this script), so the library loads at once, beside the frames
+  // that show the Loading state; the self-test, which holds the page's thread, waits for those.
+  const loadingShown = afterPaint(2, SHOWN_WAIT_MS);
+  const library = Promise.race([afterFirstContentfulPaint(), loadingShown]).then(loadLibrary);
+  Promise.all([library, loadingShown]).then(start);
 }
 
 function start() {
