@@ -566,7 +566,7 @@ function report() {
     ['scripts start (first script)', one.phases['scripts-start']],
     ['scripts run (last script)', one.phases['scripts-run']],
     ['DOMContentLoaded', one.phases['dom-content-loaded']],
-    ['crypto library asked for (first paint done)', one.phases['library-requested']],
+    ['crypto library asked for (Loading drawn)', one.phases['library-requested']],
     ['wasm ready', one.phases['wasm-ready']],
     ['self-test start', one.phases['self-test-start']],
     ['self-test done', one.phases['self-test-done']],
