@@ -216,7 +216,10 @@ export function registerStartupTests(suite) {
       });
       const seen = await page.evaluate(() => globalThis.seenByLibrary);
       assert.equal(seen.badge, 'Loading crypto module...');
-      assert.ok(seen.loadingFrames >= 1, `Loading frames drawn before the library ran: ${seen.loadingFrames}`);
+      assert.ok(
+        seen.loadingFrames >= 1,
+        `Loading frames drawn before the library ran: ${seen.loadingFrames}`,
+      );
       // The self-test, which holds the thread longer, waits until the frame after that one has come.
       const frames = await page.evaluate(() => ({
         loading: globalThis.loadingFrames,
