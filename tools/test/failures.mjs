@@ -126,7 +126,8 @@ export function gtestFailures(lines) {
       current.message = body.join(' ');
       continue;
     }
-    const sanitizer = /(?:ERROR|WARNING): (\w+Sanitizer: .*)$/.exec(line) ?? /runtime error: (.*)$/.exec(line);
+    const sanitizer =
+      /(?:ERROR|WARNING): (\w+Sanitizer: .*)$/.exec(line) ?? /runtime error: (.*)$/.exec(line);
     if (sanitizer) current.message = sanitizer[1].trim();
   }
   return [...found.values()]
