@@ -301,7 +301,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
     case Command::kGenerate:
       return Generate();
     case Command::kVerifySite:
-      return VerifySite(o, [](const std::string& message, int status) { return Fail(message, status); });
+      return VerifySite(
+          o, [](const std::string& message, int status) { return Fail(message, status); });
     case Command::kNone:
       break;
   }

@@ -98,7 +98,8 @@ Options:
                           the release key this build publishes
   -h, --help              show this help
 
-)" + PublishedKeyText() + R"(
+)" + PublishedKeyText() +
+             R"(
 Exit status: 0 every file matches the signed record; 1 the signature does not match the key or
 is missing, or a file differs, is missing or is not in the record; 2 usage error, unreadable
 input or a signed record that is not well formed.

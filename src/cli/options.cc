@@ -193,7 +193,9 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     return Usage("no command given (seal, open, inspect, generate, verify-site)");
   }
   if (o.command == Command::kVerifySite) {
-    if (operands.empty()) return Usage("verify-site needs the saved files of the site, or its folder");
+    if (operands.empty()) {
+      return Usage("verify-site needs the saved files of the site, or its folder");
+    }
     o.paths = operands;
     return o;
   }

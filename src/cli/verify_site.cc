@@ -34,9 +34,8 @@ std::optional<std::string> FromBase64(std::string_view text, std::size_t size) {
   std::string bytes(size + 3, '\0');
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                        text.data(), text.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size() || length != size) {
     return std::nullopt;
   }
@@ -86,7 +85,8 @@ struct Record {
 };
 
 bool IsLowerHex(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::ranges::all_of(
+      text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 Result<Record> ReadRecord(std::string_view text) {
@@ -95,15 +95,17 @@ Result<Record> ReadRecord(std::string_view text) {
   const Json* root = &json.value();
   const Json* format = vault::Member(root, "format");
   if (format == nullptr || !format->is_string() || *format != kRecordFormat) {
-    return Error{"the record is not a site record (its format is not " + std::string(kRecordFormat) + ")"};
+    return Error{"the record is not a site record (its format is not " +
+                 std::string(kRecordFormat) + ")"};
   }
   Record record;
-  for (auto [name, into] : {std::pair{"version", &record.version}, std::pair{"commit", &record.commit},
-                            std::pair{"site", &record.site}}) {
+  for (auto [name, into] : {std::pair{"version", &record.version},
+                            std::pair{"commit", &record.commit}, std::pair{"site", &record.site}}) {
     const Json* value = vault::Member(root, name);
     // Printable ASCII only: these reach the terminal as they stand.
     if (value == nullptr || !value->is_string() ||
-        !std::ranges::all_of(value->get_ref<const std::string&>(), [](char c) { return c >= ' ' && c <= '~'; })) {
+        !std::ranges::all_of(value->get_ref<const std::string&>(),
+                             [](char c) { return c >= ' ' && c <= '~'; })) {
       return Error{std::string("the record has no ") + name + " in plain text"};
     }
     *into = value->get<std::string>();
@@ -121,12 +123,14 @@ Result<Record> ReadRecord(std::string_view text) {
         bytes == nullptr || !bytes->is_number() || bytes->get<double>() < 0 || sum == nullptr ||
         !sum->is_string() || sum->get_ref<const std::string&>().size() != 64 ||
         !IsLowerHex(sum->get_ref<const std::string&>())) {
-      return Error{"the record holds a file entry that is not a path under chat/ with its size and SHA-256"};
+      return Error{
+          "the record holds a file entry that is not a path under chat/ with its size and SHA-256"};
     }
     if (!seen.insert(path->get<std::string>()).second) {
       return Error{"the record names " + path->get<std::string>() + " twice"};
     }
-    record.files.push_back({path->get<std::string>(), bytes->get<double>(), sum->get<std::string>()});
+    record.files.push_back(
+        {path->get<std::string>(), bytes->get<double>(), sum->get<std::string>()});
   }
   return record;
 }
@@ -174,7 +178,9 @@ Result<Inputs> CollectInputs(const std::vector<std::string>& operands) {
         }
         in.site_root = path;
         in.record = (path / "verify" / kRecordName).string();
-        if (IsFile(path / "verify" / kSignatureName)) in.signature = (path / "verify" / kSignatureName).string();
+        if (IsFile(path / "verify" / kSignatureName)) {
+          in.signature = (path / "verify" / kSignatureName).string();
+        }
         continue;
       }
       std::error_code error;
@@ -184,7 +190,9 @@ Result<Inputs> CollectInputs(const std::vector<std::string>& operands) {
         if (name == kRecordName) {
           if (Status taken = take(in.record, entry.path().string()); !taken) return taken.error();
         } else if (name == kSignatureName) {
-          if (Status taken = take(in.signature, entry.path().string()); !taken) return taken.error();
+          if (Status taken = take(in.signature, entry.path().string()); !taken) {
+            return taken.error();
+          }
         } else {
           in.saved.push_back(entry.path().string());
         }
@@ -202,7 +210,9 @@ Result<Inputs> CollectInputs(const std::vector<std::string>& operands) {
     }
   }
   if (!in.record) {
-    return Error{"no record.json given: save /verify/record.json and /verify/record.json.sig beside the files"};
+    return Error{
+        "no record.json given: save /verify/record.json and /verify/record.json.sig beside the "
+        "files"};
   }
   return in;
 }
@@ -219,7 +229,9 @@ int VerifySite(const Options& o, const FailFunction& fail) {
   // The key first: without one there is nothing to check a signature against.
   const std::string key_text = o.key ? *o.key : std::string(kSitePublicKey);
   if (key_text.empty()) {
-    return fail("this build of dovro-cli publishes no release key: give the site's public key with --key", kExitUsage);
+    return fail(
+        "this build of dovro-cli publishes no release key: give the site's public key with --key",
+        kExitUsage);
   }
   const std::optional<std::string> key = FromBase64(key_text, kKeyBytes);
   if (!key) return fail("--key takes the Base64 of a 32-byte Ed25519 public key", kExitUsage);
@@ -232,7 +244,8 @@ int VerifySite(const Options& o, const FailFunction& fail) {
 
   // The signature over the record's exact bytes, before anything in it is believed.
   if (!in.signature) {
-    return fail("the record is not signed (no record.json.sig beside it): nothing vouches for it", kExitNotOpened);
+    return fail("the record is not signed (no record.json.sig beside it): nothing vouches for it",
+                kExitNotOpened);
   }
   auto signature_text = ReadInput(in.signature, "the signature");
   if (!signature_text) return fail(signature_text.error().message, kExitUsage);
@@ -240,21 +253,26 @@ int VerifySite(const Options& o, const FailFunction& fail) {
   if (signature_line.ends_with('\n')) signature_line.remove_suffix(1);
   const std::optional<std::string> signature = FromBase64(signature_line, kSignatureBytes);
   const std::string& text = record_text.value();
-  if (!signature || crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->data()),
-                                                reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                                reinterpret_cast<const unsigned char*>(key->data())) != 0) {
+  if (!signature ||
+      crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                  reinterpret_cast<const unsigned char*>(key->data())) != 0) {
     return fail("the record's signature does not match the release key " + Fingerprint(*key) +
                     ": the record or its signature was changed, or another key signed it",
                 kExitNotOpened);
   }
   auto record = ReadRecord(text);
-  if (!record) return fail("the signed record is not well formed: " + record.error().message, kExitUsage);
+  if (!record) {
+    return fail("the signed record is not well formed: " + record.error().message, kExitUsage);
+  }
 
   std::map<std::string, const Entry*> by_path, by_name;
   std::set<std::string> ambiguous;
   for (const Entry& entry : record->files) {
     by_path[entry.path] = &entry;
-    if (!by_name.emplace(BaseName(entry.path), &entry).second) ambiguous.insert(BaseName(entry.path));
+    if (!by_name.emplace(BaseName(entry.path), &entry).second) {
+      ambiguous.insert(BaseName(entry.path));
+    }
   }
 
   std::vector<Finding> findings;
@@ -264,7 +282,8 @@ int VerifySite(const Options& o, const FailFunction& fail) {
     if (!bytes) return bytes.error();
     checked.insert(entry.path);
     std::string problem;
-    if (static_cast<double>(bytes->size()) != entry.bytes || vault::Sha256Hex(bytes.value()) != entry.sha256) {
+    if (static_cast<double>(bytes->size()) != entry.bytes ||
+        vault::Sha256Hex(bytes.value()) != entry.sha256) {
       problem = "its size or SHA-256 differs from the record's";
     }
     findings.push_back({entry.path, problem});
@@ -278,7 +297,9 @@ int VerifySite(const Options& o, const FailFunction& fail) {
         findings.push_back({entry.path, "missing from the site"});
         continue;
       }
-      if (Status done = check(file.string(), entry); !done) return fail(done.error().message, kExitUsage);
+      if (Status done = check(file.string(), entry); !done) {
+        return fail(done.error().message, kExitUsage);
+      }
     }
     // A file served beside the release that the record does not vouch for.
     std::error_code error;
@@ -286,9 +307,13 @@ int VerifySite(const Options& o, const FailFunction& fail) {
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (!IsFile(it->path())) continue;
       const std::string path = fs::relative(it->path(), *in.site_root).generic_string();
-      if (!by_path.contains(path)) findings.push_back({IsSitePath(path) ? path : "a file under chat/", "not in the record"});
+      if (!by_path.contains(path)) {
+        findings.push_back({IsSitePath(path) ? path : "a file under chat/", "not in the record"});
+      }
     }
-    if (error) return fail("could not read the site's chat/ folder: " + error.message(), kExitUsage);
+    if (error) {
+      return fail("could not read the site's chat/ folder: " + error.message(), kExitUsage);
+    }
   }
   for (const std::string& file : in.named) {
     const std::string name = BaseName(file);
@@ -296,19 +321,26 @@ int VerifySite(const Options& o, const FailFunction& fail) {
     if (found == by_name.end() || ambiguous.contains(name)) {
       return fail(file + " is not a file the record names", kExitNotOpened);
     }
-    if (Status done = check(file, *found->second); !done) return fail(done.error().message, kExitUsage);
+    if (Status done = check(file, *found->second); !done) {
+      return fail(done.error().message, kExitUsage);
+    }
   }
   for (const std::string& file : in.saved) {
     const auto found = by_name.find(BaseName(file));
-    if (found == by_name.end() || ambiguous.contains(found->first) || checked.contains(found->second->path)) continue;
-    if (Status done = check(file, *found->second); !done) return fail(done.error().message, kExitUsage);
+    if (found == by_name.end() || ambiguous.contains(found->first) ||
+        checked.contains(found->second->path)) {
+      continue;
+    }
+    if (Status done = check(file, *found->second); !done) {
+      return fail(done.error().message, kExitUsage);
+    }
   }
   if (findings.empty()) return fail("none of the given files is one the record names", kExitUsage);
 
   std::ranges::sort(findings, {}, &Finding::path);
-  std::string report = "The record of " + std::string(kProductName) + " " + record->version + " (commit " +
-                       record->commit + ") for " + record->site + " is signed by the release key " +
-                       Fingerprint(*key) + ".\n";
+  std::string report = "The record of " + std::string(kProductName) + " " + record->version +
+                       " (commit " + record->commit + ") for " + record->site +
+                       " is signed by the release key " + Fingerprint(*key) + ".\n";
   std::size_t failed = 0;
   for (const Finding& f : findings) {
     report += (f.problem.empty() ? "OK      " : "FAILED  ") + f.path;
@@ -317,10 +349,12 @@ int VerifySite(const Options& o, const FailFunction& fail) {
   }
   const std::size_t unchecked = record->files.size() - checked.size();
   if (!in.site_root && unchecked > 0) {
-    report += std::to_string(unchecked) + " of the record's " + std::to_string(record->files.size()) +
-              " files were not given, so not checked.\n";
+    report += std::to_string(unchecked) + " of the record's " +
+              std::to_string(record->files.size()) + " files were not given, so not checked.\n";
   }
-  if (Status written = WriteStandardOutput(report); !written) return fail(written.error().message, kExitUsage);
+  if (Status written = WriteStandardOutput(report); !written) {
+    return fail(written.error().message, kExitUsage);
+  }
   if (failed > 0) {
     return fail(std::to_string(failed) + " of " + std::to_string(findings.size()) +
                     " files do not match the signed record",
