@@ -76,7 +76,9 @@ test('SIGQUIT or SIGABRT while a phrase is awaited writes no core, where another
     if (coresLandInWorkingFolder && allowed) {
       assert.equal(cores(control).length, 1, `${signal}: the control wrote its core`);
     } else {
-      t.diagnostic(`cores do not land in the working folder here (pattern ${pattern}, limit allowed: ${allowed})`);
+      t.diagnostic(
+        `cores do not land in the working folder here (pattern ${pattern}, limit allowed: ${allowed})`,
+      );
     }
   }
 });
