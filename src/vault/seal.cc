@@ -1,6 +1,7 @@
 #include "vault/seal.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 

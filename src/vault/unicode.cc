@@ -1,5 +1,7 @@
 #include "vault/unicode.h"
 
+#include <cstdint>
+
 #include "core/utf8.h"
 
 namespace dovro::vault {

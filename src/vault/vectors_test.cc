@@ -70,7 +70,7 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
     }
     ASSERT_TRUE(record) << name << ": " << record.error().message;
     const std::string id = EnvelopeId(record.value());
-    EXPECT_EQ(id, v["envelope_id"]) << name;
+    EXPECT_EQ(id, v["envelope_id"].get<std::string>()) << name;
     EXPECT_EQ(FileForm(record.value()),
               ReadFile(kVectors + "sealed/" + v["files"]["file"].get<std::string>()))
         << name;
@@ -83,7 +83,7 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
         << name;
     auto opened = OpenVault(record.value(), phrase);
     ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-    EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+    EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
     }
     if (c.contains("message")) {
       EXPECT_TRUE(opened) << name << ": " << got;
-      EXPECT_EQ(got, c["message"]) << name;
+      EXPECT_EQ(got, c["message"].get<std::string>()) << name;
       continue;
     }
     EXPECT_FALSE(opened) << name;
@@ -154,7 +154,7 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
       const std::string tail = "). Copy the whole vault text again from where it was shared.";
       EXPECT_TRUE(got.starts_with(head) && got.ends_with(tail)) << name << ": " << got;
     } else {
-      EXPECT_EQ(got, c["error"]) << name;
+      EXPECT_EQ(got, c["error"].get<std::string>()) << name;
     }
   }
 }
@@ -180,8 +180,8 @@ TEST_F(VectorsTest, StrengthOfEveryTableCaseHasItsScoreLabelAndHint) {
     const std::string phrase = c["phrase"];
     const Strength got = PasswordStrength(phrase);
     EXPECT_EQ(got.score, c["score"]) << phrase;
-    EXPECT_EQ(got.label, c["label"]) << phrase;
-    EXPECT_EQ(got.hint, c["hint"]) << phrase;
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << phrase;
+    EXPECT_EQ(got.hint, c["hint"].get<std::string>()) << phrase;
   }
 }
 
