@@ -23,8 +23,9 @@ Error LineMismatch(int number) {
 }
 
 Error LineMissing(int number) {
-  return Error{"Line " + std::to_string(number) + " of the block is missing: copy it from the sheet",
-               ErrorKind::kMalformed};
+  return Error{
+      "Line " + std::to_string(number) + " of the block is missing: copy it from the sheet",
+      ErrorKind::kMalformed};
 }
 
 bool IsB64url(char c) {
@@ -338,14 +339,16 @@ std::vector<PaperLine> PaperLines(const Json& record) {
       texts.emplace_back(line);
       continue;
     }
-    const std::string head = std::string(member->indent) + "\"" + std::string(member->name) + "\": \"";
+    const std::string head =
+        std::string(member->indent) + "\"" + std::string(member->name) + "\": \"";
     if (member->value.size() <= kPaperPiece) {
       texts.push_back(head + Grouped(member->value) + "\"" + std::string(member->comma));
       continue;
     }
     texts.push_back(head);
     for (std::size_t i = 0; i < member->value.size(); i += kPaperPiece) {
-      std::string piece = std::string(member->indent) + "  " + Grouped(member->value.substr(i, kPaperPiece));
+      std::string piece =
+          std::string(member->indent) + "  " + Grouped(member->value.substr(i, kPaperPiece));
       if (i + kPaperPiece >= member->value.size()) piece += "\"" + std::string(member->comma);
       texts.push_back(std::move(piece));
     }

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/recovery_sheet_lines.h"
 #include "vault/base64url.h"
 #include "vault/constants.h"
-#include "core/recovery_sheet_lines.h"
 #include "vault/crypto.h"
 #include "vault/paper.h"
 #include "vault/unicode.h"
@@ -119,8 +119,7 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
     std::string out;
     for (std::size_t at = 0; at < line.size();) {
       const std::size_t open = line.find('{', at);
-      const std::size_t close =
-          open == std::string_view::npos ? open : line.find('}', open);
+      const std::size_t close = open == std::string_view::npos ? open : line.find('}', open);
       if (close == std::string_view::npos) {
         out.append(line.substr(at));
         break;

@@ -44,7 +44,7 @@ export function lineCheck(number, text) {
   let code = '';
   let acc = 0;
   let bits = 0;
-  for (let i = 0; code.length < PAPER_CHECK_LENGTH; ) {
+  for (let i = 0; code.length < PAPER_CHECK_LENGTH;) {
     if (bits < 5) {
       acc = (acc << 8) | digest[i++];
       bits += 8;
@@ -121,12 +121,21 @@ function numberedLine(line) {
   while (split > 0 && !isWhiteSpace(rest.charCodeAt(split - 1))) split--;
   const text = split > 0 ? trimWhiteSpace(rest.slice(0, split)) : rest;
   const code =
-    split > 0 ? rest.slice(split).replace(/[a-z]/g, (c) => c.toUpperCase()).replace(/[OIL]/g, (c) => LOOK_ALIKES[c]) : '';
+    split > 0
+      ? rest
+          .slice(split)
+          .replace(/[a-z]/g, (c) => c.toUpperCase())
+          .replace(/[OIL]/g, (c) => LOOK_ALIKES[c])
+      : '';
   return { number: Number(head), text, code };
 }
 
 function checked(entry) {
-  return entry !== null && entry.code.length === PAPER_CHECK_LENGTH && lineCheck(entry.number, entry.text) === entry.code;
+  return (
+    entry !== null &&
+    entry.code.length === PAPER_CHECK_LENGTH &&
+    lineCheck(entry.number, entry.text) === entry.code
+  );
 }
 
 // Where the block is: between the exact markers, else between the marker words (the end one may
