@@ -333,7 +333,8 @@ std::string LineCheck(int number, std::string_view text) {
 
 std::vector<PaperLine> PaperLines(const Json& record) {
   std::vector<std::string> texts;
-  for (const std::string_view line : SplitLines(WellFormed(FileForm(record)))) {
+  const std::string file = WellFormed(FileForm(record));
+  for (const std::string_view line : SplitLines(file)) {
     const auto member = AsLongMember(line);
     if (!member) {
       texts.emplace_back(line);
