@@ -51,8 +51,7 @@ std::string B64urlEncode(std::string_view bytes) {
 Result<std::string> B64urlDecode(std::string_view text) {
   // The length test comes first and counts UTF-16 code units, so that a text holding non-ASCII
   // characters fails with the same message as in the app.
-  if (Utf16Length(text) % 4 == 1)
-    return Error{"invalid base64url input: truncated final group", ErrorKind::kBadEncoding};
+  if (Utf16Length(text) % 4 == 1) return Error{"invalid base64url input: truncated final group", ErrorKind::kBadEncoding};
   std::string out;
   out.reserve(text.size() / 4 * 3 + 2);
   unsigned acc = 0;

@@ -39,12 +39,9 @@ bool IsUnsignedWhole(double value) {
 
 Status DeriveKey(std::string_view phrase, std::string_view salt, double opslimit, double memlimit,
                  SecretKey& key) {
-  if (!IsUnsignedWhole(opslimit))
-    return Error{"opsLimit must be an unsigned integer", ErrorKind::kMalformed};
-  if (!IsUnsignedWhole(memlimit))
-    return Error{"memLimit must be an unsigned integer", ErrorKind::kMalformed};
-  if (salt.size() != crypto_pwhash_SALTBYTES)
-    return Error{"invalid salt length", ErrorKind::kMalformed};
+  if (!IsUnsignedWhole(opslimit)) return Error{"opsLimit must be an unsigned integer", ErrorKind::kMalformed};
+  if (!IsUnsignedWhole(memlimit)) return Error{"memLimit must be an unsigned integer", ErrorKind::kMalformed};
+  if (salt.size() != crypto_pwhash_SALTBYTES) return Error{"invalid salt length", ErrorKind::kMalformed};
   if (crypto_pwhash(key.Data(), key.Size(), phrase.data(), phrase.size(),
                     reinterpret_cast<const unsigned char*>(salt.data()),
                     static_cast<unsigned long long>(opslimit), static_cast<std::size_t>(memlimit),

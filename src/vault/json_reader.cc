@@ -25,9 +25,9 @@ class Reader {
       const char c = text_[pos_];
       if (c == '{' || c == '[') {
         if (stack.size() >= kMaxJsonDepth) {
-          return Error{
-              "Invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels",
-              ErrorKind::kMalformed};
+          return Error{"Invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                           " levels",
+                       ErrorKind::kMalformed};
         }
         ++pos_;
         SkipSpace();

@@ -25,8 +25,7 @@ struct Decoded {
 
 Status CheckCiphertextSize(const std::string& ciphertext) {
   if (ciphertext.empty()) return Error{"Vault malformed: empty ciphertext", ErrorKind::kMalformed};
-  if (ciphertext.size() > kMaxCiphertextBytes)
-    return Error{"Vault too large (max 1024 KiB)", ErrorKind::kTooLarge};
+  if (ciphertext.size() > kMaxCiphertextBytes) return Error{"Vault too large (max 1024 KiB)", ErrorKind::kTooLarge};
   return Ok();
 }
 
@@ -54,8 +53,7 @@ Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
     fields.push_back({&d.wrap_nonce, TextOf(wrap, "nonce"), "wrap.nonce"});
     fields.push_back({&d.wrapped_key, TextOf(wrap, "wrapped_key"), "wrap.wrapped_key"});
   }
-  fields.push_back(
-      {&d.nonce, TextOf(content, "nonce"), d.version == 2 ? "content.nonce" : "aead.nonce"});
+  fields.push_back({&d.nonce, TextOf(content, "nonce"), d.version == 2 ? "content.nonce" : "aead.nonce"});
   fields.push_back({&d.ciphertext, TextOf(content, "ciphertext"),
                     d.version == 2 ? "content.ciphertext" : "aead.ciphertext"});
   for (const Field& field : fields) {

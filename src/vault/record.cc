@@ -108,8 +108,7 @@ Json CommonAad(const Json& record) {
 }  // namespace
 
 Result<int> ValidateVault(const Json& record) {
-  if (!record.is_object() && !record.is_array())
-    return Error{"Vault malformed: not an object", ErrorKind::kMalformed};
+  if (!record.is_object() && !record.is_array()) return Error{"Vault malformed: not an object", ErrorKind::kMalformed};
   const Json* schema = Member(&record, "schema");
   int version = 0;
   if (TextEquals(schema, kSchemaV2)) {

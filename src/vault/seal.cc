@@ -29,8 +29,7 @@ Status CheckHead(const SealRequest& r, const std::string& salt) {
 Status CheckTail(std::uint64_t opslimit, std::uint64_t memlimit, std::string_view plaintext) {
   if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) return Error{"opslimit out of range"};
   if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) return Error{"memlimit out of range"};
-  if (plaintext.size() > kMaxPlaintextBytes)
-    return Error{"Message too large (max 256 KiB)", ErrorKind::kTooLarge};
+  if (plaintext.size() > kMaxPlaintextBytes) return Error{"Message too large (max 256 KiB)", ErrorKind::kTooLarge};
   return Ok();
 }
 

@@ -93,8 +93,7 @@ std::string WellFormed(std::string_view text) {
 }
 
 Result<std::string> FromUtf8(std::string_view bytes) {
-  if (const auto checked = CheckUtf8(bytes); !checked)
-    return Error{checked.error().Describe(), ErrorKind::kNotUtf8};
+  if (const auto checked = CheckUtf8(bytes); !checked) return Error{checked.error().Describe(), ErrorKind::kNotUtf8};
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return std::string(bytes);
 }
