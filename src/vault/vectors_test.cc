@@ -123,7 +123,8 @@ ErrorKind KindOfText(std::string_view text) {
 
 TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
   auto cases = Load("open.json");
-  for (const auto& c : Load("paper.json")["open"]) cases.push_back(c);
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["open"]) cases.push_back(c);
   for (const auto& c : cases) {
     const std::string name = c["name"];
     std::string got;
