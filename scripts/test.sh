@@ -5,7 +5,7 @@
 # any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page single hostbridge native commands window a11y cli jslint package tidy)
+all_suites=(engine browser page single site hostbridge native commands window a11y cli jslint package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -87,6 +87,7 @@ suite_builds() {
     a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
     single) echo "release dovro-cli" ;;
+    site) echo "release dovro-cli" ;;
   esac
 }
 
@@ -211,6 +212,10 @@ run_suite() {
       # page suite's cases against it.
       node --test --test-concurrency=2 tests/single/*.test.mjs
       DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
+    site)
+      # build/site served over HTTP and HTTPS on the loopback address, in Chromium with two phone
+      # screens and touch and in Firefox ESR, and its signed record checked by dovro-cli.
+      node --test tests/site/*.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, apart from the release build: warnings as errors and,
