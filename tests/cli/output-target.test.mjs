@@ -248,8 +248,9 @@ test('every catchable ending signal while -o is written leaves nothing of the wr
         const what = `${way}, ${name}, ${force ? '--force' : 'new file'}`;
         assert.match(run.held, HELD_AS[way], `${what}: ${run.stderr}`);
         assert.equal(run.text, 'the plaintext', `${what}: it was held complete`);
-        if (way === 'unnamed')
+        if (way === 'unnamed') {
           assert.deepEqual(run.listedWhileHeld, before, `${what}: nothing named while held`);
+        }
         assert.equal(run.ended, 128 + number, `${what}: ended by the signal; ${run.stderr}`);
         assert.deepEqual(readdirSync(folder), before, `${what}: nothing of the write is left`);
         if (force) assert.equal(readFileSync(target, 'utf8'), 'old contents');
