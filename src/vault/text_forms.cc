@@ -6,6 +6,7 @@
 
 #include "vault/base64url.h"
 #include "vault/constants.h"
+#include "vault/messages.h"
 #include "core/recovery_sheet_lines.h"
 #include "vault/crypto.h"
 #include "vault/unicode.h"
@@ -52,12 +53,6 @@ std::string Mebibytes(const Json* memlimit) {
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
 }
 
-// Why the payload of a vault text is unusable, then what to do about it.
-Error Damaged(std::string_view what) {
-  std::string message = "The vault text is damaged: ";
-  message.append(what).append(". Copy the whole vault text again from where it was shared.");
-  return Error{std::move(message), ErrorKind::kMalformed};
-}
 
 Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
   if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
@@ -143,34 +138,34 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
 
 Result<Json> ParseVaultInput(std::string_view input) {
   const std::string_view text = TrimWhiteSpace(input);
-  if (text.empty()) return Error{"Paste a vault first", ErrorKind::kEmpty};
+  if (text.empty()) return Error{std::string(messages::kPasteFirst), ErrorKind::kEmpty};
 
   const std::size_t begin = text.find(kSheetBegin);
   const std::size_t end = text.find(kSheetEnd);
   if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
     const std::size_t from = begin + kSheetBegin.size();
     const std::string_view inner = end >= from ? TrimWhiteSpace(text.substr(from, end - from)) : "";
-    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed",
+    return ReadOr(inner, messages::kSheetMalformed,
                   ErrorKind::kMalformed);
   }
 
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
     if (!text.starts_with(prefix)) continue;
     auto bytes = B64urlDecode(text.substr(prefix.size()));
-    if (!bytes) return Error{"Vault text format is invalid", ErrorKind::kMalformed};
+    if (!bytes) return Error{std::string(messages::kTextFormatInvalid), ErrorKind::kMalformed};
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
-    if (!decoded) return Damaged("its content is not UTF-8 text");
+    if (!decoded) return Error{std::string(messages::kTextNotUtf8), ErrorKind::kMalformed};
     if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
-      return Damaged("its content is not a complete vault record (" + value.error().message + ")");
+      return Error{Filled(messages::kTextNotRecord, {value.error().message}), ErrorKind::kMalformed};
     }
     return value;
   }
 
   return ReadOr(
-      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
+      text, messages::kNotAVault,
       ErrorKind::kNotAVault);
 }
 
