@@ -6,7 +6,8 @@ usage: scripts/setup.sh [--test]
   scripts/setup.sh          Debian packages for building and running (compiler, CMake, WebKitGTK,
                             libsodium, Xvfb), Node.js and npm when the PATH has none, the npm
                             modules the page build needs (esbuild, libsodium), then builds the page
-                            (build/page) and the app (build/release/src/dovro)
+                            (build/page), the hosted site (build/site) and the app
+                            (build/release/src/dovro)
   scripts/setup.sh --test   also what the test suites and the benchmark command drive (browser,
                             WebDriver, X tools, GoogleTest, Google Benchmark, clang, every npm
                             module in package-lock.json), and Node.js 20 or newer
@@ -71,6 +72,8 @@ test_packages=(
   chromium webkit2gtk-driver xdotool xclip x11-utils imagemagick
   # the single-file page is also tested in Firefox (WebDriver BiDi, no separate driver)
   firefox-esr
+  # the hosted site's suite serves it over HTTPS with a throwaway certificate
+  openssl
   # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on Debian 13), so one
   # name serves both.
   clang libclang-rt-dev clang-tidy
@@ -257,8 +260,11 @@ fi
 started=$SECONDS
 # Node 18 and 20 warn that importing JSON modules is experimental: true, and no news to a user.
 step "building the page" node --no-warnings tools/page/build.mjs build/page
+# The hosted site from it; whether its record got signed (DOVRO_SITE_KEY) is shown, not only logged.
+step "building the hosted site (build/site)" node --no-warnings tools/page/site.mjs build/page build/site
+grep -E '^record ' "$log" | tail -n 1 | sed 's/^/setup: /'
 # The release build is the package's too (tests/package/check.sh), so it is made for /usr.
 step "configuring the app's build" cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DDOVRO_PAGE_DIR="$PWD/build/page"
 step "building the app (build/release; a few minutes the first time)" cmake --build build/release --parallel "$(nproc)"
-echo "setup: built the page (build/page) and the app (build/release/src/dovro) in $(since "$started")"
+echo "setup: built the page (build/page), the site (build/site) and the app (build/release/src/dovro) in $(since "$started")"
