@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/recovery_sheet_lines.h"
 #include "vault/base64url.h"
 #include "vault/constants.h"
-#include "vault/messages.h"
-#include "core/recovery_sheet_lines.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
+#include "vault/paper.h"
 #include "vault/unicode.h"
 
 #ifndef DOVRO_SITE_HOST
@@ -51,14 +52,6 @@ const Json* MemberAt(const Json& record, std::string_view path) {
 std::string Mebibytes(const Json* memlimit) {
   if (memlimit == nullptr || !memlimit->is_number()) return "NaN";
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
-}
-
-
-Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
-  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
-  auto value = ReadJson(text);
-  if (!value) return Error{std::string(failure), kind};
-  return value;
 }
 
 }  // namespace
@@ -120,8 +113,7 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
     std::string out;
     for (std::size_t at = 0; at < line.size();) {
       const std::size_t open = line.find('{', at);
-      const std::size_t close =
-          open == std::string_view::npos ? open : line.find('}', open);
+      const std::size_t close = open == std::string_view::npos ? open : line.find('}', open);
       if (close == std::string_view::npos) {
         out.append(line.substr(at));
         break;
@@ -145,8 +137,10 @@ Result<Json> ParseVaultInput(std::string_view input) {
   if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
     const std::size_t from = begin + kSheetBegin.size();
     const std::string_view inner = end >= from ? TrimWhiteSpace(text.substr(from, end - from)) : "";
-    return ReadOr(inner, messages::kSheetMalformed,
-                  ErrorKind::kMalformed);
+    if (NestsTooDeep(inner)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
+    if (auto value = ReadJson(inner)) return value;
+    // Printed and read back, the block comes wrapped, quoted or with a page header inside.
+    return ReadPaper(text).value();
   }
 
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
@@ -159,14 +153,16 @@ Result<Json> ParseVaultInput(std::string_view input) {
     if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
-      return Error{Filled(messages::kTextNotRecord, {value.error().message}), ErrorKind::kMalformed};
+      return Error{Filled(messages::kTextNotRecord, {value.error().message}),
+                   ErrorKind::kMalformed};
     }
     return value;
   }
 
-  return ReadOr(
-      text, messages::kNotAVault,
-      ErrorKind::kNotAVault);
+  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
+  if (auto value = ReadJson(text)) return value;
+  if (auto paper = ReadPaper(text)) return std::move(*paper);
+  return Error{std::string(messages::kNotAVault), ErrorKind::kNotAVault};
 }
 
 }  // namespace dovro::vault

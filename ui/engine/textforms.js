@@ -12,6 +12,7 @@ import {
 import { canonicalJSON, fileForm, member, refuseDeepNesting } from './json.js';
 import { MESSAGES, messageOf } from './messages.js';
 import { lib } from './sodium.js';
+import { readPaper } from './paper.js';
 import { b64urlDecode, b64urlEncode, fromUtf8, trimWhiteSpace, utf8 } from './text.js';
 
 /** The single-line form: prefix by schema, then base64url of the canonical JSON. */
@@ -130,7 +131,8 @@ export function parseVaultInput(input) {
     try {
       return JSON.parse(inner);
     } catch {
-      throw new Error(MESSAGES.sheetMalformed);
+      // Printed and read back, the block comes wrapped, quoted or with a page header inside.
+      return readPaper(text);
     }
   }
 
@@ -149,6 +151,8 @@ export function parseVaultInput(input) {
   try {
     return JSON.parse(text);
   } catch {
+    const paper = readPaper(text);
+    if (paper !== undefined) return paper;
     throw new Error(MESSAGES.notAVault);
   }
 }
