@@ -150,10 +150,11 @@ export function waitForOfflineCopy(page) {
   });
 }
 
-export async function screenshot(page, name) {
+/** The page's screen into build/screenshots/NAME.png; `fullPage`: all of it, scrolled or not. */
+export async function screenshot(page, name, { fullPage = false } = {}) {
   await mkdir(SCREENSHOTS, { recursive: true });
   const file = path.join(SCREENSHOTS, `${name}.png`);
-  await page.screenshot({ path: file });
+  await page.screenshot({ path: file, fullPage });
   return file;
 }
 

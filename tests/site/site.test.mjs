@@ -3,6 +3,7 @@
 // seals in both modes and opens all three forms; it is installable and, once opened, works with
 // no server at all; a new release on the server is announced and taken only at the reload.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { engine, FAST } from '../engine/support.mjs';
 import { scratch } from '../cli/support.mjs';
@@ -105,7 +106,7 @@ for (const name of Object.keys(PROFILES)) {
         assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
-          await screenshot(page, `site-${name}-lock`);
+          await screenshot(page, `site-${name}-lock`, { fullPage: true });
         }
 
         for (const mode of ['self', 'share']) {
@@ -138,12 +139,43 @@ for (const name of Object.keys(PROFILES)) {
         }
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Open panel');
-          await screenshot(page, `site-${name}-open`);
+          await screenshot(page, `site-${name}-open`, { fullPage: true });
         }
         assert.deepEqual(page.problems, []);
         await page.close();
       });
     }
+
+    test('/verify: the record as a page, readable on the screen, its sums those of the files', async () => {
+      const page = await target.open(`${https.url}verify`, { ready: false });
+      assert.equal(new URL(page.url()).pathname, '/verify/');
+      const record = await (await fetch(`${http.url}verify/record.json`)).json();
+      const shown = await page.$$eval('tbody tr', (rows) =>
+        rows.map((row) => [...row.cells].map((cell) => cell.textContent)),
+      );
+      assert.deepEqual(
+        shown,
+        record.files.map((f) => [`/${f.path}`, String(f.bytes), f.sha256]),
+      );
+      for (const name of ['chat.js', 'sodium.js']) {
+        const served = Buffer.from(await (await fetch(`${http.url}chat/${name}`)).arrayBuffer());
+        const sum = createHash('sha256').update(served).digest('hex');
+        assert.equal(record.files.find((f) => f.path === `chat/${name}`).sha256, sum, name);
+      }
+      assert.match(await page.$eval('main', (el) => el.textContent), /signed \(Ed25519, detached\)/);
+      if (target.profile.viewport) {
+        assert.equal(
+          await page.evaluate(
+            () => document.documentElement.scrollWidth <= document.documentElement.clientWidth,
+          ),
+          true,
+          'no sideways scrolling',
+        );
+        await screenshot(page, `site-${name}-verify`, { fullPage: true });
+      }
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
 
     test('installable; works offline once opened; a new release waits for the reload', async () => {
       const dir = await copySite(site.siteDir);

@@ -224,7 +224,8 @@ export async function buildSite(pageDir, siteDir, options = {}) {
   await writeFile(
     path.join(siteDir, 'index.html'),
     '<!DOCTYPE html>\n<html lang="en"><head><meta charset="UTF-8"><title>DOVRO</title>' +
-      `<meta http-equiv="Content-Security-Policy" content="default-src 'none'">` +
+      `<meta http-equiv="Content-Security-Policy" content="default-src 'none'; img-src 'self'">` +
+      '<link rel="icon" type="image/png" sizes="256x256" href="chat/icon-256.png">' +
       '<meta http-equiv="refresh" content="0; url=chat/"></head>' +
       '<body><p><a href="chat/">The DOVRO vault page</a> · <a href="verify/">its signed record</a></p></body></html>\n',
   );
