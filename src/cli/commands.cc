@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "cli/files.h"
 #include "cli/help.h"
@@ -82,11 +83,10 @@ Result<SecretText> GetPhrase(const Options& o, bool confirm) {
 
 // A text for a terminal ends with a line break; a file or pipe gets the exact bytes.
 Status Emit(const Options& o, const std::string& text, bool private_file) {
-  if (WritesFile(o)) return WriteOutputFile(*o.output, text, o.force, private_file);
-  if (Status written = WriteStandardOutput(text); !written) return written;
-  if (::isatty(STDOUT_FILENO) && !text.empty() && !text.ends_with('\n')) {
-    return WriteStandardOutput("\n");
-  }
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd) return WriteOutputFile(*o.output, text, o.force, private_file);
+  if (Status written = WriteDescriptor(*fd, text); !written) return written;
+  if (::isatty(*fd) && !text.empty() && !text.ends_with('\n')) return WriteDescriptor(*fd, "\n");
   return Ok();
 }
 
@@ -94,7 +94,8 @@ Status Emit(const Options& o, const std::string& text, bool private_file) {
 // reader's terminal: there, its control characters other than line breaks and tabs are shown as
 // escapes, as the vault's metadata is. The escaped copy is wiped like the message.
 Status EmitMessage(const Options& o, const SecretText& message) {
-  if (WritesFile(o) || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd || !::isatty(*fd)) return Emit(o, message.Text(), true);
   SecretText shown;
   // Reserved for the worst case (every byte an escape) so no reallocation leaves a copy behind.
   shown.Text().reserve(message.Text().size() * 6);

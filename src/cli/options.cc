@@ -1,11 +1,14 @@
 #include "cli/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
 
+#include "cli/descriptor_names.h"
 #include "vault/constants.h"
 
 namespace dovro::cli {
@@ -209,6 +212,11 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                  std::string(o.command == Command::kSeal ? "message" : "vault"));
   }
   return o;
+}
+
+std::optional<int> OutputDescriptor(const Options& o) {
+  if (!o.output || *o.output == "-") return STDOUT_FILENO;
+  return DescriptorNamed(*o.output, static_cast<long>(::getpid()));
 }
 
 }  // namespace dovro::cli

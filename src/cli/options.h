@@ -36,8 +36,13 @@ struct Options {
   std::optional<std::string> key;  // Base64 public key instead of the published one
 };
 
-// Whether the output goes to a file rather than standard output.
-inline bool WritesFile(const Options& o) { return o.output && *o.output != "-"; }
+// The descriptor the output goes to when it goes to one: standard output without -o or with
+// "-o -", or the descriptor that an -o name such as /dev/stdout or /dev/fd/3 stands for. Those
+// names are the system's links to the descriptor; writing "to" them must never replace them.
+std::optional<int> OutputDescriptor(const Options& o);
+
+// Whether the output goes to a file rather than to a descriptor.
+inline bool WritesFile(const Options& o) { return !OutputDescriptor(o); }
 
 // `args` without the program name. Failures are usage errors, worded for the user.
 Result<Options> ParseCommandLine(const std::vector<std::string>& args);
