@@ -46,6 +46,30 @@ after(async () => {
   await removeDir(site.dir);
 });
 
+/** Style rules that show, hide or move something only under a hovering pointer. */
+function hoverOnlyRules() {
+  const found = [];
+  const walk = (rules) => {
+    for (const rule of rules) {
+      if (rule.cssRules) walk(rule.cssRules);
+      if (!rule.selectorText?.includes(':hover')) continue;
+      for (const property of [
+        'display',
+        'visibility',
+        'opacity',
+        'position',
+        'transform',
+        'height',
+        'width',
+      ]) {
+        if (rule.style.getPropertyValue(property)) found.push(`${rule.selectorText} { ${property} }`);
+      }
+    }
+  };
+  for (const sheet of document.styleSheets) walk(sheet.cssRules);
+  return found;
+}
+
 /** Whether the page scrolls sideways, and every visible control smaller than 44 px. */
 function layoutFaults() {
   const faults = [];
@@ -104,6 +128,7 @@ for (const name of Object.keys(PROFILES)) {
           ),
         );
         assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
+        assert.deepEqual(await page.evaluate(hoverOnlyRules), []);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
           await screenshot(page, `site-${name}-lock`, { fullPage: true });
@@ -145,6 +170,37 @@ for (const name of Object.keys(PROFILES)) {
         await page.close();
       });
     }
+
+    test('a refused clipboard: the vault text is left selected in a box, and the panel says so', async () => {
+      const page = await target.open(`${http.url}chat/`, {
+        before: (p) =>
+          p.evaluateOnNewDocument(() => {
+            if (typeof Clipboard === 'undefined') return;
+            Clipboard.prototype.writeText = () =>
+              Promise.reject(new DOMException('Denied', 'NotAllowedError'));
+          }),
+      });
+      const record = await seal(target, page, 'share');
+      await target.press(page, '#vault-copy-btn');
+      const status = await settledStatus(
+        page,
+        LOCK,
+        'Locked! Save the box file and remember your secret phrase.',
+      );
+      assert.match(status.text, /^Could not copy: The browser does not let this page use the clipboard\./);
+      const box = await page.evaluate(() => {
+        const el = document.getElementById('app-copy-box');
+        return {
+          focused: document.activeElement === el,
+          selected: el.value.slice(el.selectionStart, el.selectionEnd),
+        };
+      });
+      assert.ok(box.focused);
+      assert.deepEqual(engine.parseVaultInput(box.selected), record);
+      if (target.profile.viewport) assert.deepEqual(await page.evaluate(layoutFaults), [], 'copy box');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
 
     test('/verify: the record as a page, readable on the screen, its sums those of the files', async () => {
       const page = await target.open(`${https.url}verify`, { ready: false });
