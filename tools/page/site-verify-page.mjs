@@ -34,7 +34,7 @@ export function verifyPage(record, signed) {
     .join('\n');
   const published = publishedKey();
   const compare = published
-    ? `The release key this build of DOVRO publishes has the fingerprint<br><code>${escape(keyFingerprint(published))}</code><br>(the app's About panel, <code>man dovro</code> and <code>dovro-cli --version</code> show it too).`
+    ? `The release key this build of DOVRO publishes has the fingerprint<br><code>${escape(keyFingerprint(published))}</code><br>(the app's About panel, <code>man dovro</code> and <code>dovro-cli verify-site --help</code> show it too).`
     : 'Compare it with the fingerprint the people who run this site publish (their README, their package, the About panel of their app).';
   const signature = signed
     ? `<p>The record is signed (Ed25519, detached) by the release key with the fingerprint<br><code>${escape(record.signed_by)}</code>.<br>${compare} If the two differ, do not trust this page.</p>`
