@@ -17,8 +17,6 @@ const CATEGORIES = ['pwa', 'accessibility', 'best-practices'];
 const KNOWN = {
   // The page ships its bundles without source maps, on purpose: nothing but the release's files.
   'valid-source-maps': 'no source maps are published',
-  // The app's icon is a rounded square on a transparent ground, not drawn for a round mask.
-  'maskable-icon': 'the icon is not drawn for a mask',
 };
 
 let site;
