@@ -199,17 +199,17 @@ TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits
         << name;
     EXPECT_EQ(VaultToText(record.value()), ReadFile(stored + v["files"]["line"].get<std::string>()))
         << name;
-    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"]) << name;
+    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"].get<std::string>()) << name;
     for (const auto& other : v["opens_with_json"]) {
       auto opened = OpenVault(record.value(), TextOf(other));
       ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-      EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+      EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
     }
   }
   for (const auto& c : vectors["strength"]) {
     const Strength got = PasswordStrength(TextOf(c["phrase_json"]));
     EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
-    EXPECT_EQ(got.label, c["label"]) << c["phrase_json"];
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << c["phrase_json"];
   }
 }
 
