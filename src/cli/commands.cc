@@ -10,6 +10,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/phrase_input.h"
+#include "cli/verify_site.h"
 #include "cli/wording.h"
 #include "vault/constants.h"
 #include "vault/json.h"
@@ -281,8 +282,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     Options none;
     // Name the command in the hint when one was recognised before the mistake.
     for (const std::string& arg : args) {
-      for (const Command c :
-           {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
+      for (const Command c : kCommands) {
         if (none.command == Command::kNone && arg == CommandName(c)) none.command = c;
       }
     }
@@ -301,6 +301,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
       return Inspect(o);
     case Command::kGenerate:
       return Generate();
+    case Command::kVerifySite:
+      return VerifySite(
+          o, [](const std::string& message, int status) { return Fail(message, status); });
     case Command::kNone:
       break;
   }

@@ -12,7 +12,7 @@
 // the terminal, so every usage error is found before anything happens.
 namespace dovro::cli {
 
-enum class Command { kNone, kSeal, kOpen, kInspect, kGenerate };
+enum class Command { kNone, kSeal, kOpen, kInspect, kGenerate, kVerifySite };
 enum class OutputForm { kFile, kText, kSheet };
 
 struct Options {
@@ -31,6 +31,9 @@ struct Options {
   OutputForm form = OutputForm::kFile;
   bool allow_weak = false;
   bool quiet = false;  // no envelope ID on standard error
+  // verify-site
+  std::vector<std::string> paths;  // the saved files, or folders holding them
+  std::optional<std::string> key;  // Base64 public key instead of the published one
 };
 
 // The descriptor the output goes to when it goes to one: standard output without -o or with
@@ -45,5 +48,8 @@ inline bool WritesFile(const Options& o) { return !OutputDescriptor(o); }
 Result<Options> ParseCommandLine(const std::vector<std::string>& args);
 
 const char* CommandName(Command command);
+
+inline constexpr Command kCommands[] = {Command::kSeal, Command::kOpen, Command::kInspect,
+                                        Command::kGenerate, Command::kVerifySite};
 
 }  // namespace dovro::cli

@@ -18,6 +18,17 @@ struct ItemTarget {
   MenuAction action;
 };
 
+// The hosted page that recovery sheets send people to, and the key its record is signed with.
+std::string SiteText() {
+  const std::string host(kSiteHost);
+  std::string text = "On a phone or in any browser: https://" + host +
+                     "/chat is the same page as a web app that keeps working offline. Its signed "
+                     "record of files is at https://" +
+                     host + "/verify ('dovro-cli verify-site' checks saved copies against it). ";
+  if (kSiteKeyFingerprint.empty()) return text + "This build publishes no release key.";
+  return text + "Release key fingerprint:\n" + std::string(kSiteKeyFingerprint);
+}
+
 void ShowAbout(Window& window) {
   // The panel shows the largest window icon at the usual logo size.
   g_autoptr(GdkPixbuf) logo = nullptr;
@@ -33,8 +44,8 @@ void ShowAbout(Window& window) {
           "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything "
           "happens on this computer: nothing is sent anywhere.\n\n") +
       SingleFileAdvice(kSingleFile, FileSha256Hex(kSingleFile)) +
-      "\n\nThe vault file format is described in " DOVRO_DOC_DIR
-      "/FORMAT.md.\n\nFree software under the MIT licence.";
+      "\n\nThe vault file format is described in " DOVRO_DOC_DIR "/FORMAT.md.\n\n" +
+      SiteText() + "\n\nFree software under the MIT licence.";
   gtk_show_about_dialog(window.Toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, "comments",
                         comments.c_str(), "license", kLicenceText, "wrap-license", TRUE,

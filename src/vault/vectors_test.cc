@@ -10,6 +10,7 @@
 #include "vault/constants.h"
 #include "vault/crypto.h"
 #include "vault/open.h"
+#include "vault/paper.h"
 #include "vault/seal.h"
 #include "vault/strength.h"
 #include "vault/text_forms.h"
@@ -121,7 +122,10 @@ ErrorKind KindOfText(std::string_view text) {
 }
 
 TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
-  for (const auto& c : Load("open.json")) {
+  auto cases = Load("open.json");
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["open"]) cases.push_back(c);
+  for (const auto& c : cases) {
     const std::string name = c["name"];
     std::string got;
     ErrorKind kind = ErrorKind::kOther;
@@ -156,6 +160,22 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
     } else {
       EXPECT_EQ(got, c["error"].get<std::string>()) << name;
     }
+  }
+}
+
+TEST_F(VectorsTest, PrintedBlocksAndLineChecksAreTheStoredOnes) {
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["checks"]) {
+    EXPECT_EQ(LineCheck(c["number"].get<int>(), c["text"].get<std::string>()),
+              c["check"].get<std::string>())
+        << c["text"];
+  }
+  for (const auto& b : paper["blocks"]) {
+    auto record = ReadJson(ReadFile(kVectors + b["record_file"].get<std::string>()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(PaperBlockText(record.value(), EnvelopeId(record.value())),
+              ReadFile(kVectors + b["block_file"].get<std::string>()))
+        << b["block_file"];
   }
 }
 
@@ -199,17 +219,17 @@ TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits
         << name;
     EXPECT_EQ(VaultToText(record.value()), ReadFile(stored + v["files"]["line"].get<std::string>()))
         << name;
-    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"]) << name;
+    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"].get<std::string>()) << name;
     for (const auto& other : v["opens_with_json"]) {
       auto opened = OpenVault(record.value(), TextOf(other));
       ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-      EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+      EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
     }
   }
   for (const auto& c : vectors["strength"]) {
     const Strength got = PasswordStrength(TextOf(c["phrase_json"]));
     EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
-    EXPECT_EQ(got.label, c["label"]) << c["phrase_json"];
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << c["phrase_json"];
   }
 }
 

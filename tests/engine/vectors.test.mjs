@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { loadOpenCases, loadSealed, inputOf, sealWith, VECTORS_DIR } from '../vectors/vectors.mjs';
+import { loadOpenCases, loadPaper, loadSealed, inputOf, sealWith, VECTORS_DIR } from '../vectors/vectors.mjs';
 import { engine } from './support.mjs';
 
 const slow = process.env.DOVRO_SLOW_VECTORS === '1';
@@ -47,6 +47,16 @@ test('every opening case gives its stored message or its exact error', () => {
     }
     const want = 'message' in c ? { message: c.message } : { error: c.error };
     assert.deepEqual(got, want, c.name);
+  }
+});
+
+test('the printed block of each record and the check code of each line are the stored ones', () => {
+  const paper = loadPaper();
+  for (const c of paper.checks) assert.equal(engine.lineCheck(c.number, c.text), c.check, c.text);
+  for (const b of paper.blocks) {
+    const record = JSON.parse(readFileSync(new URL(b.record_file, VECTORS_DIR), 'utf8'));
+    const block = readFileSync(new URL(b.block_file, VECTORS_DIR), 'utf8');
+    assert.equal(engine.paperBlockText(record, engine.computeEnvelopeId(record)), block, b.block_file);
   }
 });
 
