@@ -17,6 +17,7 @@ import { installInlineWorker, isSingleFilePage } from './single-file.js';
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
 import { wireVaultKeeping } from './keeping.js';
+import { closeExits } from '../common/closed-exits.js';
 
 // The first of the page's scripts starts here (a start-up milestone the benchmark's trace reads).
 performance.mark?.('scripts-start');
@@ -24,6 +25,9 @@ performance.mark?.('scripts-start');
 const blobs = installObjectUrlRegistry();
 
 const HOST = detectHost();
+// In a plain browser (the single file, the hosted page) the page shuts the ways out its policy
+// cannot; in the app the shell itself opens no window and has no WebRTC.
+if (HOST === BROWSER) closeExits();
 let heldWriteText = null;
 const bridge = createBridge(HOST, () => heldWriteText);
 
