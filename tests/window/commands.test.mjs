@@ -32,7 +32,7 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
   assert.deepEqual(seen, {
     invoke: 'function',
     frozen: true,
-    members: ['invoke', 'invokeDetailed'],
+    members: ['invoke', 'invokeDetailed', 'receiveFile', 'onFile'],
     replaced: true,
   });
 });
