@@ -15,6 +15,7 @@
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/nonce.h"
+#include "core/shader_cache.h"
 #include "core/startup_options.h"
 #include "core/window_settings.h"
 #include "gtk/app.h"
@@ -61,6 +62,7 @@ std::variant<int, dovro::CommandLine> AnswerCommandLine(int* argc, char*** argv)
 
 int main(int argc, char** argv) {
   using namespace dovro;
+  KeepShaderCacheOutOfHome();
   const StartupOptions options = ReadStartupOptions(ProcessEnv());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");

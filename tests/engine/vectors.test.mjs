@@ -49,3 +49,24 @@ test('every opening case gives its stored message or its exact error', () => {
     assert.deepEqual(got, want, c.name);
   }
 });
+
+// Texts holding lone surrogates are stored as JSON texts: the JSON files' own reader keeps them.
+test('lone surrogates seal as U+FFFD, open with any phrase that encodes alike, score as code units', () => {
+  const { seal, strength } = JSON.parse(stored('../surrogates.json'));
+  for (const v of seal) {
+    const { plaintext_json: message, password_json: phrase, ...rest } = v.inputs;
+    const inputs = { ...rest, plaintext: JSON.parse(message), password: JSON.parse(phrase) };
+    const record = sealWith(engine, inputs, v.version);
+    const id = engine.computeEnvelopeId(record);
+    assert.equal(engine.fileForm(record), stored(v.files.file), v.name);
+    assert.equal(engine.vaultToText(record), stored(v.files.line), v.name);
+    assert.equal(engine.buildRecoverySheet(record, v.sheet_file_name, id), stored(v.files.sheet), v.name);
+    assert.equal(id, v.envelope_id, v.name);
+    for (const other of v.opens_with_json) {
+      assert.equal(engine.decryptVault({ vault: record, password: JSON.parse(other) }), v.opens_to, v.name);
+    }
+  }
+  for (const { phrase_json: phrase, ...want } of strength) {
+    assert.deepEqual(engine.passwordStrength(JSON.parse(phrase)), want, phrase);
+  }
+});
