@@ -7,7 +7,7 @@
 
 namespace dovro {
 
-// The page-start script of ui/app/shell-start.js with its markers filled in: the frozen global
+// The page-start script of ui/host/shell-start.js with its markers filled in: the frozen global
 // `__DOVRO__` whose `invoke(name, args)` calls go to `base_url` (the bridge scheme's root, e.g.
 // "ipc://localhost/") followed by the name, carrying `key`, which lives only in the script's
 // closure; and the entry point through which the shell hands the page a file (see

@@ -5,8 +5,8 @@
 // everything is put back as it was.
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { prepareWorkerSoon, warmWorker } from './client.js';
-import { beginOperation, markStep } from './marks.js';
+import { prepareWorkerSoon, warmWorker } from '../worker/client.js';
+import { beginOperation, markStep } from '../worker/marks.js';
 
 const TICK_MS = 100;
 

@@ -1,9 +1,9 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { pageHost } from '../app/host.js';
+import { pageHost } from '../host/host.js';
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
 import { MIN_STRENGTH_SCORE, computeEnvelopeId, fileForm, passwordStrength, sheetFileName } from '../engine/index.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';

@@ -1,6 +1,6 @@
 // Opening: how vault text reaches the box (drop, choose, paste, or a file the host hands over),
 // the deferred open and its result.
-import { pageHost } from '../app/host.js';
+import { pageHost } from '../host/host.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
 import { member, parseVaultInput } from '../engine/index.js';
 import {
@@ -16,7 +16,7 @@ import {
   textTooLarge,
   tooLargeTextMessage,
 } from '../files/vault-file.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';

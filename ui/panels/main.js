@@ -1,5 +1,5 @@
 // Vault logic script entry.
-import { pageHost } from '../app/host.js';
+import { pageHost } from '../host/host.js';
 import { init } from './readiness.js';
 
 // The host is chosen once, as the page's scripts start: a global that appears later changes
