@@ -91,7 +91,9 @@ function pageClipboardWrite(kind, text) {
   const clipboard = globalThis.navigator?.clipboard;
   if (!clipboard) return Promise.reject(new Error('Clipboard API not available'));
   if (typeof clipboard.writeText !== 'function') {
-    return Promise.reject(new Error(kind === WEBKIT ? 'Clipboard not available' : 'Clipboard API not available'));
+    return Promise.reject(
+      new Error(kind === WEBKIT ? 'Clipboard not available' : 'Clipboard API not available'),
+    );
   }
   return new Promise((resolve) => resolve(clipboard.writeText(text)));
 }
@@ -142,7 +144,8 @@ export function createHost(kind) {
     },
 
     deliverFile(receive) {
-      if (kind === SHELL && typeof globalThis.__DOVRO__.onFile === 'function') globalThis.__DOVRO__.onFile(receive);
+      if (kind === SHELL && typeof globalThis.__DOVRO__.onFile === 'function')
+        globalThis.__DOVRO__.onFile(receive);
     },
   };
 }

@@ -2,7 +2,13 @@
 import { pageHost } from '../host/host.js';
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { MIN_STRENGTH_SCORE, computeEnvelopeId, fileForm, passwordStrength, sheetFileName } from '../engine/index.js';
+import {
+  MIN_STRENGTH_SCORE,
+  computeEnvelopeId,
+  fileForm,
+  passwordStrength,
+  sheetFileName,
+} from '../engine/index.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';

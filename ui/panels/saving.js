@@ -1,7 +1,13 @@
 // Keeping the latest vault: its file and its recovery sheet saved through the host (the native
 // save dialog in the app, a download in a browser), its single-line text copied.
 import { pageHost } from '../host/host.js';
-import { buildRecoverySheet, fileForm, recoverySheetFileName, vaultFileName, vaultToText } from '../engine/index.js';
+import {
+  buildRecoverySheet,
+  fileForm,
+  recoverySheetFileName,
+  vaultFileName,
+  vaultToText,
+} from '../engine/index.js';
 
 export const VAULT_FILE_TYPE = 'application/json';
 export const SHEET_TYPE = 'text/plain;charset=utf-8';
