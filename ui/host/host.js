@@ -144,8 +144,8 @@ export function createHost(kind) {
     },
 
     deliverFile(receive) {
-      if (kind === SHELL && typeof globalThis.__DOVRO__.onFile === 'function')
-        globalThis.__DOVRO__.onFile(receive);
+      if (kind !== SHELL || typeof globalThis.__DOVRO__.onFile !== 'function') return;
+      globalThis.__DOVRO__.onFile(receive);
     },
   };
 }

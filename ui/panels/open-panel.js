@@ -143,8 +143,9 @@ export function wireDecryptForm() {
   }
 
   // A file the user gave the app outside the page (dropped on the window, `dovro FILE`): the
-  // shell says it is loading, then hands over its text or why there is none. The phrase is what
-  // is left to type.
+  // shell says it is loading, then hands over its text or why there is none. Either way the
+  // focus goes to the phrase field, where the user's next step is (or the status beside it says
+  // why there is none).
   const host = pageHost();
   host.deliverFile((file) => {
     const name = shownName(file.name);
@@ -156,11 +157,10 @@ export function wireDecryptForm() {
     }
     if (typeof file.text !== 'string') {
       setStatus(STATUS_ID, fileFailureMessage(file.failure, name) ?? COULD_NOT_READ, 'err');
+      phraseField?.focus();
       return;
     }
-    takeFileText(file.text, name).then((taken) => {
-      if (taken) phraseField?.focus();
-    });
+    takeFileText(file.text, name).then(() => phraseField?.focus());
   });
 
   if (dropzone) {
