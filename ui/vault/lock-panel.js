@@ -12,6 +12,7 @@ import {
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
+import { printRecoverySheet } from '../print/sheet-view.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
@@ -55,6 +56,9 @@ function wireResultActions() {
   });
   byId('vault-recovery-btn')?.addEventListener('click', () => {
     if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
+  });
+  byId('vault-print-btn')?.addEventListener('click', () => {
+    if (latest) printRecoverySheet(latest);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
