@@ -11,6 +11,7 @@ import {
   tooLargeTextMessage,
   UNREADABLE_DROP_EVENT,
 } from '../files/vault-file.js';
+import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
@@ -107,9 +108,16 @@ export function wireDecryptForm() {
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    readVaultFile(file).then((read) => {
+    const picture = isPicture(file) || isPdf(file);
+    if (picture) setStatus(STATUS_ID, `Looking for a QR code in ${file.name}...`, 'info');
+    (picture ? readPictureCode(file) : readVaultFile(file)).then((read) => {
       if ('error' in read) {
         setStatus(STATUS_ID, read.error, 'err');
+        return;
+      }
+      // A code's text is held to the limit of any other input.
+      if (textTooLarge(read.text)) {
+        setStatus(STATUS_ID, tooLargeTextMessage('The text of the QR code'), 'err');
         return;
       }
       loadText(read.text, file.name);
@@ -198,9 +206,16 @@ export function wireDecryptForm() {
       loadText(whole, name);
       if (keptText.isKept()) reportFileLoaded(`the ${name.toLowerCase()}`);
     };
-    input.addEventListener('paste', (event) =>
-      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text'),
-    );
+    input.addEventListener('paste', (event) => {
+      // A picture pasted (a screenshot, a copied photo) is read for its QR code.
+      const pasted = Array.from(event.clipboardData?.files ?? []).find(isPicture);
+      if (pasted && !event.clipboardData.getData('text/plain')) {
+        event.preventDefault();
+        loadFileIntoTextarea(pasted);
+        return;
+      }
+      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text');
+    });
     input.addEventListener('drop', (event) => {
       if (!carriesFiles(event)) takeText(event, event.dataTransfer, 'The dropped text', 'Dropped text');
     });
