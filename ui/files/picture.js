@@ -5,7 +5,10 @@ import jsQR from 'jsqr';
 export const NO_QR_CODE = 'No QR code found in the picture; type or paste the block instead';
 export const PDF_NOT_READ =
   'A PDF cannot be read here: open a picture of the page (PNG or JPEG), or type or paste the block instead';
-const NOT_A_PICTURE = 'The picture could not be read; open a PNG or JPEG of the page instead';
+
+export function notAPicture(name) {
+  return `${name} could not be read as a picture. Choose a PNG or JPEG of the printed sheet, or the .vault.json file.`;
+}
 
 // A phone's photo is a few megabytes; anything far larger is no picture of one page.
 export const MAX_PICTURE_BYTES = 40 * 1024 * 1024;
@@ -55,7 +58,7 @@ export async function readPictureCode(file) {
   try {
     bitmap = await createImageBitmap(file);
   } catch {
-    return { error: NOT_A_PICTURE };
+    return { error: notAPicture(file.name) };
   }
   try {
     const longer = Math.max(bitmap.width, bitmap.height);
@@ -63,7 +66,7 @@ export async function readPictureCode(file) {
     const text = decodeAt(bitmap, first) ?? (first < 1 ? decodeAt(bitmap, 1) : null);
     return text === null || text === '' ? { error: NO_QR_CODE } : { text };
   } catch {
-    return { error: NOT_A_PICTURE };
+    return { error: notAPicture(file.name) };
   } finally {
     bitmap.close?.();
   }

@@ -12,6 +12,7 @@ import {
   UNREADABLE_DROP_EVENT,
 } from '../files/vault-file.js';
 import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
+import { wireTypingHelp } from '../files/typing-help.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
@@ -232,13 +233,26 @@ export function wireDecryptForm() {
     });
   }
 
+  const phraseFailed = wireTypingHelp({
+    status: byId(STATUS_ID),
+    input,
+    text: vaultText,
+    replace: (text) => loadText(text, 'Repaired text'),
+  });
+
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
+    phraseFailed(null);
     const text = vaultText();
     if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
-    return { text, vault, message: await runInWorker('open', { vault, password }) };
+    try {
+      return { text, vault, message: await runInWorker('open', { vault, password }) };
+    } catch (failure) {
+      phraseFailed(failure?.message ?? String(failure));
+      throw failure;
+    }
   }
 
   // What the vault in the box will ask of the derivation, once a phrase is being typed; read
