@@ -334,9 +334,9 @@ export function registerOpenTests(suite) {
         );
         assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
         if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
-        else if (name.endsWith('.jpg'))
-          {assert.equal(reads, 0, 'a picture is decoded as one, not read as text');}
-        else assert.equal(reads, 1, `${name} is read once`);
+        else if (name.endsWith('.jpg')) {
+          assert.equal(reads, 0, 'a picture is decoded as one, not read as text');
+        } else assert.equal(reads, 1, `${name} is read once`);
       }
       await page.evaluate(() => window.__restoreReads());
       // Text with a UTF-16 byte-order mark still reads as the web view reads it.
