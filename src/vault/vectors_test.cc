@@ -219,18 +219,55 @@ TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits
         << name;
     EXPECT_EQ(VaultToText(record.value()), ReadFile(stored + v["files"]["line"].get<std::string>()))
         << name;
-    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"]) << name;
+    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"].get<std::string>()) << name;
     for (const auto& other : v["opens_with_json"]) {
       auto opened = OpenVault(record.value(), TextOf(other));
       ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-      EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+      EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
     }
   }
   for (const auto& c : vectors["strength"]) {
     const Strength got = PasswordStrength(TextOf(c["phrase_json"]));
     EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
-    EXPECT_EQ(got.label, c["label"]) << c["phrase_json"];
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << c["phrase_json"];
   }
+}
+
+TEST_F(VectorsTest, SealingRefusesEachRefusalCaseWithItsExactError) {
+  const auto vectors = Load("refusals.json");
+  ASSERT_FALSE(vectors["cases"].empty());
+  for (const auto& c : vectors["cases"]) {
+    const std::string name = c["name"];
+    const auto& in = c["inputs"];
+    std::string plaintext;
+    if (in.contains("plaintext_repeat")) {
+      const std::string unit = in["plaintext_repeat"][0];
+      for (int i = 0; i < in["plaintext_repeat"][1].get<int>(); ++i) plaintext += unit;
+    } else {
+      plaintext = in["plaintext"];
+    }
+    const std::string phrase = in["password"], mode = in["mode"];
+    SealRequest request;
+    request.plaintext = plaintext;
+    request.phrase = phrase;
+    request.mode = mode;
+    request.opslimit = in["opslimit"];
+    request.memlimit = in["memlimit"];
+    // A field the case does not give is drawn, as in real sealing.
+    const auto given = [&](const char* field, std::optional<std::string>& into) {
+      if (in.contains(field)) into = FromHex(in[field]);
+    };
+    given("salt", request.salt);
+    given("wrap_nonce", request.wrap_nonce);
+    given("content_nonce", request.content_nonce);
+    given("vault_key", request.vault_key);
+    given("nonce", request.nonce);
+    auto record = c["version"] == 1 ? SealVaultV1(std::move(request)) : SealVault(std::move(request));
+    ASSERT_FALSE(record) << name;
+    EXPECT_EQ(record.error().message, c["error"].get<std::string>()) << name;
+  }
+  EXPECT_EQ(kMinStrengthScore, vectors["gate"]["min_score"].get<int>());
+  EXPECT_EQ(kTooWeakToLock, vectors["gate"]["message"].get<std::string>());
 }
 
 TEST_F(VectorsTest, CanonicalJsonOfEveryTableCaseMatchesByteForByte) {

@@ -1,8 +1,9 @@
 // Makes a release key for signing the site's integrity record:
 //   node tools/page/site-key.mjs KEY_FILE
 // writes the secret half to KEY_FILE (readable by its owner only; it must never enter the
-// repository) and prints the public half and its fingerprint, which go into ui/identity.json
-// (siteKey) and from there into the README, the package, the About panel and dovro-cli.
+// repository) and prints the public half and its fingerprint. The public half is published as the
+// build setting DOVRO_SITE_PUBLIC_KEY (or sitePublicKey in ui/identity.json), from which the
+// About panel, dovro(1), dovro-cli and the /verify page take it; the README says where else.
 import { open } from 'node:fs/promises';
 import { keyFingerprint, makeReleaseKey } from './site-record.mjs';
 

@@ -7,6 +7,8 @@ import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import sodium from 'libsodium-wrappers-sumo';
 
+import identity from '../../ui/identity.json' with { type: 'json' };
+
 export const RECORD_NAME = 'record.json';
 export const SIGNATURE_NAME = 'record.json.sig';
 export const RECORD_FORMAT = 'dovro-site-record-1';
@@ -20,6 +22,19 @@ export const sha256Hex = (bytes) => createHash('sha256').update(bytes).digest('h
  */
 export function keyFingerprint(publicKey) {
   return sha256Hex(publicKey).match(/.{4}/g).join(' ');
+}
+
+/**
+ * The published release key (the build setting DOVRO_SITE_PUBLIC_KEY, or the identity file's
+ * sitePublicKey; empty: none) as its bytes, or null.
+ */
+export function publishedKey(text = process.env.DOVRO_SITE_PUBLIC_KEY || identity.sitePublicKey) {
+  if (!text) return null;
+  const key = Buffer.from(text, 'base64');
+  if (key.length !== 32 || key.toString('base64') !== text) {
+    throw new Error(`DOVRO_SITE_PUBLIC_KEY is not the Base64 of a 32-byte Ed25519 key: ${text}`);
+  }
+  return key;
 }
 
 /** Reads a release key file: one line, the Base64 of libsodium's 64-byte signing secret key. */

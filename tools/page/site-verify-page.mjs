@@ -2,8 +2,7 @@
 // script); the machine-readable record and its signature stand beside it.
 import { createHash } from 'node:crypto';
 
-import identity from '../../ui/identity.json' with { type: 'json' };
-import { RECORD_NAME, SIGNATURE_NAME } from './site-record.mjs';
+import { keyFingerprint, publishedKey, RECORD_NAME, SIGNATURE_NAME } from './site-record.mjs';
 
 const escape = (text) =>
   String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
@@ -27,8 +26,12 @@ export function verifyPage(record, signed) {
         `<tr><td><code>/${escape(f.path)}</code></td><td>${f.bytes}</td><td class="sum">${escape(f.sha256)}</td></tr>`,
     )
     .join('\n');
+  const published = publishedKey();
+  const compare = published
+    ? `The release key this build of DOVRO publishes has the fingerprint<br><code>${escape(keyFingerprint(published))}</code><br>(the app's About panel, <code>man dovro</code> and <code>dovro-cli --version</code> show it too).`
+    : 'Compare it with the fingerprint the people who run this site publish (their README, their package, the About panel of their app).';
   const signature = signed
-    ? `<p>The record is signed (Ed25519, detached) by the release key with the fingerprint<br><code>${escape(record.signed_by)}</code>.<br>The published release key of DOVRO has the fingerprint<br><code>${escape(identity.siteKeyFingerprint)}</code><br>(it is also in the README, the package and the app's About panel). If the two differ, do not trust this page.</p>`
+    ? `<p>The record is signed (Ed25519, detached) by the release key with the fingerprint<br><code>${escape(record.signed_by)}</code>.<br>${compare} If the two differ, do not trust this page.</p>`
     : '<p class="unsigned"><strong>This record is unsigned.</strong> It was built without a release key: the sums below say what this site serves, but nothing vouches for them.</p>';
   return `<!DOCTYPE html>
 <html lang="en">

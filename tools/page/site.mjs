@@ -19,6 +19,7 @@ import {
   SIGNATURE_NAME,
   buildRecord,
   keyFingerprint,
+  publishedKey,
   readReleaseKey,
   signRecord,
 } from './site-record.mjs';
@@ -238,8 +239,13 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   console.log(`site built into ${path.relative(process.cwd(), siteDir) || '.'}`);
   if (key) {
     console.log(`record signed by the key with fingerprint ${keyFingerprint(key.publicKey)}`);
-    if (key.publicKey.toString('base64') !== identity.siteKey) {
-      console.log('warning: that is not the published key of ui/identity.json; checks against it will fail');
+    const published = publishedKey();
+    if (!published) {
+      console.log('warning: this build publishes no release key (DOVRO_SITE_PUBLIC_KEY is empty)');
+    } else if (!published.equals(key.publicKey)) {
+      console.log(
+        `warning: that is not the published release key (${keyFingerprint(published)}); checks against it will fail`,
+      );
     }
   } else {
     console.log('record UNSIGNED: no release key (set DOVRO_SITE_KEY to the key file to sign it)');
