@@ -6,26 +6,20 @@
 
 #include "vault/constants.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/unicode.h"
 
 namespace dovro::vault {
 namespace {
 
-constexpr std::string_view kMalformedSheet =
-    "Recovery sheet found but the embedded vault JSON is malformed";
-constexpr std::string_view kIdMismatch =
-    "The block does not match its envelope ID: a character was copied wrong";
-
 Error LineMismatch(int number) {
-  return Error{"Line " + std::to_string(number) +
-                   " of the block does not match its check: a character was copied wrong",
+  return Error{Filled(messages::kPaperLineMismatch, {std::to_string(number)}),
                ErrorKind::kMalformed};
 }
 
 Error LineMissing(int number) {
-  return Error{
-      "Line " + std::to_string(number) + " of the block is missing: copy it from the sheet",
-      ErrorKind::kMalformed};
+  return Error{Filled(messages::kPaperLineMissing, {std::to_string(number)}),
+               ErrorKind::kMalformed};
 }
 
 bool IsB64url(char c) {
@@ -417,10 +411,10 @@ std::optional<Result<Json>> ReadPaper(std::string_view text) {
   const std::string json(TrimWhiteSpace(Mend(lines, !printed)));
   if (NestsTooDeep(json)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   auto value = ReadJson(json);
-  if (!value) return Error{std::string(kMalformedSheet), ErrorKind::kMalformed};
+  if (!value) return Error{std::string(messages::kSheetMalformed), ErrorKind::kMalformed};
   const auto id = PrintedEnvelopeId(text);
   if (id && *id != Sha256Hex(WellFormed(CanonicalJson(value.value())))) {
-    return Error{std::string(kIdMismatch), ErrorKind::kMalformed};
+    return Error{std::string(messages::kPaperIdMismatch), ErrorKind::kMalformed};
   }
   return value;
 }
