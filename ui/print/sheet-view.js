@@ -60,14 +60,15 @@ function sheetWords(record, sheetName, envelopeId) {
     .trimEnd();
 }
 
+// Each line as one run of text, single spaces between number, text and check: a wider gap is
+// taken for a column by a PDF's text reader, which would then give the numbers apart from the lines.
 function blockLines(lines) {
   const width = String(lines.length).length;
-  const textWidth = Math.max(...lines.map((l) => l.text.length));
   return lines.map((l) => {
     const row = el('span', 'print-line');
     row.append(
       el('span', 'print-line-number', String(l.number).padStart(width)),
-      `  ${l.text.padEnd(textWidth)}  `,
+      ` ${l.text.trim()} `,
       el('span', 'print-line-check', l.check),
       '\n',
     );
