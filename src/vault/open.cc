@@ -11,7 +11,9 @@
 namespace dovro::vault {
 namespace {
 
-Error Malformed(std::string_view message) { return Error{std::string(message), ErrorKind::kMalformed}; }
+Error Malformed(std::string_view message) {
+  return Error{std::string(message), ErrorKind::kMalformed};
+}
 
 std::string_view TextOf(const Json* section, std::string_view name) {
   return Member(section, name)->get_ref<const std::string&>();
@@ -25,8 +27,12 @@ struct Decoded {
 };
 
 Status CheckCiphertextSize(const std::string& ciphertext) {
-  if (ciphertext.empty()) return Error{std::string(messages::kEmptyCiphertext), ErrorKind::kMalformed};
-  if (ciphertext.size() > kMaxCiphertextBytes) return Error{std::string(messages::kVaultTooLarge), ErrorKind::kTooLarge};
+  if (ciphertext.empty()) {
+    return Error{std::string(messages::kEmptyCiphertext), ErrorKind::kMalformed};
+  }
+  if (ciphertext.size() > kMaxCiphertextBytes) {
+    return Error{std::string(messages::kVaultTooLarge), ErrorKind::kTooLarge};
+  }
   return Ok();
 }
 

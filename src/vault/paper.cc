@@ -12,6 +12,9 @@
 namespace dovro::vault {
 namespace {
 
+constexpr std::string_view kMalformedSheet = messages::kSheetMalformed;
+constexpr std::string_view kIdMismatch = messages::kPaperIdMismatch;
+
 Error LineMismatch(int number) {
   return Error{Filled(messages::kPaperLineMismatch, {std::to_string(number)}),
                ErrorKind::kMalformed};
@@ -411,10 +414,10 @@ std::optional<Result<Json>> ReadPaper(std::string_view text) {
   const std::string json(TrimWhiteSpace(Mend(lines, !printed)));
   if (NestsTooDeep(json)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   auto value = ReadJson(json);
-  if (!value) return Error{std::string(messages::kSheetMalformed), ErrorKind::kMalformed};
+  if (!value) return Error{std::string(kMalformedSheet), ErrorKind::kMalformed};
   const auto id = PrintedEnvelopeId(text);
   if (id && *id != Sha256Hex(WellFormed(CanonicalJson(value.value())))) {
-    return Error{std::string(messages::kPaperIdMismatch), ErrorKind::kMalformed};
+    return Error{std::string(kIdMismatch), ErrorKind::kMalformed};
   }
   return value;
 }

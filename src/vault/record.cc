@@ -41,7 +41,8 @@ Status CheckKdf(const Json* kdf) {
   if (!IsObjectLike(kdf)) return Fail(messages::kMissingKdf);
   const Json* algorithm = Member(kdf, "algorithm");
   if (!TextEquals(algorithm, kKdfAlgorithm)) {
-    return Fail(Filled(messages::kUnsupportedKdf, {RenderValue(algorithm)}), ErrorKind::kUnsupported);
+    return Fail(Filled(messages::kUnsupportedKdf, {RenderValue(algorithm)}),
+                ErrorKind::kUnsupported);
   }
   if (!InRange(Member(kdf, "opslimit"), kMinOpslimit, kMaxOpslimit)) {
     return Fail(messages::kKdfOpslimitRange);
@@ -71,7 +72,8 @@ Status CheckSection(const Json* section, std::string_view label) {
     return Ok();
   }
   const Json* shown = IsFalsy(section) ? section : Member(section, "algorithm");
-  return Fail(Filled(messages::kUnsupportedAead, {label, RenderValue(shown)}), ErrorKind::kUnsupported);
+  return Fail(Filled(messages::kUnsupportedAead, {label, RenderValue(shown)}),
+              ErrorKind::kUnsupported);
 }
 
 Status CheckText(const Json* section, std::string_view name, std::string_view path) {
@@ -108,7 +110,9 @@ Json CommonAad(const Json& record) {
 }  // namespace
 
 Result<int> ValidateVault(const Json& record) {
-  if (!record.is_object() && !record.is_array()) return Error{std::string(messages::kNotAnObject), ErrorKind::kMalformed};
+  if (!record.is_object() && !record.is_array()) {
+    return Error{std::string(messages::kNotAnObject), ErrorKind::kMalformed};
+  }
   const Json* schema = Member(&record, "schema");
   int version = 0;
   if (TextEquals(schema, kSchemaV2)) {

@@ -7,8 +7,8 @@
 
 #include "vault/base64url.h"
 #include "vault/constants.h"
-#include "vault/messages.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/record.h"
 
 namespace dovro::vault {
@@ -28,9 +28,15 @@ Status CheckHead(const SealRequest& r, const std::string& salt) {
 }
 
 Status CheckTail(std::uint64_t opslimit, std::uint64_t memlimit, std::string_view plaintext) {
-  if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) return Error{std::string(messages::kOpslimitOutOfRange)};
-  if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) return Error{std::string(messages::kMemlimitOutOfRange)};
-  if (plaintext.size() > kMaxPlaintextBytes) return Error{std::string(messages::kMessageTooLarge), ErrorKind::kTooLarge};
+  if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) {
+    return Error{std::string(messages::kOpslimitOutOfRange)};
+  }
+  if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) {
+    return Error{std::string(messages::kMemlimitOutOfRange)};
+  }
+  if (plaintext.size() > kMaxPlaintextBytes) {
+    return Error{std::string(messages::kMessageTooLarge), ErrorKind::kTooLarge};
+  }
   return Ok();
 }
 

@@ -7,8 +7,8 @@
 #include "core/recovery_sheet_lines.h"
 #include "vault/base64url.h"
 #include "vault/constants.h"
-#include "vault/messages.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/paper.h"
 #include "vault/unicode.h"
 
@@ -53,7 +53,6 @@ std::string Mebibytes(const Json* memlimit) {
   if (memlimit == nullptr || !memlimit->is_number()) return "NaN";
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
 }
-
 
 }  // namespace
 
@@ -154,7 +153,8 @@ Result<Json> ParseVaultInput(std::string_view input) {
     if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
-      return Error{Filled(messages::kTextNotRecord, {value.error().message}), ErrorKind::kMalformed};
+      return Error{Filled(messages::kTextNotRecord, {value.error().message}),
+                   ErrorKind::kMalformed};
     }
     return value;
   }

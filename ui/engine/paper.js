@@ -17,8 +17,10 @@ import { MESSAGES, messageOf } from './messages.js';
 import { lib } from './sodium.js';
 import { isWhiteSpace, trimWhiteSpace, utf8 } from './text.js';
 
+export const MALFORMED_SHEET = MESSAGES.sheetMalformed;
 export const lineMismatch = (n) => messageOf('paperLineMismatch', n);
 export const lineMissing = (n) => messageOf('paperLineMissing', n);
+export const ID_MISMATCH = MESSAGES.paperIdMismatch;
 
 // Members whose values are base64url: printed in groups and cut into pieces.
 const GROUPED = new Set(['salt', 'nonce', 'wrapped_key', 'ciphertext']);
@@ -242,11 +244,11 @@ export function readPaper(input) {
   try {
     value = JSON.parse(json);
   } catch {
-    throw new Error(MESSAGES.sheetMalformed);
+    throw new Error(MALFORMED_SHEET);
   }
   const id = printedEnvelopeId(text);
   if (id !== null && id !== lib().to_hex(lib().crypto_hash_sha256(utf8(canonicalJSON(value))))) {
-    throw new Error(MESSAGES.paperIdMismatch);
+    throw new Error(ID_MISMATCH);
   }
   return value;
 }
