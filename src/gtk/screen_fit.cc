@@ -42,27 +42,36 @@ GdkRectangle WorkArea(GtkWindow* window) {
   return area;
 }
 
-// The height of the title bar the toolkit draws inside a realized window (its client-side
-// decorations), 0 where the window system draws the frame. GTK does not hand out its own title bar,
-// but lists it among the window's internal children.
-int ClientTitleBarHeight(GtkWindow* window, int width) {
+// What a realized window adds around its content where the toolkit draws its decorations (a
+// title bar and the shadow around it, both part of the window's surface), nothing where the window
+// system draws the frame. Compositors differ in whether they place a window by its surface or by
+// the part within the shadow, so all of the surface has to fit.
+WindowSize Decorations(GtkWindow* window) {
+  GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+  if (content == nullptr) return {};
+  int window_height = 0;
+  int content_height = 0;
+  gtk_widget_get_preferred_height(GTK_WIDGET(window), &window_height, nullptr);
+  gtk_widget_get_preferred_height(content, &content_height, nullptr);
+  // The title bar is not handed out, but listed among the window's internal children.
   struct Search {
     GtkWidget* content;
-    int width;
     int height;
-  } search{gtk_bin_get_child(GTK_BIN(window)), width, 0};
+  } title_bar{content, 0};
   gtk_container_forall(
       GTK_CONTAINER(window),
       [](GtkWidget* child, gpointer data) {
         auto* s = static_cast<Search*>(data);
         if (child == s->content || !gtk_widget_get_visible(child)) return;
         int minimum = 0;
-        int natural = 0;
-        gtk_widget_get_preferred_height_for_width(child, s->width, &minimum, &natural);
-        s->height = std::max(s->height, natural);
+        gtk_widget_get_preferred_height(child, &minimum, nullptr);
+        s->height = std::max(s->height, minimum);
       },
-      &search);
-  return search.height;
+      &title_bar);
+  const int height = std::max(0, window_height - content_height);
+  // The shadow is as wide as it is tall; the title bar's own width would only count were it wider
+  // than the content.
+  return {std::max(0, height - title_bar.height), height};
 }
 
 #ifdef GDK_WINDOWING_X11
@@ -115,26 +124,18 @@ void FitFrameWhenKnown(GtkWindow* window) {
 #endif
 }
 
-// Caps a realized dialog's default size to what fits beside its title bar on its monitor.
+// Caps a realized dialog's size to what fits with its decorations on its monitor. The dialog sizes
+// itself once it is shown (to its remembered size, or to its content's), so the cap is a largest
+// size, which every later request meets.
 void CapDialogSize(GtkWidget* widget, gpointer) {
   GtkWindow* window = GTK_WINDOW(widget);
   const GdkRectangle area = WorkArea(window);
   if (area.width <= 0 || area.height <= 0) return;
-  // What the dialog asked for: its remembered size, else its content's natural size.
-  int width = 0;
-  int height = 0;
-  gtk_window_get_default_size(window, &width, &height);
-  GtkRequisition natural{};
-  gtk_widget_get_preferred_size(gtk_bin_get_child(GTK_BIN(window)), nullptr, &natural);
-  if (width <= 0) width = natural.width;
-  if (height <= 0) height = natural.height;
-  const WindowSize room{area.width,
-                        area.height - ClientTitleBarHeight(window, std::min(width, area.width))};
-  WindowSettings wanted;
-  wanted.width = width;
-  wanted.height = height;
-  const WindowFit fit = FitWindow(wanted, room);
-  gtk_window_set_default_size(window, fit.size.width, fit.size.height);
+  const WindowSize decorations = Decorations(window);
+  GdkGeometry geometry{};
+  geometry.max_width = std::max(1, area.width - decorations.width);
+  geometry.max_height = std::max(1, area.height - decorations.height);
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
   FitFrameWhenKnown(window);
 }
 
@@ -144,7 +145,10 @@ void FitToScreen(GtkWindow* window, const WindowSettings& settings) {
   gtk_widget_realize(GTK_WIDGET(window));
   const GdkRectangle area = WorkArea(window);
   WindowSize room{area.width, area.height};
-  if (room.height > 0) room.height -= ClientTitleBarHeight(window, std::min(settings.width, room.width));
+  if (room.width > 0 && room.height > 0) {
+    const WindowSize decorations = Decorations(window);
+    room = {std::max(1, room.width - decorations.width), std::max(1, room.height - decorations.height)};
+  }
   const WindowFit fit = FitWindow(settings, room);
   gtk_window_set_default_size(window, fit.size.width, fit.size.height);
   GdkGeometry geometry{};

@@ -7,14 +7,15 @@
 namespace dovro::gtk {
 
 // Gives a window that is not yet shown the settings' size and minimum size, shrunk where the
-// monitor's usable area cannot hold them with the window's own title bar: a window taller than the
+// monitor's usable area cannot hold them with the window's decorations: a window taller than the
 // screen has its bottom out of reach. Realizes the window, which decides whether the toolkit draws
-// the title bar itself (Wayland, mostly) and so how tall it is. Where a window manager's frame
-// turns out too big for the area once the window is on screen (X), the window shrinks to fit it.
+// the title bar and shadow itself (Wayland, mostly) and so how much they add. Where a window
+// manager's frame turns out too big for the area once the window is on screen (X), the window
+// shrinks and moves to fit it.
 void FitToScreen(GtkWindow* window, const WindowSettings& settings);
 
 // The same for a dialog the toolkit builds and sizes itself (the file chooser): once realized, its
-// default size is capped to what fits beside its title bar on its parent's monitor.
+// size is capped to what fits with its decorations on its parent's monitor.
 void KeepDialogOnScreen(GtkWindow* dialog);
 
 }  // namespace dovro::gtk
