@@ -26,11 +26,14 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1 }
   fs.writeFileSync(config, '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n');
   const socket = 'dovro-wayland';
   const log = path.join(dir, 'weston.log');
+  // Software drawing; weston 10 (Debian 12) names it --use-pixman, later ones --renderer.
+  const help = execFileSync('weston', ['--help']).toString();
+  const pixman = help.includes('--renderer') ? '--renderer=pixman' : '--use-pixman';
   const weston = spawn(
     'weston',
     [
       '--backend=x11-backend.so',
-      '--use-pixman',
+      pixman,
       `--socket=${socket}`,
       `--config=${config}`,
       `--width=${width / scale}`,
@@ -47,7 +50,7 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1 }
   await waitFor(
     async () => {
       if (weston.exitCode !== null) throw new Error(`weston exited: ${fs.readFileSync(log, 'utf8')}`);
-      return fs.existsSync(path.join(runtime, socket)) && /launching '.*desktop-shell'/.test(readLog(log));
+      return fs.existsSync(path.join(runtime, socket)) && /desktop-shell/.test(readLog(log));
     },
     undefined,
     'weston to listen',

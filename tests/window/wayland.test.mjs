@@ -89,9 +89,17 @@ async function findPage() {
 
 // A real click on the element at `css`, through the compositor: it also gives the window the focus.
 async function clickOnScreen(css) {
+  await session.execute("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })", css);
   const box = await boxInPage(session, css);
   const point = [pageOrigin[0] + box.left + box.width / 2, pageOrigin[1] + box.top + box.height / 2];
   x('xdotool', 'mousemove', ...point.map((n) => String(Math.round(n))), 'click', '1');
+}
+
+// A WebDriver click on `css`, brought to the middle of the panel first: in a window this short the
+// main button stays at the panel's foot, over whatever the driver would scroll to the bottom edge.
+async function click(css) {
+  await session.execute("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })", css);
+  await session.click(css);
 }
 
 const value = (css) => session.execute('return document.querySelector(arguments[0]).value', css);
@@ -124,11 +132,11 @@ test('a seal saves through a save dialog that fits the output, and its copy open
   assert.ok(pageOrigin, 'needs the window found above');
   await session.type('#vault-encrypt-message', MESSAGE);
   await session.type('#vault-encrypt-password', PHRASE);
-  await session.click('#vault-lock-preset-quick');
-  await session.click('#vault-encrypt-submit');
+  await click('#vault-lock-preset-quick');
+  await click('#vault-encrypt-submit');
   await session.waitForText('#vault-encrypt-status', LOCKED);
 
-  await session.click('#vault-download-btn');
+  await click('#vault-download-btn');
   const dialog = await toplevel('Save vault file');
   const [, , width, height] = dialog.geometry;
   assert.ok(width <= OUTPUT.width && height <= OUTPUT.height, `the save dialog is ${width}x${height}`);
@@ -143,7 +151,7 @@ test('a seal saves through a save dialog that fits the output, and its copy open
   );
   vaultFile = path.join(downloads, saved);
 
-  await session.click('#vault-copy-btn');
+  await click('#vault-copy-btn');
   await session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
   const copied = wlPaste();
   assert.match(copied, /^ZMT-VAULT-V2\.[A-Za-z0-9_-]+$/);
@@ -154,7 +162,7 @@ test('a seal saves through a save dialog that fits the output, and its copy open
   x('xdotool', 'key', 'ctrl+v');
   await waitFor(async () => (await value('#vault-decrypt-input')) === copied, undefined, 'the pasted vault');
   await session.type('#vault-decrypt-password', PHRASE);
-  await session.click('#vault-decrypt-submit');
+  await click('#vault-decrypt-submit');
   await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
   assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
   screenshot('opened');
@@ -209,8 +217,8 @@ test('Ctrl+Q with an unkept vault asks first; Escape keeps the app, Quit ends it
   await session.click('#app-tab-lock');
   await session.type('#vault-encrypt-message', 'not kept');
   await session.type('#vault-encrypt-password', PHRASE);
-  await session.click('#vault-lock-preset-quick');
-  await session.click('#vault-encrypt-submit');
+  await click('#vault-lock-preset-quick');
+  await click('#vault-encrypt-submit');
   await session.waitForText('#vault-encrypt-status', LOCKED);
 
   const ask = async () => {
