@@ -104,7 +104,9 @@ export async function dragOnto({ session, display, x }, dragSource, args, css, d
     await waitFor(async () => said.includes('dragging'), 20000, 'the drag to begin in the source');
     for (let step = 1; step <= 5; step++) {
       const f = step / 6;
-      const at = [sx + 20 + (tx - sx - 20) * f, sy + 20 + (ty - sy - 20) * f].map((n) => String(Math.round(n)));
+      const at = [sx + 20 + (tx - sx - 20) * f, sy + 20 + (ty - sy - 20) * f].map((n) =>
+        String(Math.round(n)),
+      );
       x('xdotool', 'mousemove', ...at);
     }
     let jitter = 0;

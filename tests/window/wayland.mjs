@@ -56,7 +56,10 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1 }
     'weston to listen',
   );
   alignPointer(display, width, height);
-  return { display, waylandEnv: { XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: socket, GDK_BACKEND: 'wayland' } };
+  return {
+    display,
+    waylandEnv: { XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: socket, GDK_BACKEND: 'wayland' },
+  };
 }
 
 /**
@@ -87,7 +90,8 @@ const shellQuoted = (text) => `'${text.replaceAll("'", `'\\''`)}'`;
 
 // The requests kept from the client's protocol log (libwayland prints every message when
 // WAYLAND_DEBUG is set); everything else the app prints still goes to the test's error output.
-const KEPT = 'get_toplevel|set_app_id|set_title|set_window_geometry|xdg_(toplevel|surface)@[0-9]+\\.destroy\\(';
+const KEPT =
+  'get_toplevel|set_app_id|set_title|set_window_geometry|xdg_(toplevel|surface)@[0-9]+\\.destroy\\(';
 
 /**
  * Writes into `dir` a wrapper (hand `binary` to Session.start) that runs the automation build with

@@ -106,7 +106,7 @@ const value = (css) => session.execute('return document.querySelector(arguments[
 const wlPaste = () =>
   execFileSync('wl-paste', ['--no-newline'], { env: { ...process.env, ...weston.waylandEnv } }).toString();
 
-test('the window has the desktop entry\'s app id, reaches Ready and fits the output with its title bar', async () => {
+test("the window has the desktop entry's app id, reaches Ready and fits the output with its title bar", async () => {
   await waitFor(() => pageReady(session), undefined, 'the page to be ready');
   const main = await toplevel('DOVRO');
   assert.equal(main.appId, APP_ID);
@@ -121,7 +121,10 @@ test('the window has the desktop entry\'s app id, reaches Ready and fits the out
              scrolled: document.querySelector('.app-panel-wrap').scrollTop,
              button: box('#vault-encrypt-submit').bottom };`);
   const seen = JSON.stringify({ pageOrigin, layout, geometry: main.geometry });
-  assert.ok(pageOrigin[1] >= 0 && pageOrigin[1] + layout.viewport <= OUTPUT.height, `the page is on the output: ${seen}`);
+  assert.ok(
+    pageOrigin[1] >= 0 && pageOrigin[1] + layout.viewport <= OUTPUT.height,
+    `the page is on the output: ${seen}`,
+  );
   assert.equal(layout.scrolled, 0, seen);
   assert.ok(layout.button <= layout.scroller, `Lock it above the footer: ${seen}`);
 });
@@ -171,9 +174,11 @@ test('a seal saves through a save dialog that fits the output, and its copy open
 test('a vault file dragged from another Wayland program and dropped loads into the Open panel', async () => {
   assert.ok(vaultFile, 'needs the file saved above');
   const dragSource = buildDragSource(dir);
+  // The open above scrolled the panel down to its result: back up to the drop zone, as a user does.
   await session.execute(`
     document.getElementById('vault-decrypt-input').value = 'before';
-    document.getElementById('vault-decrypt-status').textContent = '';`);
+    document.getElementById('vault-decrypt-status').textContent = '';
+    document.getElementById('vault-decrypt-dropzone').scrollIntoView({ block: 'center' });`);
   let sourceBox;
   const desktop = {
     env: weston.waylandEnv,
@@ -183,7 +188,16 @@ test('a vault file dragged from another Wayland program and dropped loads into t
       sourceBox = await waitFor(
         async () => {
           x('import', '-window', 'root', shot);
-          const found = execFileSync('convert', [shot, '-fill', 'black', '+opaque', '#FF00FF', '-format', '%@', 'info:'])
+          const found = execFileSync('convert', [
+            shot,
+            '-fill',
+            'black',
+            '+opaque',
+            '#FF00FF',
+            '-format',
+            '%@',
+            'info:',
+          ])
             .toString()
             .match(/^(\d+)x(\d+)\+(\d+)\+(\d+)$/);
           const [w, h, left, top] = (found ?? []).slice(1).map(Number);
@@ -199,16 +213,29 @@ test('a vault file dragged from another Wayland program and dropped loads into t
       const box = await boxInPage(session_, css);
       const onScreen = ([px, py]) => [pageOrigin[0] + px, pageOrigin[1] + py].map(Math.round);
       const covered = ([sx, sy]) =>
-        sx >= sourceBox.left - 40 && sx <= sourceBox.left + sourceBox.w + 40 &&
-        sy >= sourceBox.top - 60 && sy <= sourceBox.top + sourceBox.h + 40;
+        sx >= sourceBox.left - 40 &&
+        sx <= sourceBox.left + sourceBox.w + 40 &&
+        sy >= sourceBox.top - 60 &&
+        sy <= sourceBox.top + sourceBox.h + 40;
       const y = box.top + box.height / 2;
-      const page = [0.5, 0.15, 0.85].map((f) => [box.left + box.width * f, y]).find((p) => !covered(onScreen(p)));
+      const page = [0.5, 0.15, 0.85]
+        .map((f) => [box.left + box.width * f, y])
+        .find((p) => !covered(onScreen(p)));
       return { page, screen: onScreen(page) };
     },
   };
-  const action = await dragOnto({ session, display: weston.display, x }, dragSource, [vaultFile], '#vault-decrypt-dropzone', desktop);
+  const action = await dragOnto(
+    { session, display: weston.display, x },
+    dragSource,
+    [vaultFile],
+    '#vault-decrypt-dropzone',
+    desktop,
+  );
   assert.equal(action, 'copy', 'the other program keeps its file');
-  await session.waitForText('#vault-decrypt-status', `Loaded ${path.basename(vaultFile)}. Now type the password.`);
+  await session.waitForText(
+    '#vault-decrypt-status',
+    `Loaded ${path.basename(vaultFile)}. Now type the password.`,
+  );
   assert.equal(await value('#vault-decrypt-input'), fs.readFileSync(vaultFile, 'utf8'));
   screenshot('dropped');
 });
