@@ -4,14 +4,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "cli/files.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/phrase_input.h"
+#include "cli/verify_site.h"
 #include "cli/wording.h"
 #include "vault/constants.h"
 #include "vault/json.h"
+#include "vault/messages.h"
 #include "vault/open.h"
 #include "vault/passphrase.h"
 #include "vault/record.h"
@@ -81,11 +84,10 @@ Result<SecretText> GetPhrase(const Options& o, bool confirm) {
 
 // A text for a terminal ends with a line break; a file or pipe gets the exact bytes.
 Status Emit(const Options& o, const std::string& text, bool private_file) {
-  if (WritesFile(o)) return WriteOutputFile(*o.output, text, o.force, private_file);
-  if (Status written = WriteStandardOutput(text); !written) return written;
-  if (::isatty(STDOUT_FILENO) && !text.empty() && !text.ends_with('\n')) {
-    return WriteStandardOutput("\n");
-  }
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd) return WriteOutputFile(*o.output, text, o.force, private_file);
+  if (Status written = WriteDescriptor(*fd, text); !written) return written;
+  if (::isatty(*fd) && !text.empty() && !text.ends_with('\n')) return WriteDescriptor(*fd, "\n");
   return Ok();
 }
 
@@ -93,7 +95,8 @@ Status Emit(const Options& o, const std::string& text, bool private_file) {
 // reader's terminal: there, its control characters other than line breaks and tabs are shown as
 // escapes, as the vault's metadata is. The escaped copy is wiped like the message.
 Status EmitMessage(const Options& o, const SecretText& message) {
-  if (WritesFile(o) || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd || !::isatty(*fd)) return Emit(o, message.Text(), true);
   SecretText shown;
   // Reserved for the worst case (every byte an escape) so no reallocation leaves a copy behind.
   shown.Text().reserve(message.Text().size() * 6);
@@ -126,10 +129,10 @@ int Seal(const Options& o) {
   // The sealer's own range errors, before anything is read or asked (a zero would quietly mean
   // the default there).
   if (opslimit < vault::kMinOpslimit || opslimit > vault::kMaxOpslimit) {
-    return Fail("opslimit out of range");
+    return Fail(std::string(vault::messages::kOpslimitOutOfRange));
   }
   if (memlimit < vault::kMinMemlimit || memlimit > vault::kMaxMemlimit) {
-    return Fail("memlimit out of range");
+    return Fail(std::string(vault::messages::kMemlimitOutOfRange));
   }
 
   auto bytes = ReadInput(o.input, "the message");
@@ -141,7 +144,7 @@ int Seal(const Options& o) {
   // The checks that need no phrase come before asking for one.
   if (message.Text().empty()) return Fail("the message is empty");
   if (message.Text().size() > vault::kMaxPlaintextBytes) {
-    return Fail("Message too large (max 256 KiB)");
+    return Fail(std::string(vault::messages::kMessageTooLarge));
   }
   if (WritesFile(o)) {
     if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
@@ -280,8 +283,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     Options none;
     // Name the command in the hint when one was recognised before the mistake.
     for (const std::string& arg : args) {
-      for (const Command c :
-           {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
+      for (const Command c : kCommands) {
         if (none.command == Command::kNone && arg == CommandName(c)) none.command = c;
       }
     }
@@ -300,6 +302,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
       return Inspect(o);
     case Command::kGenerate:
       return Generate();
+    case Command::kVerifySite:
+      return VerifySite(
+          o, [](const std::string& message, int status) { return Fail(message, status); });
     case Command::kNone:
       break;
   }

@@ -5,11 +5,14 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "vault/constants.h"
 #include "vault/crypto.h"
 #include "vault/open.h"
+#include "vault/paper.h"
 #include "vault/seal.h"
 #include "vault/strength.h"
 #include "vault/text_forms.h"
@@ -40,6 +43,29 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
+// Seals a vector's inputs: its mode, costs, time and whichever byte fields it gives (hex); a field
+// it does not give is drawn, as in real sealing.
+Result<Json> SealInputs(const nlohmann::json& in, int version, std::string_view plaintext,
+                        std::string_view phrase) {
+  const std::string mode = in["mode"];
+  SealRequest request;
+  request.plaintext = plaintext;
+  request.phrase = phrase;
+  request.mode = mode;
+  request.opslimit = in["opslimit"];
+  request.memlimit = in["memlimit"];
+  if (in.contains("created_at")) request.created_at = in["created_at"].get<std::string>();
+  const auto given = [&](const char* field, std::optional<std::string>& into) {
+    if (in.contains(field)) into = FromHex(in[field]);
+  };
+  given("salt", request.salt);
+  given("wrap_nonce", request.wrap_nonce);
+  given("content_nonce", request.content_nonce);
+  given("vault_key", request.vault_key);
+  given("nonce", request.nonce);
+  return version == 1 ? SealVaultV1(std::move(request)) : SealVault(std::move(request));
+}
+
 class VectorsTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(InitCrypto()); }
@@ -49,25 +75,8 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
   for (const auto& v : Load("sealed.json")) {
     const std::string name = v["name"];
     const auto& in = v["inputs"];
-    const std::string plaintext = in["plaintext"], phrase = in["password"], mode = in["mode"];
-    SealRequest request;
-    request.plaintext = plaintext;
-    request.phrase = phrase;
-    request.mode = mode;
-    request.opslimit = in["opslimit"];
-    request.memlimit = in["memlimit"];
-    request.salt = FromHex(in["salt"]);
-    request.created_at = in["created_at"].get<std::string>();
-    Result<Json> record = Error{};
-    if (v["version"] == 1) {
-      request.nonce = FromHex(in["nonce"]);
-      record = SealVaultV1(std::move(request));
-    } else {
-      request.wrap_nonce = FromHex(in["wrap_nonce"]);
-      request.content_nonce = FromHex(in["content_nonce"]);
-      request.vault_key = FromHex(in["vault_key"]);
-      record = SealVault(std::move(request));
-    }
+    const std::string plaintext = in["plaintext"], phrase = in["password"];
+    auto record = SealInputs(in, v["version"].get<int>(), plaintext, phrase);
     ASSERT_TRUE(record) << name << ": " << record.error().message;
     const std::string id = EnvelopeId(record.value());
     EXPECT_EQ(id, v["envelope_id"].get<std::string>()) << name;
@@ -121,7 +130,10 @@ ErrorKind KindOfText(std::string_view text) {
 }
 
 TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
-  for (const auto& c : Load("open.json")) {
+  auto cases = Load("open.json");
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["open"]) cases.push_back(c);
+  for (const auto& c : cases) {
     const std::string name = c["name"];
     std::string got;
     ErrorKind kind = ErrorKind::kOther;
@@ -157,6 +169,80 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
       EXPECT_EQ(got, c["error"].get<std::string>()) << name;
     }
   }
+}
+
+TEST_F(VectorsTest, PrintedBlocksAndLineChecksAreTheStoredOnes) {
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["checks"]) {
+    EXPECT_EQ(LineCheck(c["number"].get<int>(), c["text"].get<std::string>()),
+              c["check"].get<std::string>())
+        << c["text"];
+  }
+  for (const auto& b : paper["blocks"]) {
+    auto record = ReadJson(ReadFile(kVectors + b["record_file"].get<std::string>()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(PaperBlockText(record.value(), EnvelopeId(record.value())),
+              ReadFile(kVectors + b["block_file"].get<std::string>()))
+        << b["block_file"];
+  }
+}
+
+// A text of the surrogate vectors: a JSON text, read with this library's own reader, which keeps a
+// lone surrogate in its three-byte form as it does in a record.
+std::string TextOf(const nlohmann::json& json_text) {
+  auto value = ReadJson(json_text.get<std::string>());
+  EXPECT_TRUE(value && value.value().is_string()) << json_text;
+  return value && value.value().is_string() ? value.value().get<std::string>() : std::string();
+}
+
+TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits) {
+  const auto vectors = Load("surrogates.json");
+  ASSERT_FALSE(vectors["seal"].empty());
+  for (const auto& v : vectors["seal"]) {
+    const std::string name = v["name"];
+    const auto& in = v["inputs"];
+    const std::string plaintext = TextOf(in["plaintext_json"]), phrase = TextOf(in["password_json"]);
+    auto record = SealInputs(in, v["version"].get<int>(), plaintext, phrase);
+    ASSERT_TRUE(record) << name << ": " << record.error().message;
+    const std::string stored = kVectors + "sealed/";
+    EXPECT_EQ(FileForm(record.value()), ReadFile(stored + v["files"]["file"].get<std::string>()))
+        << name;
+    EXPECT_EQ(VaultToText(record.value()), ReadFile(stored + v["files"]["line"].get<std::string>()))
+        << name;
+    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"].get<std::string>()) << name;
+    for (const auto& other : v["opens_with_json"]) {
+      auto opened = OpenVault(record.value(), TextOf(other));
+      ASSERT_TRUE(opened) << name << ": " << opened.error().message;
+      EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
+    }
+  }
+  for (const auto& c : vectors["strength"]) {
+    const Strength got = PasswordStrength(TextOf(c["phrase_json"]));
+    EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << c["phrase_json"];
+  }
+}
+
+TEST_F(VectorsTest, SealingRefusesEachRefusalCaseWithItsExactError) {
+  const auto vectors = Load("refusals.json");
+  ASSERT_FALSE(vectors["cases"].empty());
+  for (const auto& c : vectors["cases"]) {
+    const std::string name = c["name"];
+    const auto& in = c["inputs"];
+    std::string plaintext;
+    if (in.contains("plaintext_repeat")) {
+      const std::string unit = in["plaintext_repeat"][0];
+      for (int i = 0; i < in["plaintext_repeat"][1].get<int>(); ++i) plaintext += unit;
+    } else {
+      plaintext = in["plaintext"];
+    }
+    const std::string phrase = in["password"];
+    auto record = SealInputs(in, c["version"].get<int>(), plaintext, phrase);
+    ASSERT_FALSE(record) << name;
+    EXPECT_EQ(record.error().message, c["error"].get<std::string>()) << name;
+  }
+  EXPECT_EQ(kMinStrengthScore, vectors["gate"]["min_score"].get<int>());
+  EXPECT_EQ(kTooWeakToLock, vectors["gate"]["message"].get<std::string>());
 }
 
 TEST_F(VectorsTest, CanonicalJsonOfEveryTableCaseMatchesByteForByte) {

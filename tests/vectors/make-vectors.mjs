@@ -9,7 +9,7 @@ import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 
 import { FAST, engine, flipBit, sodium } from '../engine/support.mjs';
-import { inputOf, sealWith as sealVector } from './vectors.mjs';
+import { inputOf, sealRefused, sealWith as sealVector } from './vectors.mjs';
 
 const HERE = new URL('./', import.meta.url);
 
@@ -445,7 +445,134 @@ function notUtf8(inputs, base) {
   return JSON.stringify(r);
 }
 
+// ---- texts that are not well-formed Unicode ----
+// A message or phrase may hold an unpaired UTF-16 surrogate; it is encoded as U+FFFD. Those texts
+// are stored as JSON texts (`*_json`) that each implementation reads with its own vault reader:
+// a general JSON library would refuse the lone escapes.
+
+const SURROGATE_SEALED = [
+  {
+    name: 'lone-surrogates',
+    plaintext: 'high \ud800 low \udfff pair \ud83e\udd8a',
+    password: 'four words \udbff with gaps',
+    also: ['four words \ufffd with gaps', 'four words \udc00 with gaps'],
+    mode: 'self',
+    ...FAST,
+  },
+  {
+    name: 'v1-lone-surrogates',
+    version: 1,
+    plaintext: 'old \udc00 note',
+    password: 'older \ud800 phrase here',
+    also: ['older \ufffd phrase here'],
+    mode: 'share',
+    ...FAST,
+  },
+];
+
+const SURROGATE_STRENGTH = [
+  '\ud800',
+  '\ud800\ud800\ud800abcdefghijkl',
+  '\ud800\udbff\udbfeabcdefghijkl',
+  'abcd\ud800efgh ijkl mnop',
+  '\udfff\udfff-bake-clay-dove-east',
+];
+
+function surrogateCase(c) {
+  const { also, ...rest } = c;
+  const entry = sealCase(rest);
+  const { plaintext, password, ...others } = entry.inputs;
+  return {
+    name: entry.name,
+    version: entry.version,
+    inputs: { plaintext_json: JSON.stringify(plaintext), password_json: JSON.stringify(password), ...others },
+    envelope_id: entry.envelope_id,
+    sheet_file_name: entry.sheet_file_name,
+    opens_to: entry.opens_to,
+    files: entry.files,
+    opens_with_json: [password, ...also].map((p) => JSON.stringify(p)),
+  };
+}
+
+function surrogates() {
+  return {
+    about: [
+      'Texts holding unpaired UTF-16 surrogates. Each *_json value is a JSON text to be read with the',
+      "implementation's own vault reader. Sealing encodes each lone surrogate as U+FFFD, so opens_to",
+      'has U+FFFD in its place and every phrase of opens_with_json opens the vault; the strength score',
+      'counts a lone surrogate as one code unit of the class other.',
+    ],
+    seal: SURROGATE_SEALED.map(surrogateCase),
+    strength: SURROGATE_STRENGTH.map((phrase) => ({
+      phrase_json: JSON.stringify(phrase),
+      ...engine.passwordStrength(phrase),
+    })),
+  };
+}
+
+// ---- sealing refusals ----
+// Inputs a sealer must refuse, each paired to make the order show: every case also breaks a later
+// test, which must not be the one reported. Byte fields not given are drawn at random.
+
+const BIG = 262145;
+const REFUSALS = [
+  { name: 'empty message before empty phrase and bad mode', plaintext: '', password: '', mode: 'x' },
+  { name: 'empty phrase before bad mode and short salt', password: '', mode: 'x', salt: 3 },
+  { name: 'mode is case-sensitive', mode: 'Self', salt: 3 },
+  { name: 'empty mode', mode: '' },
+  { name: 'salt of 15 bytes before a short wrap nonce', salt: 15, wrap_nonce: 23 },
+  { name: 'empty salt', salt: 0 },
+  { name: 'wrap nonce of 23 bytes', wrap_nonce: 23, content_nonce: 1 },
+  { name: 'content nonce of 25 bytes', content_nonce: 25, vault_key: 1 },
+  { name: 'vault key of 31 bytes before costs', vault_key: 31, opslimit: 99 },
+  { name: 'opslimit 11 before memlimit', opslimit: 11, memlimit: 1 },
+  { name: 'memlimit one byte short', memlimit: 8388607 },
+  { name: 'memlimit one byte over, before the size', memlimit: 268435457, repeat: ['x', BIG] },
+  { name: 'a zero opslimit is the default', opslimit: 0, memlimit: 268435457 },
+  { name: 'message one byte over', repeat: ['x', BIG] },
+  { name: 'message counted in UTF-8 bytes', repeat: ['\u20ac', 87382] },
+  { name: 'version 1: nonce of 12 bytes', version: 1, nonce: 12 },
+  { name: 'version 1: salt before nonce', version: 1, salt: 12, nonce: 12 },
+  { name: 'version 1: no version 2 fields', version: 1, wrap_nonce: 3, vault_key: 3, opslimit: 11 },
+];
+
+function refusal(c) {
+  const inputs = {
+    ...(c.repeat ? { plaintext_repeat: c.repeat } : { plaintext: c.plaintext ?? 'a message' }),
+    password: c.password ?? 'a fine long phrase here',
+    mode: c.mode ?? 'self',
+    opslimit: c.opslimit ?? FAST.opslimit,
+    memlimit: c.memlimit ?? FAST.memlimit,
+  };
+  for (const field of ['salt', 'wrap_nonce', 'content_nonce', 'vault_key', 'nonce']) {
+    if (c[field] !== undefined) inputs[field] = hex(bytes(c.name, field, c[field]));
+  }
+  let error = null;
+  try {
+    sealRefused(engine, inputs, c.version ?? 2);
+  } catch (e) {
+    error = e.message;
+  }
+  if (error === null) throw new Error(`${c.name}: sealed`);
+  return { name: c.name, version: c.version ?? 2, inputs, error };
+}
+
+function refusals() {
+  return {
+    about: [
+      'Sealing inputs that must be refused, each with the exact error. plaintext_repeat is [text,',
+      'count]: the text repeated count times. A byte field (hex) that is absent is drawn at random;',
+      'an opslimit or memlimit of 0 means the default. gate: the app seals only a phrase whose',
+      'strength score is at least min_score, and refuses a weaker one with message, before these.',
+    ],
+    gate: { min_score: engine.MIN_STRENGTH_SCORE, message: engine.MESSAGES.tooWeakToLock },
+    cases: REFUSALS.map(refusal),
+  };
+}
+
 const { sealed, open } = build();
 writeFileSync(new URL('sealed.json', HERE), JSON.stringify(sealed, null, 2) + '\n');
 writeFileSync(new URL('open.json', HERE), JSON.stringify(open, null, 2) + '\n');
+writeFileSync(new URL('surrogates.json', HERE), JSON.stringify(surrogates(), null, 2) + '\n');
+writeFileSync(new URL('refusals.json', HERE), JSON.stringify(refusals(), null, 2) + '\n');
 console.log(`${sealed.length} sealed vectors, ${open.length} opening cases`);

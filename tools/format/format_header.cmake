@@ -10,7 +10,8 @@ function(dovro_write_format_header json_path header_path)
   foreach(pair IN ITEMS
       "kSchemaV1=schemaV1" "kSchemaV2=schemaV2" "kKdfAlgorithm=kdfAlgorithm"
       "kAeadAlgorithm=aeadAlgorithm" "kTextPrefixV1=textPrefixV1" "kTextPrefixV2=textPrefixV2"
-      "kSheetBegin=sheetBegin" "kSheetEnd=sheetEnd" "kDefaultPresetKey=defaultPresetKey")
+      "kSheetBegin=sheetBegin" "kSheetEnd=sheetEnd" "kDefaultPresetKey=defaultPresetKey"
+      "kPaperBegin=paperBegin" "kPaperEnd=paperEnd" "kPaperCheckAlphabet=paperCheckAlphabet")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 key)
@@ -30,7 +31,9 @@ function(dovro_write_format_header json_path header_path)
       "std::size_t kKeyBytes=keyBytes" "std::size_t kTagBytes=tagBytes"
       "std::size_t kMaxPlaintextBytes=maxPlaintextBytes"
       "std::size_t kMaxCiphertextBytes=maxCiphertextBytes"
-      "std::size_t kMaxNestingDepth=maxNestingDepth" "std::size_t kMaxInputBytes=maxInputBytes")
+      "std::size_t kMaxNestingDepth=maxNestingDepth" "std::size_t kMaxInputBytes=maxInputBytes"
+      "std::size_t kPaperCheckLength=paperCheckLength" "std::size_t kPaperPiece=paperPiece"
+      "std::size_t kPaperGroup=paperGroup")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 key)
@@ -85,12 +88,18 @@ function(dovro_write_sheet_header json_path header_path)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
     string(JSON line GET "${sheet}" lines ${i})
-    string(REPLACE "\\" "\\\\" line "${line}")
-    string(REPLACE "\"" "\\\"" line "${line}")
-    string(APPEND body "    \"${line}\",\n")
+    dovro_cpp_literal(line)
+    string(APPEND body "    ${line},\n")
   endforeach()
   string(APPEND body "};\n\n}  // namespace dovro::vault\n")
   dovro_write_if_changed("${header_path}" "${body}")
+endfunction()
+
+# Makes the text in `var` a C++ string literal, quotes included.
+function(dovro_cpp_literal var)
+  string(REPLACE "\\" "\\\\" text "${${var}}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${var} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
 # Writes a generated header only when its text changed, so that nothing rebuilds needlessly.
@@ -98,4 +107,29 @@ function(dovro_write_if_changed path text)
   file(WRITE "${path}.tmp" "${text}")
   file(COPY_FILE "${path}.tmp" "${path}" ONLY_IF_DIFFERENT)
   file(REMOVE "${path}.tmp")
+endfunction()
+
+# Writes the format's messages from ui/engine/messages.json into a C++ header: the page's engine
+# reports the same texts from the same file, so a sentence is changed in one place. Each key
+# becomes a constant named k + the key with its first letter raised (emptyMessage: kEmptyMessage).
+function(dovro_write_messages_header json_path header_path)
+  file(READ "${json_path}" messages)
+  set(body "// Generated from ui/engine/messages.json when CMake configures; do not edit.\n")
+  string(APPEND body "#pragma once\n\n#include <string_view>\n\nnamespace dovro::vault::messages {\n\n")
+  string(JSON count LENGTH "${messages}")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON key MEMBER "${messages}" ${i})
+    if(key STREQUAL "about")
+      continue()
+    endif()
+    string(JSON text GET "${messages}" ${key})
+    string(SUBSTRING "${key}" 0 1 first)
+    string(SUBSTRING "${key}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    dovro_cpp_literal(text)
+    string(APPEND body "inline constexpr std::string_view k${first}${rest} = ${text};\n")
+  endforeach()
+  string(APPEND body "\n}  // namespace dovro::vault::messages\n")
+  dovro_write_if_changed("${header_path}" "${body}")
 endfunction()

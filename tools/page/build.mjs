@@ -20,6 +20,9 @@ if (!/^[a-z0-9.-]+(:[0-9]+)?$/i.test(siteHost)) {
 }
 
 const common = {
+  // The bundles name each module's path in a comment, relative to this folder: the repository's,
+  // so the output is the same whatever folder the build is run from.
+  absWorkingDir: root,
   bundle: true,
   format: 'iife',
   platform: 'browser',
@@ -53,11 +56,11 @@ async function bundle(name, options) {
 }
 
 const chat = await bundle('chat.js', {
-  entryPoints: [path.join(root, 'ui/vault/main.js')],
+  entryPoints: [path.join(root, 'ui/panels/main.js')],
   define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
 });
 
-const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
+const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/host/main.js')] });
 
 // The crypto worker: a classic worker script (it loads sodium.js with importScripts), served from
 // the page's own origin so the policy needs no blob: or data: script source for it.
