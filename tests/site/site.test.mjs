@@ -127,7 +127,8 @@ for (const name of Object.keys(PROFILES)) {
             ['autocapitalize', 'autocorrect', 'spellcheck'].map((a) => el.getAttribute(a)).join(),
           ),
         );
-        assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
+        // "none" is the keyword every engine keeps as written (Firefox ESR 140 rewrites "off" to it).
+        assert.deepEqual(fields, ['none,off,false', 'none,off,false']);
         assert.deepEqual(await page.evaluate(hoverOnlyRules), []);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
