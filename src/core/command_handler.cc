@@ -39,9 +39,9 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
     auto text = args.StringMember("payload", payload, "text");
     if (Failed(text, reply)) return;
     return SaveVaultFile(host_, SavePayload{std::move(filename.value()), std::move(text.value())},
-                         std::move(reply));
+                         reply);
   }
-  if (name == kPick) return PickVaultFile(host_, std::move(reply));
+  if (name == kPick) return PickVaultFile(host_, reply);
   if (name == kCopy) {
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;

@@ -48,8 +48,8 @@ struct SavePayload {
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
 // another thread. No command waits: the dialog commands return while their dialog is open, the
 // copy while the main thread writes the clipboard.
-void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
-void PickVaultFile(const CommandHost& host, Reply reply);
+void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& reply);
+void PickVaultFile(const CommandHost& host, const Reply& reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
 // Records whether the page's latest vault is still unkept, so that quitting can ask first.
 void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply);
