@@ -1,19 +1,17 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { SAVE_SETTLED_EVENT } from '../common/saved.js';
+import { pageHost } from '../host/host.js';
+import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
   MESSAGES,
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
-  copyVaultText,
-  downloadRecoverySheet,
-  downloadVault,
   fileForm,
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { printRecoverySheet } from '../print/sheet-view.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
@@ -22,6 +20,7 @@ import { getCurrentLockStrength } from './presets.js';
 import { maskField } from './reveal.js';
 import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
+import { copyVaultText, downloadRecoverySheet, downloadVault } from './saving.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
@@ -37,30 +36,44 @@ function bindResultActions(vault, envelopeId, sheetName) {
   latest = { vault, envelopeId, sheetName };
 }
 
-// What the status calls a saved file, by the type the engine saves it as.
-function savedKind(mime) {
-  return mime.startsWith('application/json') ? 'vault file' : 'recovery sheet';
+// Tells a host that guards quitting whether the latest vault exists nowhere but in this page.
+// A saved file needs no word from here: the host that wrote it knows.
+function reportUnkept(unkept) {
+  pageHost()
+    .setUnkept(unkept)
+    .catch((err) => console.error('DOVRO: setUnkept failed:', err));
 }
 
-function reportSave({ mime = '', name, error }) {
-  if (error !== undefined) reportResultAction(STATUS_ID, `Could not save: ${error}`, 'err');
-  else reportResultAction(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
+// Only a host that says where it saved gets a status; a cancelled dialog is not news.
+function reportSave(saving, kind) {
+  saving.then(
+    (name) => {
+      if (name) reportResultAction(STATUS_ID, `Saved ${kind} ${name}`, 'ok');
+    },
+    (err) => {
+      console.error('DOVRO: saveText failed:', err);
+      reportResultAction(STATUS_ID, `Could not save: ${messageOf(err)}`, 'err');
+    },
+  );
 }
 
 function wireResultActions() {
-  document.addEventListener(SAVE_SETTLED_EVENT, (event) => reportSave(event.detail ?? {}));
   wirePhraseBlock();
   byId('vault-download-btn')?.addEventListener('click', () => {
-    if (latest) downloadVault(latest.vault);
+    if (latest) reportSave(downloadVault(latest.vault), 'vault file');
   });
   byId('vault-recovery-btn')?.addEventListener('click', () => {
-    if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
+    if (latest) {
+      reportSave(downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId), 'recovery sheet');
+    }
+  });
+  byId('vault-print-btn')?.addEventListener('click', () => {
+    if (latest) printRecoverySheet(latest);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
     const { vault } = latest;
-    const write = () =>
-      Promise.resolve(copyVaultText(vault)).then(() => announce(VAULT_KEPT_EVENT, { how: 'copied' }));
+    const write = () => copyVaultText(vault).then(() => reportUnkept(false));
     copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
@@ -119,7 +132,7 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
-  announce(VAULT_SEALED_EVENT);
+  reportUnkept(true);
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
