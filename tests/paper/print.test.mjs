@@ -64,13 +64,19 @@ function scanned(png, name) {
   const jpeg = path.join(work, `${name}.jpg`);
   run(
     'convert',
-    [png, '-colorspace', 'Gray', '-rotate', '0.8', '-blur', '0x0.7', '-attenuate', '0.3'].concat([
-      '+noise',
-      'Gaussian',
-      '-quality',
-      '82',
-      jpeg,
-    ]),
+    [
+      png,
+      '-seed',
+      '7',
+      '-colorspace',
+      'Gray',
+      '-rotate',
+      '0.8',
+      '-blur',
+      '0x0.7',
+      '-attenuate',
+      '0.3',
+    ].concat(['+noise', 'Gaussian', '-quality', '82', jpeg]),
   );
   return jpeg;
 }
@@ -231,8 +237,9 @@ for (const kind of ['chromium', 'firefox']) {
           const chooser = await page.$('#vault-decrypt-file');
           await chooser.uploadFile(scans[0]);
           await waitInPage(page, 'the picture to be read', () =>
-            document.getElementById('vault-decrypt-status').textContent.startsWith('Loaded'),
+            /^(Loaded|No QR code)/.test(document.getElementById('vault-decrypt-status').textContent),
           );
+          assert.match(await page.$eval('#vault-decrypt-status', (el) => el.textContent), /^Loaded /);
           await pasteInto(page, '#vault-decrypt-password', PHRASE);
           await page.evaluate(() => document.getElementById('vault-decrypt-submit').click());
           const opened = await settledStatus(page, 'vault-decrypt-status', 'Decrypting...');
@@ -299,7 +306,11 @@ describe('the .txt recovery sheet printed as a text file', () => {
         `${printed}: ${joined.error}`,
       );
       // Its envelope ID still guards it: one character changed is not taken for a wrong phrase.
-      const changed = text.replace(/("ciphertext": ")(\w)/, (m, a, c) => a + (c === 'x' ? 'y' : 'x'));
+      const changed = text.replace(
+        /("ciphertext":\s*")([A-Za-z0-9_-])/,
+        (m, a, c) => a + (c === 'A' ? 'B' : 'A'),
+      );
+      assert.notEqual(changed, text);
       assert.equal(
         openText(changed).error,
         'The block does not match its envelope ID: a character was copied wrong',
