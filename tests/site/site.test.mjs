@@ -127,7 +127,8 @@ for (const name of Object.keys(PROFILES)) {
             ['autocapitalize', 'autocorrect', 'spellcheck'].map((a) => el.getAttribute(a)).join(),
           ),
         );
-        assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
+        // "none" is the keyword every engine keeps as written (Firefox ESR 140 rewrites "off" to it).
+        assert.deepEqual(fields, ['none,off,false', 'none,off,false']);
         assert.deepEqual(await page.evaluate(hoverOnlyRules), []);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
@@ -162,6 +163,18 @@ for (const name of Object.keys(PROFILES)) {
           await pasteInto(page, '#vault-decrypt-input', text);
           assert.equal(await openText(target, page), MESSAGE, form);
         }
+        // Everything the page asked for came from the site itself: no analytics, no other origin.
+        const origin = new URL(base).origin;
+        assert.ok(
+          page.requests.some((url) => url.endsWith('/chat/chat.js')),
+          page.requests.join(),
+        );
+        assert.deepEqual(
+          page.requests.filter(
+            (url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin,
+          ),
+          [],
+        );
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Open panel');
           await screenshot(page, `site-${name}-open`, { fullPage: true });
@@ -187,14 +200,19 @@ for (const name of Object.keys(PROFILES)) {
         LOCK,
         'Locked! Save the box file and remember your secret phrase.',
       );
+      // A phone has no copy key: the words say how a touch screen copies.
+      const how = target.profile.viewport ? /touch and hold/ : /press Ctrl\+C/;
       assert.match(status.text, /^Could not copy: The browser does not let this page use the clipboard\./);
+      assert.match(status.text, how);
       const box = await page.evaluate(() => {
         const el = document.getElementById('app-copy-box');
         return {
           focused: document.activeElement === el,
           selected: el.value.slice(el.selectionStart, el.selectionEnd),
+          hint: document.getElementById('app-copy-hint').textContent,
         };
       });
+      assert.match(box.hint, how);
       assert.ok(box.focused);
       assert.deepEqual(engine.parseVaultInput(box.selected), record);
       if (target.profile.viewport) assert.deepEqual(await page.evaluate(layoutFaults), [], 'copy box');
