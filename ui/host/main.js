@@ -10,9 +10,14 @@ import { installCopyFallback } from './copy-box.js';
 import { installInlineWorker, isSingleFilePage } from './single-file.js';
 import { wireTabs } from './tabs.js';
 import { wireFocus } from './focus.js';
+import { closeExits } from '../common/closed-exits.js';
 
 // The first of the page's scripts starts here (a start-up milestone the benchmark's trace reads).
 performance.mark?.('scripts-start');
+
+// In a plain browser (the single file, the hosted page) the page shuts the ways out its policy
+// cannot; in the app the shell itself opens no window and has no WebRTC.
+if (detectHost() === BROWSER) closeExits();
 
 // The page opened from disk as one file: its worker comes from its own text, and a refused copy
 // leaves the text selected for the user to copy by hand.
