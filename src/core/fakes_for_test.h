@@ -74,7 +74,7 @@ class FakeFileDialogs : public FileDialogs {
     shown_.push_back({kind, std::move(options)});
     if (held_) {
       auto shared = std::make_shared<Done>(std::move(done));
-      held_answers_.push_back([this, next = next_, shared]() mutable {
+      held_answers_.emplace_back([this, next = next_, shared]() mutable {
         std::lock_guard again(mu_);
         threads_.emplace_back([next = std::move(next), shared]() mutable {
           if (auto* answer = std::get_if<DialogAnswer>(&next)) (*shared)(std::move(*answer));

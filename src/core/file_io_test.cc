@@ -111,7 +111,7 @@ TEST_F(FileIoTest, VaultFilesAreTextOfAtMostTheLimit) {
     std::string text = {};
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF{\"schema\":\"x\"}", std::nullopt, {}, "{\"schema\":\"x\"}"},
+      {"\xEF\xBB\xBF" R"({"schema":"x"})", std::nullopt, {}, R"({"schema":"x"})"},
       {"", std::nullopt},
       {"\xFF\xFE{\0\"\0"s, std::nullopt, {}, "{\""},
       {"{\xFF}", "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 1",
