@@ -629,6 +629,15 @@ export function registerOpenTests(suite) {
         const now = await state();
         assert.deepEqual([now.value, now.status], ['kept text', status], failure);
       }
+      // Bytes that are no vault text come as they are, and are read as a file dropped on the page.
+      await page.fill('#vault-decrypt-input', 'kept text');
+      await give({ name: 'notes.zip', data: Buffer.from([0x50, 0x4b, 0x03, 0x04, 0xff]).toString('base64') });
+      await page
+        .locator('#vault-decrypt-status', {
+          hasText: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}`,
+        })
+        .waitFor();
+      assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text');
       // A name cannot rearrange the status line around it.
       await give({ name: 'a\u202eb\nc.txt', text: '{}' });
       await page.locator('#vault-decrypt-status', { hasText: 'Loaded abc.txt.' }).waitFor();

@@ -10,7 +10,8 @@
 //   (`picksFiles`), elsewhere the page's file input opens the host's chooser;
 // - setUnkept(unkept) → tells a host that guards quitting whether the latest vault is unkept;
 // - deliverFile(receive) → hands `receive` each file the user gives the app outside the page (a
-//   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text } or
+//   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text },
+//   { name, data } (the bytes in Base64, when they are no vault text: a picture, say) or
 //   { name, failure } with the failure's kind. Only the shell delivers files this way.
 
 export const SHELL = 'shell';
