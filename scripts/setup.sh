@@ -78,6 +78,8 @@ test_packages=(
   # (the MIME definition, lintian, hardening-check)
   dpkg-dev desktop-file-utils appstream file groff-base libxml2-utils shared-mime-info lintian
   devscripts
+  # the cli suite renders the manual pages as a reader gets them (man -l)
+  man-db
   # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
 )

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "vault/constants.h"
+
 namespace dovro::cli {
 namespace {
 
@@ -20,12 +22,21 @@ std::string_view MemberWords(std::string_view path) {
 
 }  // namespace
 
-std::string WordedInputFailure(const Error& error) {
+std::string WordedInputFailure(const Error& error, std::string_view input) {
   switch (error.kind) {
     case ErrorKind::kEmpty:
       return "the input is empty: expected " + std::string(kForms);
-    case ErrorKind::kNotAVault:
+    case ErrorKind::kNotAVault: {
+      // A sheet copied or scanned short: say which line is missing rather than that nothing
+      // here looks like a vault.
+      if (input.find(vault::kSheetBegin) != std::string_view::npos &&
+          input.find(vault::kSheetEnd) == std::string_view::npos) {
+        return "the input is not a vault: it holds a recovery sheet's \"" +
+               std::string(vault::kSheetBegin) + "\" line but not its \"" +
+               std::string(vault::kSheetEnd) + "\" line; copy the sheet down to that marker";
+      }
       return "the input is not a vault: expected " + std::string(kForms);
+    }
     default:
       return error.message;
   }

@@ -19,7 +19,13 @@ class Clipboard {
   using Done = std::function<void(Status)>;
   virtual ~Clipboard() = default;
   virtual void WriteText(std::string text, Done done) = 0;
+  // A secret (the opened message): marked so for clipboard managers, never handed over to one
+  // for after the app, and cleared after `ClearsAfterSeconds` if the clipboard still holds it.
+  virtual void WriteSecret(std::string text, Done done) = 0;
 };
+
+// How long a secret copy stays on the clipboard.
+inline constexpr int kSecretClipboardSeconds = 30;
 
 // The clipboard opened once at start-up. Opening may fail without stopping the start; every
 // later write then reports that first failure.
@@ -31,6 +37,10 @@ class ClipboardFacility {
   void WriteText(std::string text, Clipboard::Done done) {
     if (auto* err = std::get_if<std::string>(&state_)) return done(Error{*err});
     std::get<std::unique_ptr<Clipboard>>(state_)->WriteText(std::move(text), std::move(done));
+  }
+  void WriteSecret(std::string text, Clipboard::Done done) {
+    if (auto* err = std::get_if<std::string>(&state_)) return done(Error{*err});
+    std::get<std::unique_ptr<Clipboard>>(state_)->WriteSecret(std::move(text), std::move(done));
   }
 
  private:

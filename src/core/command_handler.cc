@@ -1,6 +1,7 @@
 #include "core/command_handler.h"
 
 #include "core/args.h"
+#include "core/wipe.h"
 
 namespace dovro {
 namespace {
@@ -9,6 +10,8 @@ constexpr std::string_view kSave = "save_vault_file";
 constexpr std::string_view kPick = "pick_vault_file";
 constexpr std::string_view kCopy = "copy_to_clipboard";
 constexpr std::string_view kUnkept = "set_unkept_vault";
+constexpr std::string_view kCopySecret = "copy_secret_to_clipboard";
+constexpr std::string_view kTyped = "set_typed_message";
 
 template <typename T>
 bool Failed(const Result<T>& v, const Reply& reply) {
@@ -20,11 +23,20 @@ bool Failed(const Result<T>& v, const Reply& reply) {
 }  // namespace
 
 bool CommandHandler::Answers(std::string_view name) {
-  return name == kSave || name == kPick || name == kCopy || name == kUnkept;
+  return name == kSave || name == kPick || name == kCopy || name == kUnkept ||
+         name == kCopySecret || name == kTyped;
 }
 
 void CommandHandler::Call(std::string_view name, std::string_view body, Reply reply) const {
   auto parsed = ParseArgs(body);
+  // The argument object of a copy holds the copied text (for the opened message, a secret): it
+  // is wiped once the command has taken what it needs.
+  struct WipeArgs {
+    Result<ArgsDoc>& parsed;
+    ~WipeArgs() {
+      if (parsed) WipeJsonStrings(parsed.value().value);
+    }
+  } wipe_args{parsed};
   if (!parsed) {
     return reply(Outcome{
         false, "invalid args for command `" + std::string(name) + "`: " + parsed.error().message});
@@ -45,7 +57,18 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
   if (name == kCopy) {
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;
-    return CopyToClipboard(host_, text.value(), std::move(reply));
+    CopyToClipboard(host_, text.value(), std::move(reply));
+    return WipeString(text.value());
+  }
+  if (name == kCopySecret) {
+    auto text = args.StringArg("text");
+    if (Failed(text, reply)) return;
+    return CopySecretToClipboard(host_, std::move(text.value()), std::move(reply));
+  }
+  if (name == kTyped) {
+    auto typed = args.BoolArg("typed");
+    if (Failed(typed, reply)) return;
+    return SetTypedMessage(host_, typed.value(), reply);
   }
   if (name == kUnkept) {
     auto unkept = args.BoolArg("unkept");

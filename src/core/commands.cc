@@ -11,6 +11,7 @@
 #include "core/file_io.h"
 #include "core/oneshot.h"
 #include "core/utf8.h"
+#include "core/wipe.h"
 
 namespace dovro {
 namespace {
@@ -40,6 +41,13 @@ void Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileD
 
 }  // namespace
 
+void LastFolder::Remember(const std::string& file_path) {
+  const std::size_t slash = file_path.find_last_of('/');
+  if (slash == std::string::npos) return;
+  std::lock_guard lock(mu_);
+  folder_ = slash == 0 ? std::string("/") : file_path.substr(0, slash);
+}
+
 FileFilter SaveFilterFor(const std::string& filename) {
   g_autofree gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
   const bool txt = std::string_view(lower).ends_with(".txt");
@@ -48,12 +56,15 @@ FileFilter SaveFilterFor(const std::string& filename) {
 
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
   DialogOptions options;
-  options.title = "Save vault file";
   options.filters = {SaveFilterFor(payload.filename)};
+  options.title = options.filters.front().name == "Recovery sheet" ? "Save recovery sheet"
+                                                                   : "Save vault file";
   options.default_name = payload.filename;
-  options.start_dir = SaveStartDir(host.env);
+  std::optional<std::string> last = host.last_folder ? host.last_folder->Get() : std::nullopt;
+  options.start_dir = last ? last : SaveStartDir(host.env);
+  LastFolder* folder = host.last_folder;
   Ask(host, &FileDialogs::SaveFile, std::move(options),
-      [text = std::move(payload.text), reply = std::move(reply)](Received<DialogAnswer> r) {
+      [text = std::move(payload.text), reply = std::move(reply), folder](Received<DialogAnswer> r) {
         if (std::holds_alternative<ChannelClosed>(r)) {
           return reply(
               Fail(std::string("save dialog channel closed: ") + ChannelClosed::kDescription));
@@ -64,6 +75,7 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
         const std::string& path = *answer->path;
         if (Status written = WriteWholeFile(path, text); !written)
           return reply(Fail("write failed: " + written.error().message));
+        if (folder) folder->Remember(path);
         reply(Ok({{"saved", true}, {"path", Utf8Lossy(path)}}));
       });
 }
@@ -72,8 +84,9 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
   DialogOptions options;
   options.title = "Open a vault";
   options.filters = {FileFilter{"Vault", {"json", "vault", "txt"}}};
+  LastFolder* folder = host.last_folder;
   Ask(host, &FileDialogs::PickFile, std::move(options),
-      [reply = std::move(reply)](Received<DialogAnswer> r) {
+      [reply = std::move(reply), folder](Received<DialogAnswer> r) {
         if (std::holds_alternative<ChannelClosed>(r)) {
           return reply(
               Fail(std::string("open dialog channel closed: ") + ChannelClosed::kDescription));
@@ -89,6 +102,7 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
           return reply(
               Fail("file is not valid UTF-8: " + valid.error().Describe(), ErrorKind::kNotUtf8));
         const auto name = BaseName(*answer->path);
+        if (folder) folder->Remember(*answer->path);
         reply(Ok({{"loaded", true},
                   {"text", text},
                   {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
@@ -111,6 +125,26 @@ void CopyToClipboard(const CommandHost& host, const std::string& text,
   // The worker returns at once; the answer comes when the main thread has written (or dropped
   // the write because the application is closing).
   host.clipboard->WriteText(text, [sender](Status s) { (void)sender->Send(std::move(s)); });
+}
+
+void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply) {
+  if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
+  auto [tx, rx] = Oneshot<Status>();
+  auto sender = std::make_shared<Sender<Status>>(std::move(tx));
+  std::move(rx).Then([reply = std::move(reply)](Received<Status> r) {
+    if (std::holds_alternative<ChannelClosed>(r))
+      return reply(Fail(std::string("clipboard write failed: ") + kClosingDescription));
+    const Status& written = std::get<Status>(r);
+    if (!written) return reply(Fail("clipboard write failed: " + written.error().message));
+    reply(Ok({{"clears_in_seconds", kSecretClipboardSeconds}}));
+  });
+  host.clipboard->WriteSecret(std::move(text), [sender](Status s) { (void)sender->Send(std::move(s)); });
+}
+
+void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply) {
+  if (!host.keeping) std::abort();  // set up at start-up; anything else is a bug
+  host.keeping->SetTypedMessage(typed);
+  reply(Outcome{true, "null"});
 }
 
 void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply) {

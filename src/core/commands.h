@@ -10,7 +10,24 @@
 #include "core/vault_keeping.h"
 #include "core/worker_pool.h"
 
+#include <mutex>
+#include <optional>
+
 namespace dovro {
+
+// The folder of the last file saved or opened in this run, where the next save dialog starts.
+class LastFolder {
+ public:
+  void Remember(const std::string& file_path);
+  std::optional<std::string> Get() const {
+    std::lock_guard lock(mu_);
+    return folder_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::optional<std::string> folder_;
+};
 
 // What a call gives back to the page: the result record as JSON text, or one error string.
 struct Outcome {
@@ -28,6 +45,7 @@ struct CommandHost {
   WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
   GetEnv env;
   VaultKeeping* keeping = nullptr;  // what the page last said about its latest vault
+  LastFolder* last_folder = nullptr;  // where save dialogs start; none: the default folder
 };
 
 // What a command reports when the platform dropped its work because the event loop has ended.
@@ -44,6 +62,10 @@ struct SavePayload {
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
 void PickVaultFile(const CommandHost& host, Reply reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
+// The opened message: resolves with `{"clears_in_seconds": 30}`.
+void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply);
+// Records whether the Lock panel holds a typed message that was never locked.
+void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply);
 // Records whether the page's latest vault is still unkept, so that quitting can ask first.
 void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply);
 

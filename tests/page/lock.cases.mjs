@@ -43,10 +43,17 @@ function b64urlToText(text) {
   return Buffer.from(text.replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8');
 }
 
+// "Lock it", answering "Discard it and lock" when an unkept vault would be replaced.
+async function submitReplacing(page) {
+  await page.click('#vault-encrypt-submit');
+  if (await page.isVisible('#vault-encrypt-replace')) await page.click('#vault-encrypt-replace-yes');
+}
+
 async function seal(page, { message, phrase }) {
   await page.fill('#vault-encrypt-message', message);
   await page.fill('#vault-encrypt-password', phrase);
-  await page.click('#vault-encrypt-submit');
+  await submitReplacing(page);
+  await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
   await page.waitForFunction(
     (locked) => document.getElementById('vault-encrypt-status').textContent === locked,
     LOCKED,
@@ -149,8 +156,8 @@ export function registerLockTests(suite) {
         await page.fill('#vault-encrypt-message', 'keep this');
         await page.click('#vault-pw-generate');
         const phrase = await page.inputValue('#vault-encrypt-password');
-        await page.click('#vault-encrypt-submit');
-        await page.locator('#vault-encrypt-status', { hasText: LOCKED }).waitFor();
+        await submitReplacing(page);
+        await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
         return phrase;
       }
 
@@ -165,10 +172,21 @@ export function registerLockTests(suite) {
         assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password');
         assert.equal(await page.textContent(toggle), 'Show');
 
-        await page.focus('#vault-encrypt-result-phrase-hide');
+        // The button is a toggle, as the one beside the phrase field is: the phrase can be shown
+        // again until the next seal.
+        const button = '#vault-encrypt-result-phrase-hide';
+        await page.focus(button);
         await page.keyboard.press('Enter');
-        assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' });
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-download-btn');
+        assert.deepEqual(await shownPhrase(), { visible: true, phrase: '(hidden)' });
+        assert.equal(await page.textContent(button), 'Show phrase');
+        assert.ok(!(await page.innerText(block)).includes(phrase));
+        assert.equal(
+          await page.evaluate(() => document.activeElement.id),
+          'vault-encrypt-result-phrase-hide',
+        );
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await shownPhrase(), { visible: true, phrase });
+        assert.equal(await page.textContent(button), 'Hide phrase');
       });
 
       test('is in no saved file or sheet', async () => {
@@ -188,7 +206,7 @@ export function registerLockTests(suite) {
           async () => {
             await page.fill('#vault-encrypt-message', 'again');
             await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
-            await page.click('#vault-encrypt-submit');
+            await submitReplacing(page);
             await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
           },
         ],
@@ -213,7 +231,7 @@ export function registerLockTests(suite) {
             await page.keyboard.press('End');
             await page.keyboard.type('x');
           }
-          await page.click('#vault-encrypt-submit');
+          await submitReplacing(page);
           await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
           assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' }, edit);
           assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password', edit);
@@ -335,7 +353,22 @@ export function registerLockTests(suite) {
         await page.click('#vault-mode-self');
         await page.fill('#vault-encrypt-message', message);
         await page.fill('#vault-encrypt-password', phrase);
+        // The first vault was neither saved nor copied: replacing it is asked first, and the safe
+        // answer leads to its save button with nothing sealed.
         await page.press('#vault-encrypt-password', 'Enter');
+        assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+        assert.equal(
+          await page.textContent('#vault-encrypt-replace-question'),
+          'Lock this message and discard the vault below?',
+        );
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-encrypt-replace-no');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.isVisible('#vault-encrypt-replace'), false);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-download-btn');
+        assert.equal(await page.textContent('#vault-encrypt-result-envelope-id'), firstId);
+        assert.equal(await page.inputValue('#vault-encrypt-message'), message);
+        await page.press('#vault-encrypt-password', 'Enter');
+        await page.click('#vault-encrypt-replace-yes');
         await page.waitForFunction(
           (id) => document.getElementById('vault-encrypt-result-envelope-id').textContent !== id,
           firstId,

@@ -4,6 +4,7 @@
 import { messageOf } from '../common/message.js';
 import { announceSaveSettled } from '../common/saved.js';
 import { OPEN_STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
+import { SAVE_FOR_EVENT, SECRET_COPY_EVENT } from '../common/vault-events.js';
 import { LOAD_TEXT_EVENT, looksBinary, notTextMessage, pickFailureMessage } from '../files/vault-file.js';
 import { BROWSER, SHELL } from './host.js';
 
@@ -42,7 +43,15 @@ function downloadViaBrowser(url, filename) {
  * @param {{ host: string, bridge: object, blobs: Map<string, Blob> }} ctx
  */
 export function makeDownloadHandler({ host, bridge, blobs }) {
+  // Which vault the next captured download is for: named by the result button just before it
+  // starts the download, which the click hook then captures in the same turn.
+  let saveFor = null;
+  document.addEventListener(SAVE_FOR_EVENT, (event) => {
+    saveFor = event.detail?.id ?? null;
+  });
   return function handleDownloadClick(link) {
+    const vault = saveFor;
+    saveFor = null;
     const url = link.href;
     const filename = link.getAttribute('download') || DEFAULT_FILE_NAME;
     // Looked up during the click itself: the vault logic revokes the URL soon afterwards.
@@ -58,11 +67,11 @@ export function makeDownloadHandler({ host, bridge, blobs }) {
           bridge.saveText({ filename, mime, text }).then(
             // Only the shell says where it saved; a cancelled dialog is not news.
             (name) => {
-              if (name) announceSaveSettled({ mime, name });
+              if (name) announceSaveSettled({ mime, name, vault });
             },
             (err) => {
               console.error('DOVRO: saveText failed:', err);
-              announceSaveSettled({ mime, error: messageOf(err) });
+              announceSaveSettled({ mime, error: messageOf(err), vault });
             },
           );
           return;
@@ -100,12 +109,19 @@ export function installClickHook(handleDownloadClick) {
 export function installClipboardOverride(clipboard, bridge) {
   const own = clipboard.writeText;
   const held = typeof own === 'function' ? own.bind(clipboard) : null;
+  // Set by the Open panel just before it copies the opened message, taken by that very write.
+  let secret = false;
+  document.addEventListener(SECRET_COPY_EVENT, () => {
+    secret = true;
+  });
   Object.defineProperty(clipboard, 'writeText', {
     configurable: true,
     enumerable: true,
     writable: true,
     value: function writeText(text) {
-      return bridge.copyText(text);
+      const asSecret = secret;
+      secret = false;
+      return asSecret ? bridge.copySecretText(text) : bridge.copyText(text);
     },
   });
   return held;

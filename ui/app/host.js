@@ -98,6 +98,27 @@ export function createBridge(host, heldWriteText) {
       return pageClipboardWrite(text);
     },
 
+    /**
+     * Copies a secret: the shell marks it secret for clipboard managers, never hands it over for
+     * after the app, and clears it again; resolves with `{ clearsInSeconds }` there. Other hosts
+     * copy it as any text.
+     */
+    copySecretText(value) {
+      const text = String(value);
+      if (host === SHELL) {
+        return invoke('copy_secret_to_clipboard', { text }).then((result) => ({
+          clearsInSeconds: result?.clears_in_seconds ?? null,
+        }));
+      }
+      return this.copyText(text);
+    },
+
+    /** Tells the shell whether quitting would lose the message typed into the Lock panel. */
+    setTypedMessage(typed) {
+      if (host !== SHELL) return Promise.resolve();
+      return invoke('set_typed_message', { typed: Boolean(typed) });
+    },
+
     /** Tells the shell whether quitting would lose a vault; other hosts have no quit to guard. */
     setUnkeptVault(unkept) {
       if (host !== SHELL) return Promise.resolve();

@@ -5,8 +5,9 @@
 export const SAVE_SETTLED_EVENT = 'dovro-save-settled';
 
 /**
- * @param {{ mime: string, name?: string, error?: string }} detail the saved file's name, or the
- *   failure's text; `mime` is the type of what was saved, which tells a vault file from a sheet
+ * @param {{ mime: string, name?: string, error?: string, vault?: string | null }} detail the saved
+ *   file's name, or the failure's text; `mime` is the type of what was saved, which tells a vault
+ *   file from a sheet; `vault` the envelope ID the save was started for (null when unknown)
  */
 export function announceSaveSettled(detail) {
   document.dispatchEvent(new CustomEvent(SAVE_SETTLED_EVENT, { detail }));

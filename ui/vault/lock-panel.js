@@ -1,7 +1,7 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
 import { SAVE_SETTLED_EVENT } from '../common/saved.js';
 import { setStatus } from '../common/status.js';
-import { VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
+import { SAVE_FOR_EVENT, VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
@@ -19,6 +19,7 @@ import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
 import { forgetGeneratedPhrase, isGeneratedPhrase } from './phrase-field.js';
 import { getCurrentLockStrength } from './presets.js';
 import { maskField } from './reveal.js';
+import { wireReplaceQuestion } from './replace-question.js';
 import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { state } from './state.js';
@@ -30,11 +31,32 @@ const ELAPSED_ID = 'vault-encrypt-elapsed';
 const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
 const TOO_WEAK_TO_LOCK = 'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
-// The latest successful seal; the result buttons always act on this one.
+// The latest successful seal; the result buttons always act on this one. `kept` once it has
+// been saved or copied.
 let latest = null;
 
 function bindResultActions(vault, envelopeId, sheetName) {
-  latest = { vault, envelopeId, sheetName };
+  latest = { vault, envelopeId, sheetName, kept: false };
+}
+
+/** Whether the result panel holds a vault that exists nowhere else yet. */
+function latestUnkept() {
+  return latest !== null && !latest.kept;
+}
+
+// Kept is a fact about one vault: a save or copy of an earlier one, however late it ends, says
+// nothing about the latest.
+function markKept(id, how) {
+  if (!latest || latest.envelopeId !== id || latest.kept) return;
+  latest.kept = true;
+  announce(VAULT_KEPT_EVENT, { how, id });
+}
+
+// Names the vault a download is for, in the same turn as the download's click.
+function saveLatest(download) {
+  if (!latest) return;
+  announce(SAVE_FOR_EVENT, { id: latest.envelopeId });
+  download(latest);
 }
 
 // What the status calls a saved file, by the type the engine saves it as.
@@ -48,19 +70,20 @@ function reportSave({ mime = '', name, error }) {
 }
 
 function wireResultActions() {
-  document.addEventListener(SAVE_SETTLED_EVENT, (event) => reportSave(event.detail ?? {}));
+  document.addEventListener(SAVE_SETTLED_EVENT, (event) => {
+    const detail = event.detail ?? {};
+    reportSave(detail);
+    if (detail.name && detail.error === undefined) markKept(detail.vault, 'saved');
+  });
   wirePhraseBlock();
-  byId('vault-download-btn')?.addEventListener('click', () => {
-    if (latest) downloadVault(latest.vault);
-  });
-  byId('vault-recovery-btn')?.addEventListener('click', () => {
-    if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
-  });
+  byId('vault-download-btn')?.addEventListener('click', () => saveLatest(({ vault }) => downloadVault(vault)));
+  byId('vault-recovery-btn')?.addEventListener('click', () =>
+    saveLatest(({ vault, sheetName, envelopeId }) => downloadRecoverySheet(vault, sheetName, envelopeId)),
+  );
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
-    const { vault } = latest;
-    const write = () =>
-      Promise.resolve(copyVaultText(vault)).then(() => announce(VAULT_KEPT_EVENT, { how: 'copied' }));
+    const { vault, envelopeId } = latest;
+    const write = () => Promise.resolve(copyVaultText(vault)).then(() => markKept(envelopeId, 'copied'));
     copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
@@ -119,7 +142,7 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
-  announce(VAULT_SEALED_EVENT);
+  announce(VAULT_SEALED_EVENT, { id: envelopeId });
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
@@ -127,6 +150,8 @@ export function wireEncryptForm() {
   const form = byId('vault-encrypt-form');
   if (!form) return;
   wireResultActions();
+  // Registered before the seal's own submit handler, so it can hold a submit back.
+  wireReplaceQuestion(form, latestUnkept);
   wireBusySubmit(form, {
     submit: byId('vault-encrypt-submit'),
     statusId: STATUS_ID,

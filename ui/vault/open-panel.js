@@ -13,6 +13,8 @@ import {
 } from '../files/vault-file.js';
 import { wireBusySubmit } from '../worker/busy-form.js';
 import { runInWorker } from '../worker/client.js';
+import { SECRET_COPY_EVENT, announce as announceEvent } from '../common/vault-events.js';
+import { messageExpiry } from './message-expiry.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
 import { wireKeptText } from './kept-text.js';
@@ -53,12 +55,11 @@ function showOpenPanel() {
 let shownMessage = null;
 let shownFrom = null;
 
-/**
- * Takes the last opened message off the page: it belongs to the text the box held then, and must
- * never read as the content of whatever the box holds now. A success status of it goes as well.
- */
-function clearResult(boxText) {
-  if (shownMessage === null || boxText === shownFrom) return;
+const COPIED_SECRET = 'Copied; the clipboard is cleared in 30 s';
+
+// Takes the shown message off the page for good: hidden, its text gone from the document.
+function dropResult() {
+  expiry.stop();
   shownMessage = null;
   shownFrom = null;
   byId('vault-decrypt-result')?.classList.add('vault-hidden');
@@ -66,12 +67,39 @@ function clearResult(boxText) {
     const element = byId(id);
     if (element) element.textContent = '';
   }
+}
+
+const expiry = messageExpiry((why) => {
+  const focused = byId('vault-decrypt-result')?.contains(document.activeElement);
+  dropResult();
+  setStatus(STATUS_ID, why, 'info');
+  // The focus was on what just went; the phrase field is where reading it again starts.
+  if (focused) byId('vault-decrypt-password')?.focus();
+});
+
+/**
+ * Takes the last opened message off the page: it belongs to the text the box held then, and must
+ * never read as the content of whatever the box holds now. A success status of it goes as well.
+ */
+function clearResult(boxText) {
+  if (shownMessage === null || boxText === shownFrom) return;
+  dropResult();
   if (byId(STATUS_ID)?.classList.contains('app-status-ok')) setStatus(STATUS_ID, '', 'info');
 }
 
 function copyMessage() {
   if (shownMessage === null) return;
-  copyAndReport(STATUS_ID, () => copyText(shownMessage), 'Copied message to clipboard');
+  let copied = null;
+  const write = () => {
+    // Marks this one write as a secret: the host keeps it out of clipboard history and clears it.
+    announceEvent(SECRET_COPY_EVENT);
+    return copyText(shownMessage).then((result) => {
+      copied = result;
+    });
+  };
+  copyAndReport(STATUS_ID, write, () =>
+    copied?.clearsInSeconds ? COPIED_SECRET : 'Copied message to clipboard',
+  );
 }
 
 export function wireDecryptForm() {
@@ -102,6 +130,8 @@ export function wireDecryptForm() {
       input.value = text;
       announce();
     }
+    // The status now asks for the phrase: the caret goes where it is typed.
+    phraseField?.focus();
   }
 
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
@@ -255,6 +285,7 @@ export function wireDecryptForm() {
     const meta = byId('vault-decrypt-result-meta');
     if (meta) meta.textContent = describeVault(vault);
     setStatus(STATUS_ID, 'Decrypted successfully', 'ok');
+    expiry.watch();
     panel?.scrollIntoView?.({ block: 'nearest' });
   }
 
