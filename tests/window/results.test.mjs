@@ -39,9 +39,10 @@ function screenshot(name) {
 // Saves through a result button, answering the dialog with Return (save) or Escape (cancel).
 async function save(button, key) {
   await app.session.click(button);
-  await dialog(app.x, 'Save vault file');
+  const title = button === '#vault-recovery-btn' ? 'Save recovery sheet' : 'Save vault file';
+  await dialog(app.x, title);
   app.x('xdotool', 'key', key);
-  await dialogGone(app.x, 'Save vault file');
+  await dialogGone(app.x, title);
 }
 
 test('a generated phrase is shown after its seal, with a control to hide it; the field is masked', async () => {
@@ -112,9 +113,16 @@ test('a save names the file it wrote; a cancelled dialog says nothing new', asyn
   await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
   assert.deepEqual(await run('return window.__statusLog'), ['Copied vault text to clipboard']);
 
+  // The phrase's button is a toggle until the next seal.
   await app.session.click('#vault-encrypt-result-phrase-hide');
-  assert.equal(await shown('vault-encrypt-result-phrase'), false);
-  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), '');
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), '(hidden)');
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-hide'), 'Show phrase');
+  // Two frames, so the picture shows the page after the click.
+  await run('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  screenshot('phrase-hidden');
+  await app.session.click('#vault-encrypt-result-phrase-hide');
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), phrase);
+  assert.equal(await app.session.text('#vault-encrypt-result-phrase-hide'), 'Hide phrase');
 });
 
 test('"Copy message" puts the opened message on the X clipboard', async () => {
@@ -130,8 +138,13 @@ test('"Copy message" puts the opened message on the X clipboard', async () => {
   await app.session.click('#vault-decrypt-submit');
   await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
   await app.session.click('#vault-decrypt-copy-btn');
-  await app.session.waitForText('#vault-decrypt-status', 'Copied message to clipboard');
+  await app.session.waitForText('#vault-decrypt-status', 'Copied; the clipboard is cleared in 30 s');
   assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), MESSAGE);
+  // Marked secret for clipboard managers, as password managers mark theirs.
+  const targets = app.x('xclip', '-selection', 'clipboard', '-t', 'TARGETS', '-o').split('\n');
+  assert.ok(targets.includes('x-kde-passwordManagerHint'), targets.join(' '));
+  assert.ok(targets.includes('UTF8_STRING'), targets.join(' '));
+  assert.equal(app.x('xclip', '-selection', 'clipboard', '-t', 'x-kde-passwordManagerHint', '-o'), 'secret');
   screenshot('message-copied');
 });
 

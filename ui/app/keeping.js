@@ -21,6 +21,8 @@ export function wireVaultKeeping(bridge) {
       last.set(what, value);
       return send(value).catch((err) => console.error(`DOVRO: ${what} failed:`, err));
     });
+    // Window tests wait on this before they quit: the shell has then heard every report so far.
+    if (globalThis.__DOVRO_TEST__) globalThis.__DOVRO_TEST__.reported = chain;
   };
   const reportVault = (unkept) => report('setUnkeptVault', unkept, (v) => bridge.setUnkeptVault(v));
   const reportTyped = () => report('setTypedMessage', typedMessage(), (v) => bridge.setTypedMessage(v));
