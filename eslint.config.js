@@ -26,6 +26,11 @@ export default [
     languageOptions: { globals: globals.worker },
   },
   {
+    // The hosted page's service worker.
+    files: ['ui/site/service-worker.js'],
+    languageOptions: { globals: globals.serviceworker },
+  },
+  {
     // Node scripts; the tests and the benchmark also hand functions to the browser to run.
     files: ['tools/**/*.mjs', 'tests/**/*.mjs', 'bench/**/*.mjs'],
     languageOptions: { ecmaVersion: 2025, globals: { ...globals.node, ...globals.browser } },

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, npm modules, builds) and runs the test suites. Every requested suite
-# runs even when an earlier one fails; a summary line per suite (with its build and run seconds) and
-# a last line "N passed, N failed" (counting suites) follow, and the exit status is non-zero when
-# any suite failed.
+# runs even when an earlier one fails; a summary line per suite (with its build and run seconds), the
+# failures of each failed suite summed up (test, place, first line of what failed; each suite's whole
+# output is in build/logs/suite-SUITE.log) and a last line "N passed, N failed" (counting suites)
+# follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page single hostbridge native commands window a11y cli jslint package tidy)
+all_suites=(engine browser page single site hostbridge native commands window a11y cli jslint tools package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -87,6 +88,7 @@ suite_builds() {
     a11y) echo "release dovro" ;;
     cli) echo "release dovro-cli"; [ "$quick" = 1 ] || echo "fuzz fuzz_vault_reader" ;;
     single) echo "release dovro-cli" ;;
+    site) echo "release dovro-cli" ;;
   esac
 }
 
@@ -174,7 +176,7 @@ prebuild() {
 tidy_background=0
 prebuild_pid=
 trap '[ -n "$prebuild_pid" ] && kill -- -"$prebuild_pid" 2>/dev/null; rm -rf "$state"' EXIT
-rm -f build/logs/prebuild-*.log build/logs/tidy.log
+rm -f build/logs/prebuild-*.log build/logs/tidy.log build/logs/suite-*.log
 prebuild
 
 # Runs libFuzzer target `fuzz_NAME` of the fuzz tree for `seconds` on a fresh corpus grown from
@@ -211,6 +213,10 @@ run_suite() {
       # page suite's cases against it.
       node --test --test-concurrency=2 tests/single/*.test.mjs
       DOVRO_PAGE_SINGLE_FILE=1 node --test tests/page/page.test.mjs ;;
+    site)
+      # build/site served over HTTP and HTTPS on the loopback address, in Chromium with two phone
+      # screens and touch and in Firefox ESR, and its signed record checked by dovro-cli.
+      node --test tests/site/*.test.mjs ;;
     hostbridge) node --test tests/hostbridge/*.test.mjs ;;
     native)
       # Unit tests of the native shell, apart from the release build: warnings as errors and,
@@ -245,6 +251,7 @@ run_suite() {
         rm -rf "$corpus"
       fi ;;
     jslint) npm run --silent lint ;;  # prettier and eslint on ui/, tools/, tests/, bench/
+    tools) node --test tests/tools/*.test.mjs ;;  # the tools this script and the builds rely on
     package) tests/package/check.sh ;;  # builds the Debian package and checks it
     tidy)
       if [ "$tidy_background" = 1 ]; then
@@ -261,6 +268,7 @@ run_suite() {
 }
 
 summary=()
+failed_suites=()
 passed=0
 failed=0
 for suite in "${suites[@]}"; do
@@ -268,8 +276,9 @@ for suite in "${suites[@]}"; do
   start=$SECONDS
   rm -f "$state/build-seconds"
   rm -f "$state/suite-cpu"
-  (trap 'cpu_seconds "$BASHPID" >"$state/suite-cpu"' EXIT; set -e; run_suite "$suite")
-  status=$?
+  (trap 'cpu_seconds "$BASHPID" >"$state/suite-cpu"' EXIT; set -e; run_suite "$suite") 2>&1 |
+    tee "build/logs/suite-$suite.log"
+  status=${PIPESTATUS[0]}
   built=0
   if [ -f "$state/build-seconds" ]; then
     while read -r n; do built=$((built + n)); done <"$state/build-seconds"
@@ -284,6 +293,7 @@ for suite in "${suites[@]}"; do
     passed=$((passed + 1)); result="passed  ($times)"
   else
     failed=$((failed + 1)); result="FAILED  (exit $status, $times)"
+    failed_suites+=("$suite")
   fi
   echo "=== suite: $suite $result"
   summary+=("$(printf '%-12s %s' "$suite" "$result")")
@@ -291,5 +301,13 @@ done
 
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
+if [ "${#failed_suites[@]}" -gt 0 ]; then
+  # Read back from each failed suite's log, so the faults need not be found in the stream above.
+  echo "=== failures (each suite's whole output: build/logs/suite-SUITE.log)"
+  for suite in "${failed_suites[@]}"; do
+    node tools/test/failures.mjs "$suite" "build/logs/suite-$suite.log" ||
+      echo "$suite: see build/logs/suite-$suite.log"
+  done
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -16,7 +16,9 @@
 #include "core/dropped_file.h"
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
+#include "core/no_core_dumps.h"
 #include "core/nonce.h"
+#include "core/shader_cache.h"
 #include "core/startup_options.h"
 #include "core/window_settings.h"
 #include "gtk/app.h"
@@ -65,6 +67,10 @@ std::variant<int, dovro::CommandLine> AnswerCommandLine(int* argc, char*** argv)
 
 int main(int argc, char** argv) {
   using namespace dovro;
+  // Before the toolkit starts WebKit's processes, which inherit the limit: the web process holds
+  // the typed message and phrase.
+  (void)ForbidCoreDumps();
+  KeepShaderCacheOutOfHome();
   const StartupOptions options = ReadStartupOptions(ProcessEnv());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "cli/files.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/phrase_input.h"
+#include "cli/verify_site.h"
 #include "cli/wording.h"
 #include "vault/constants.h"
 #include "vault/json.h"
@@ -80,11 +83,10 @@ Result<SecretText> GetPhrase(const Options& o, bool confirm) {
 
 // A text for a terminal ends with a line break; a file or pipe gets the exact bytes.
 Status Emit(const Options& o, const std::string& text, bool private_file) {
-  if (WritesFile(o)) return WriteOutputFile(*o.output, text, o.force, private_file);
-  if (Status written = WriteStandardOutput(text); !written) return written;
-  if (::isatty(STDOUT_FILENO) && !text.empty() && !text.ends_with('\n')) {
-    return WriteStandardOutput("\n");
-  }
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd) return WriteOutputFile(*o.output, text, o.force, private_file);
+  if (Status written = WriteDescriptor(*fd, text); !written) return written;
+  if (::isatty(*fd) && !text.empty() && !text.ends_with('\n')) return WriteDescriptor(*fd, "\n");
   return Ok();
 }
 
@@ -92,7 +94,8 @@ Status Emit(const Options& o, const std::string& text, bool private_file) {
 // reader's terminal: there, its control characters other than line breaks and tabs are shown as
 // escapes, as the vault's metadata is. The escaped copy is wiped like the message.
 Status EmitMessage(const Options& o, const SecretText& message) {
-  if (WritesFile(o) || !::isatty(STDOUT_FILENO)) return Emit(o, message.Text(), true);
+  const std::optional<int> fd = OutputDescriptor(o);
+  if (!fd || !::isatty(*fd)) return Emit(o, message.Text(), true);
   SecretText shown;
   // Reserved for the worst case (every byte an escape) so no reallocation leaves a copy behind.
   shown.Text().reserve(message.Text().size() * 6);
@@ -286,8 +289,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     Options none;
     // Name the command in the hint when one was recognised before the mistake.
     for (const std::string& arg : args) {
-      for (const Command c :
-           {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
+      for (const Command c : kCommands) {
         if (none.command == Command::kNone && arg == CommandName(c)) none.command = c;
       }
     }
@@ -306,6 +308,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
       return Inspect(o);
     case Command::kGenerate:
       return Generate();
+    case Command::kVerifySite:
+      return VerifySite(
+          o, [](const std::string& message, int status) { return Fail(message, status); });
     case Command::kNone:
       break;
   }

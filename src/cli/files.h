@@ -29,4 +29,8 @@ Status WriteOutputFile(const std::string& path, std::string_view bytes, bool for
 // All of `bytes` to standard output.
 Status WriteStandardOutput(std::string_view bytes);
 
+// All of `bytes` to descriptor `fd` (standard output, or one an -o name such as /dev/fd/3 stands
+// for).
+Status WriteDescriptor(int fd, std::string_view bytes);
+
 }  // namespace dovro::cli

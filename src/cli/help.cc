@@ -6,6 +6,16 @@ namespace dovro::cli {
 
 std::string VersionText() { return "dovro-cli " + std::string(kVersion) + "\n"; }
 
+namespace {
+
+std::string PublishedKeyText() {
+  if (kSitePublicKey.empty()) return "This build publishes no release key.\n";
+  return "The release key this build publishes: " + std::string(kSitePublicKey) +
+         "\n(fingerprint " + std::string(kSiteKeyFingerprint) + ").\n";
+}
+
+}  // namespace
+
 std::string HelpText(Command command) {
   switch (command) {
     case Command::kSeal:
@@ -74,6 +84,26 @@ the same kind that the app's generator makes.
 Options:
   -h, --help              show this help
 )";
+    case Command::kVerifySite:
+      return R"(Usage: dovro-cli verify-site [--key KEY] FOLDER|FILE...
+
+Checks saved copies of the hosted vault page's files against the site's integrity record
+(/verify/record.json) and the record's signature (/verify/record.json.sig) against the release
+key. Give the files and the record with its signature, a folder they were saved into (files
+the record does not name are left alone), or a copy of the whole site (a folder holding
+verify/ and chat/: every file must match and nothing else may be under chat/).
+
+Options:
+  --key KEY               the Base64 of the Ed25519 public key to check against, instead of
+                          the release key this build publishes
+  -h, --help              show this help
+
+)" + PublishedKeyText() +
+             R"(
+Exit status: 0 every file matches the signed record; 1 the signature does not match the key or
+is missing, or a file differs, is missing or is not in the record; 2 usage error, unreadable
+input or a signed record that is not well formed.
+)";
     case Command::kNone:
       break;
   }
@@ -87,6 +117,8 @@ Commands:
   open       open a vault with its phrase
   inspect    show what a vault says about itself (no phrase needed)
   generate   print a new four-word phrase
+  verify-site
+             check saved files of the hosted vault page against its signed record
   help       show this help, or with a command that command's help
 
 Options:

@@ -1,10 +1,14 @@
 #include "cli/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
+#include "cli/descriptor_names.h"
 #include "vault/constants.h"
 
 namespace dovro::cli {
@@ -33,6 +37,7 @@ const std::vector<Flag>& Flags() {
       {"--sheet", false, {C::kSeal}},
       {"--allow-weak", false, {C::kSeal}},
       {"--quiet", false, {C::kSeal}},
+      {"--key", true, {C::kVerifySite}},
   };
   return flags;
 }
@@ -95,6 +100,8 @@ Status Apply(Options& o, std::string_view name, const std::string& value) {
     o.allow_weak = true;
   } else if (name == "--quiet") {
     o.quiet = true;
+  } else if (name == "--key") {
+    o.key = value;
   }
   return Ok();
 }
@@ -111,6 +118,8 @@ const char* CommandName(Command command) {
       return "inspect";
     case Command::kGenerate:
       return "generate";
+    case Command::kVerifySite:
+      return "verify-site";
     case Command::kNone:
       break;
   }
@@ -131,8 +140,7 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         continue;
       }
       if (o.command == Command::kNone && !options_ended) {
-        for (const Command c :
-             {Command::kSeal, Command::kOpen, Command::kInspect, Command::kGenerate}) {
+        for (const Command c : kCommands) {
           if (arg == CommandName(c)) o.command = c;
         }
         if (o.command == Command::kNone) return Usage("unknown command '" + arg + "'");
@@ -190,7 +198,16 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (help_word && !operands.empty()) return Usage("help takes at most one command");
   if (o.help || o.version) return o;
-  if (o.command == Command::kNone) return Usage("no command given (seal, open, inspect, generate)");
+  if (o.command == Command::kNone) {
+    return Usage("no command given (seal, open, inspect, generate, verify-site)");
+  }
+  if (o.command == Command::kVerifySite) {
+    if (operands.empty()) {
+      return Usage("verify-site needs the saved files of the site, or its folder");
+    }
+    o.paths = operands;
+    return o;
+  }
   const std::size_t max_operands = o.command == Command::kGenerate ? 0 : 1;
   if (operands.size() > max_operands) return Usage("too many arguments");
   if (!operands.empty()) o.input = operands.front();
@@ -201,6 +218,11 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                  std::string(o.command == Command::kSeal ? "message" : "vault"));
   }
   return o;
+}
+
+std::optional<int> OutputDescriptor(const Options& o) {
+  if (!o.output || *o.output == "-") return STDOUT_FILENO;
+  return DescriptorNamed(*o.output, static_cast<long>(::getpid()));
 }
 
 }  // namespace dovro::cli

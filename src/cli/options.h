@@ -12,7 +12,7 @@
 // the terminal, so every usage error is found before anything happens.
 namespace dovro::cli {
 
-enum class Command { kNone, kSeal, kOpen, kInspect, kGenerate };
+enum class Command { kNone, kSeal, kOpen, kInspect, kGenerate, kVerifySite };
 enum class OutputForm { kFile, kText, kSheet };
 
 struct Options {
@@ -31,14 +31,25 @@ struct Options {
   OutputForm form = OutputForm::kFile;
   bool allow_weak = false;
   bool quiet = false;  // no envelope ID on standard error
+  // verify-site
+  std::vector<std::string> paths;  // the saved files, or folders holding them
+  std::optional<std::string> key;  // Base64 public key instead of the published one
 };
 
-// Whether the output goes to a file rather than standard output.
-inline bool WritesFile(const Options& o) { return o.output && *o.output != "-"; }
+// The descriptor the output goes to when it goes to one: standard output without -o or with
+// "-o -", or the descriptor that an -o name such as /dev/stdout or /dev/fd/3 stands for. Those
+// names are the system's links to the descriptor; writing "to" them must never replace them.
+std::optional<int> OutputDescriptor(const Options& o);
+
+// Whether the output goes to a file rather than to a descriptor.
+inline bool WritesFile(const Options& o) { return !OutputDescriptor(o); }
 
 // `args` without the program name. Failures are usage errors, worded for the user.
 Result<Options> ParseCommandLine(const std::vector<std::string>& args);
 
 const char* CommandName(Command command);
+
+inline constexpr Command kCommands[] = {Command::kSeal, Command::kOpen, Command::kInspect,
+                                        Command::kGenerate, Command::kVerifySite};
 
 }  // namespace dovro::cli

@@ -43,11 +43,17 @@ TEST(OptionsTest, ReadsEachCommandsOptions) {
   ASSERT_TRUE(dash) << dash.error().message;
   EXPECT_FALSE(WritesFile(dash.value()));
   EXPECT_TRUE(WritesFile(ParseCommandLine({"open", "-o", "out.txt"}).value()));
+
+  // verify-site takes any number of files and folders.
+  auto verify = ParseCommandLine({"verify-site", "--key", "a2V5", "site", "chat.js", "--", "-f"});
+  ASSERT_TRUE(verify) << verify.error().message;
+  EXPECT_EQ(verify->key, "a2V5");
+  EXPECT_EQ(verify->paths, (std::vector<std::string>{"site", "chat.js", "-f"}));
 }
 
 TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
   const std::pair<std::vector<std::string>, std::string_view> cases[] = {
-      {{}, "no command given (seal, open, inspect, generate)"},
+      {{}, "no command given (seal, open, inspect, generate, verify-site)"},
       {{"lock"}, "unknown command 'lock'"},
       {{"seal", "--mode", "both"}, "--mode takes self or share"},
       {{"seal", "--preset", "max"}, "unknown preset 'max' (quick, strong or vault)"},
@@ -74,6 +80,9 @@ TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
       {{"open", "--phrase-fd", "0"}, "standard input cannot carry both the phrase and the vault"},
       {{"seal", "--phrase-fd=0", "-"},
        "standard input cannot carry both the phrase and the message"},
+      {{"verify-site"}, "verify-site needs the saved files of the site, or its folder"},
+      {{"open", "--key", "k"}, "'--key' is not an option of open"},
+      {{"verify-site", "-o", "x", "site"}, "'--output' is not an option of verify-site"},
   };
   for (const auto& [args, message] : cases) {
     const auto parsed = ParseCommandLine(args);

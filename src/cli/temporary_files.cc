@@ -1,20 +1,20 @@
 #include "cli/temporary_files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace dovro::cli {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 // The handler may only touch plain memory: the registered paths live in fixed buffers, and the
-// count says how many of them are live. Every change happens with the ending signals blocked.
+// flags say which of them are live. Every change happens with the ending signals blocked.
 constexpr std::size_t kTemp = 0;
 constexpr std::size_t kClaim = 1;
 std::array<std::array<char, PATH_MAX>, 2> g_paths{};
@@ -33,17 +33,23 @@ void RemoveAndReraise(int signal) {
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   ::sigaction(signal, &fallback, nullptr);
-  // Pending while this handler runs; delivered with the default action once it returns.
+  // Pending while this handler runs; delivered with the default action once it returns. A
+  // fault (SIGSEGV, SIGBUS) comes again from the same instruction, now with that action.
   ::raise(signal);
+}
+
+sigset_t EndingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : TemporaryFiles::EndingSignals()) sigaddset(&set, s);
+  return set;
 }
 
 // Blocks the ending signals for its lifetime, keeping errno as the guarded calls left it.
 class Blocked {
  public:
   Blocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int s : kEndingSignals) sigaddset(&set, s);
+    const sigset_t set = EndingSet();
     ::sigprocmask(SIG_BLOCK, &set, &previous_);
   }
   ~Blocked() {
@@ -64,26 +70,93 @@ void Register(std::size_t slot, const std::string& path) {
   g_live[slot] = 1;
 }
 
+// Six random letters and digits in place of the pattern's final XXXXXX.
+bool FillPattern(std::string& pattern) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::size_t kSuffix = 6;
+  if (!pattern.ends_with("XXXXXX")) {
+    errno = EINVAL;
+    return false;
+  }
+  std::array<unsigned char, kSuffix> random{};
+  if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+    return false;
+  }
+  for (std::size_t i = 0; i < kSuffix; ++i) {
+    pattern[pattern.size() - kSuffix + i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
+  }
+  return true;
+}
+
 }  // namespace
+
+const std::vector<int>& TemporaryFiles::EndingSignals() {
+  // Every signal whose default action terminates (with or without a core), less KILL, which
+  // cannot be caught (the unnamed file covers it), and STOP, which ends nothing.
+  static const std::vector<int> signals = [] {
+    std::vector<int> s = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                          SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                          SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                          SIGSYS};
+    for (int rt = SIGRTMIN; rt <= SIGRTMAX; ++rt) s.push_back(rt);
+    return s;
+  }();
+  return signals;
+}
 
 TemporaryFiles::TemporaryFiles() {
   struct sigaction action {};
   action.sa_handler = RemoveAndReraise;
-  sigemptyset(&action.sa_mask);
-  for (const int s : kEndingSignals) sigaddset(&action.sa_mask, s);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], nullptr, &saved_[i]);
-    // A signal the caller ignores (SIGHUP under nohup) stays ignored: it ends nothing.
-    if (saved_[i].sa_handler == SIG_IGN) continue;
-    ::sigaction(kEndingSignals[i], &action, nullptr);
+  action.sa_mask = EndingSet();
+  for (const int s : EndingSignals()) {
+    struct sigaction previous {};
+    if (::sigaction(s, nullptr, &previous) != 0) continue;
+    // A signal the caller ignores (SIGHUP under nohup, SIGPIPE in some shells) stays ignored:
+    // it ends nothing.
+    if (previous.sa_handler == SIG_IGN) continue;
+    if (::sigaction(s, &action, nullptr) != 0) continue;
+    handled_.push_back(s);
+    saved_.push_back(previous);
   }
 }
 
 TemporaryFiles::~TemporaryFiles() {
   RemoveAll();
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], &saved_[i], nullptr);
+  for (std::size_t i = 0; i < handled_.size(); ++i) ::sigaction(handled_[i], &saved_[i], nullptr);
+}
+
+int TemporaryFiles::CreateUnnamed(const std::string& folder, mode_t mode) {
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool TemporaryFiles::LinkUnnamed(int fd, const std::string& path) {
+  // Naming an open file through its /proc entry needs no privilege; AT_EMPTY_PATH, the way
+  // without /proc, needs CAP_DAC_READ_SEARCH.
+  std::array<char, 64> self{};
+  std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self.data(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
   }
+  if (errno != ENOENT) return false;
+  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+bool TemporaryFiles::NameUnnamed(int fd, std::string& pattern) {
+  const Blocked blocked;
+  if (pattern.size() >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!FillPattern(pattern)) return false;
+    if (LinkUnnamed(fd, pattern)) {
+      Register(kTemp, pattern);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 int TemporaryFiles::Create(std::string& pattern) {

@@ -6,6 +6,7 @@
 #include <brotli/encode.h>
 #include <sodium.h>
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>

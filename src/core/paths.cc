@@ -10,7 +10,7 @@ namespace dovro {
 
 GetEnv ProcessEnv() {
   return [](const char* name) -> std::optional<std::string> {
-    // getenv is only racy against setenv, which this program never calls.
+    // getenv is only racy against setenv, which the app calls once, before any other thread exists.
     const char* v = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
     if (!v) return std::nullopt;
     return std::string(v);

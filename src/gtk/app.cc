@@ -1,6 +1,7 @@
 #include "gtk/app.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -17,6 +17,17 @@ struct ItemTarget {
   MenuAction action;
 };
 
+// The hosted page that recovery sheets send people to, and the key its record is signed with.
+std::string SiteText() {
+  const std::string host(kSiteHost);
+  std::string text = "On a phone or in any browser: https://" + host +
+                     "/chat is the same page as a web app that keeps working offline. Its signed "
+                     "record of files is at https://" +
+                     host + "/verify ('dovro-cli verify-site' checks saved copies against it). ";
+  if (kSiteKeyFingerprint.empty()) return text + "This build publishes no release key.";
+  return text + "Release key fingerprint:\n" + std::string(kSiteKeyFingerprint);
+}
+
 void ShowAbout(Window& window) {
   // The panel shows the largest window icon at the usual logo size.
   g_autoptr(GdkPixbuf) logo = nullptr;
@@ -25,15 +36,16 @@ void ShowAbout(Window& window) {
                                    GDK_INTERP_BILINEAR);
   }
   const std::string comments =
-      "Seals a short message behind a secret phrase, and opens it again.\n"
-      "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything happens "
-      "on this computer: nothing is sent anywhere.\n\n"
+      std::string(
+          "Seals a short message behind a secret phrase, and opens it again.\n"
+          "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything happens "
+          "on this computer: nothing is sent anywhere.\n\n") +
       "For someone without this app: " DOVRO_DATA_DIR
       "/dovro.html is all of it in one file that opens in a web browser, offline. Send its "
       "SHA-256 (in dovro.html.sha256 beside it) through a second channel, so the recipient can "
       "check the file before typing a phrase into it.\n\n"
-      "The vault file format is described in " DOVRO_DOC_DIR
-      "/FORMAT.md.\n\nFree software under the MIT licence.";
+      "The vault file format is described in " DOVRO_DOC_DIR "/FORMAT.md.\n\n" +
+      SiteText() + "\n\nFree software under the MIT licence.";
   gtk_show_about_dialog(window.Toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, "comments",
                         comments.c_str(), "license", kLicenceText, "wrap-license", TRUE,

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "vault/unicode.h"
+
 namespace dovro::vault {
 
 SecretKey::SecretKey() { bytes_.fill(0); }
@@ -15,6 +17,16 @@ void WipeString(std::string& text) {
   text.resize(text.capacity());
   sodium_memzero(text.data(), text.size());
   text.clear();
+}
+
+std::string_view AsEncoded(std::string_view text, SecretText& spare) {
+  if (!HasLoneSurrogate(text)) return text;
+  std::string& copy = spare.Text();
+  WipeString(copy);
+  copy.reserve(text.size());
+  copy.append(text);
+  ReplaceLoneSurrogates(copy);
+  return copy;
 }
 
 Status InitCrypto() {
@@ -42,7 +54,9 @@ Status DeriveKey(std::string_view phrase, std::string_view salt, double opslimit
   if (!IsUnsignedWhole(opslimit)) return Error{"opsLimit must be an unsigned integer", ErrorKind::kMalformed};
   if (!IsUnsignedWhole(memlimit)) return Error{"memLimit must be an unsigned integer", ErrorKind::kMalformed};
   if (salt.size() != crypto_pwhash_SALTBYTES) return Error{"invalid salt length", ErrorKind::kMalformed};
-  if (crypto_pwhash(key.Data(), key.Size(), phrase.data(), phrase.size(),
+  SecretText spare;
+  const std::string_view encoded = AsEncoded(phrase, spare);
+  if (crypto_pwhash(key.Data(), key.Size(), encoded.data(), encoded.size(),
                     reinterpret_cast<const unsigned char*>(salt.data()),
                     static_cast<unsigned long long>(opslimit), static_cast<std::size_t>(memlimit),
                     crypto_pwhash_ALG_ARGON2ID13) != 0) {

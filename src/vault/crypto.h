@@ -54,13 +54,19 @@ class SecretText {
   std::string text_;
 };
 
+// A phrase or message as the page's UTF-8 encoder gives it: the text itself, or, when it holds a
+// lone surrogate (which only this library's reader can produce), a copy in `spare` with U+FFFD in
+// its place. The copy is wiped with `spare`.
+std::string_view AsEncoded(std::string_view text, SecretText& spare);
+
 // libsodium ready for use; fails only when the library cannot start.
 Status InitCrypto();
 
 std::string RandomBytes(std::size_t count);
 
-// Argon2id over the phrase's bytes exactly as given. The costs arrive as the numbers a record
-// holds: a fractional or negative value fails with the app's wording, before any work.
+// Argon2id over the phrase exactly as typed, encoded as a UTF-8 encoder does (a lone surrogate,
+// which only this library's reader can produce, as U+FFFD). The costs arrive as the numbers a
+// record holds: a fractional or negative value fails with the app's wording, before any work.
 Status DeriveKey(std::string_view phrase, std::string_view salt, double opslimit, double memlimit,
                  SecretKey& key);
 

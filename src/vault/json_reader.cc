@@ -1,5 +1,6 @@
 // The strict JSON reader. Iterative, so that a hostile input nests only as deep as the limit
 // allows and never as deep as the stack.
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <unordered_map>

@@ -1,5 +1,7 @@
 #include "vault/record.h"
 
+#include <cstdint>
+
 #include "vault/constants.h"
 
 namespace dovro::vault {

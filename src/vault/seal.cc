@@ -1,6 +1,7 @@
 #include "vault/seal.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -110,8 +111,9 @@ Result<Json> SealVault(SealRequest r) {
   record["wrap"]["wrapped_key"] = B64urlEncode(
       EncryptThenWipe({reinterpret_cast<const char*>(vault_key.Data()), vault_key.Size()}, aad,
                       wrap_nonce, wrap_key));
+  SecretText spare;
   record["content"]["ciphertext"] =
-      B64urlEncode(EncryptThenWipe(r.plaintext, aad, content_nonce, vault_key));
+      B64urlEncode(EncryptThenWipe(AsEncoded(r.plaintext, spare), aad, content_nonce, vault_key));
   return record;
 }
 
@@ -130,8 +132,9 @@ Result<Json> SealVaultV1(SealRequest r) {
   if (!derived) return derived.error();
   Json record = RecordHead(kSchemaV1, r, opslimit, memlimit, salt);
   record["aead"] = AeadSection(nonce, "ciphertext");
+  SecretText spare;
   record["aead"]["ciphertext"] =
-      B64urlEncode(EncryptThenWipe(r.plaintext, BuildAadV1(record), nonce, key));
+      B64urlEncode(EncryptThenWipe(AsEncoded(r.plaintext, spare), BuildAadV1(record), nonce, key));
   return record;
 }
 

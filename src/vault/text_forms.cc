@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/recovery_sheet_lines.h"
 #include "vault/base64url.h"
 #include "vault/constants.h"
-#include "core/recovery_sheet_lines.h"
 #include "vault/crypto.h"
+#include "vault/paper.h"
 #include "vault/unicode.h"
 
 #ifndef DOVRO_SITE_HOST
@@ -57,13 +58,6 @@ Error Damaged(std::string_view what) {
   std::string message = "The vault text is damaged: ";
   message.append(what).append(". Copy the whole vault text again from where it was shared.");
   return Error{std::move(message), ErrorKind::kMalformed};
-}
-
-Result<Json> ReadOr(std::string_view text, std::string_view failure, ErrorKind kind) {
-  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
-  auto value = ReadJson(text);
-  if (!value) return Error{std::string(failure), kind};
-  return value;
 }
 
 }  // namespace
@@ -125,8 +119,7 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
     std::string out;
     for (std::size_t at = 0; at < line.size();) {
       const std::size_t open = line.find('{', at);
-      const std::size_t close =
-          open == std::string_view::npos ? open : line.find('}', open);
+      const std::size_t close = open == std::string_view::npos ? open : line.find('}', open);
       if (close == std::string_view::npos) {
         out.append(line.substr(at));
         break;
@@ -150,8 +143,10 @@ Result<Json> ParseVaultInput(std::string_view input) {
   if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
     const std::size_t from = begin + kSheetBegin.size();
     const std::string_view inner = end >= from ? TrimWhiteSpace(text.substr(from, end - from)) : "";
-    return ReadOr(inner, "Recovery sheet found but the embedded vault JSON is malformed",
-                  ErrorKind::kMalformed);
+    if (NestsTooDeep(inner)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
+    if (auto value = ReadJson(inner)) return value;
+    // Printed and read back, the block comes wrapped, quoted or with a page header inside.
+    return ReadPaper(text).value();
   }
 
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
@@ -169,9 +164,11 @@ Result<Json> ParseVaultInput(std::string_view input) {
     return value;
   }
 
-  return ReadOr(
-      text, "Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
-      ErrorKind::kNotAVault);
+  if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
+  if (auto value = ReadJson(text)) return value;
+  if (auto paper = ReadPaper(text)) return std::move(*paper);
+  return Error{"Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
+               ErrorKind::kNotAVault};
 }
 
 }  // namespace dovro::vault

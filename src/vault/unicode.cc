@@ -1,5 +1,7 @@
 #include "vault/unicode.h"
 
+#include <cstdint>
+
 #include "core/utf8.h"
 
 namespace dovro::vault {
@@ -88,6 +90,35 @@ std::string WellFormed(std::string_view text) {
     AppendCodePoint(out, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
   }
   return out;
+}
+
+namespace {
+
+// ED A0..BF xx is a surrogate's form; ED never continues another sequence.
+bool SurrogateAt(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  return i + 2 < text.size() && at(i) == 0xED && (at(i + 1) & 0xE0) == 0xA0 &&
+         (at(i + 2) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+bool HasLoneSurrogate(std::string_view text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (SurrogateAt(text, i)) return true;
+  }
+  return false;
+}
+
+void ReplaceLoneSurrogates(std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (SurrogateAt(text, i)) {
+      text[i] = static_cast<char>(0xEF);
+      text[i + 1] = static_cast<char>(0xBF);
+      text[i + 2] = static_cast<char>(0xBD);
+      i += 2;
+    }
+  }
 }
 
 Result<std::string> FromUtf8(std::string_view bytes) {

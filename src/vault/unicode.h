@@ -24,6 +24,11 @@ std::size_t Utf16Length(std::string_view text);
 // Lone surrogates become U+FFFD, as a UTF-8 encoder does: for anything leaving the program.
 std::string WellFormed(std::string_view text);
 
+// The same in place, for a phrase or a message: both forms are three bytes, so a secret is never
+// copied or moved. What a text sealed or derived from becomes, as the page's UTF-8 encoder does.
+void ReplaceLoneSurrogates(std::string& text);
+bool HasLoneSurrogate(std::string_view text);
+
 // Strict UTF-8 decoding: any malformed input fails with the decoder's description; one leading
 // byte-order mark is dropped.
 Result<std::string> FromUtf8(std::string_view bytes);

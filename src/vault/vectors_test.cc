@@ -10,6 +10,7 @@
 #include "vault/constants.h"
 #include "vault/crypto.h"
 #include "vault/open.h"
+#include "vault/paper.h"
 #include "vault/seal.h"
 #include "vault/strength.h"
 #include "vault/text_forms.h"
@@ -70,7 +71,7 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
     }
     ASSERT_TRUE(record) << name << ": " << record.error().message;
     const std::string id = EnvelopeId(record.value());
-    EXPECT_EQ(id, v["envelope_id"]) << name;
+    EXPECT_EQ(id, v["envelope_id"].get<std::string>()) << name;
     EXPECT_EQ(FileForm(record.value()),
               ReadFile(kVectors + "sealed/" + v["files"]["file"].get<std::string>()))
         << name;
@@ -83,7 +84,7 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
         << name;
     auto opened = OpenVault(record.value(), phrase);
     ASSERT_TRUE(opened) << name << ": " << opened.error().message;
-    EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+    EXPECT_EQ(opened.value().Text(), v["opens_to"].get<std::string>()) << name;
   }
 }
 
@@ -121,7 +122,10 @@ ErrorKind KindOfText(std::string_view text) {
 }
 
 TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
-  for (const auto& c : Load("open.json")) {
+  auto cases = Load("open.json");
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["open"]) cases.push_back(c);
+  for (const auto& c : cases) {
     const std::string name = c["name"];
     std::string got;
     ErrorKind kind = ErrorKind::kOther;
@@ -141,7 +145,7 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
     }
     if (c.contains("message")) {
       EXPECT_TRUE(opened) << name << ": " << got;
-      EXPECT_EQ(got, c["message"]) << name;
+      EXPECT_EQ(got, c["message"].get<std::string>()) << name;
       continue;
     }
     EXPECT_FALSE(opened) << name;
@@ -154,8 +158,78 @@ TEST_F(VectorsTest, EveryOpeningCaseGivesItsMessageOrItsExactError) {
       const std::string tail = "). Copy the whole vault text again from where it was shared.";
       EXPECT_TRUE(got.starts_with(head) && got.ends_with(tail)) << name << ": " << got;
     } else {
-      EXPECT_EQ(got, c["error"]) << name;
+      EXPECT_EQ(got, c["error"].get<std::string>()) << name;
     }
+  }
+}
+
+TEST_F(VectorsTest, PrintedBlocksAndLineChecksAreTheStoredOnes) {
+  const auto paper = Load("paper.json");
+  for (const auto& c : paper["checks"]) {
+    EXPECT_EQ(LineCheck(c["number"].get<int>(), c["text"].get<std::string>()),
+              c["check"].get<std::string>())
+        << c["text"];
+  }
+  for (const auto& b : paper["blocks"]) {
+    auto record = ReadJson(ReadFile(kVectors + b["record_file"].get<std::string>()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(PaperBlockText(record.value(), EnvelopeId(record.value())),
+              ReadFile(kVectors + b["block_file"].get<std::string>()))
+        << b["block_file"];
+  }
+}
+
+// A text of the surrogate vectors: a JSON text, read with this library's own reader, which keeps a
+// lone surrogate in its three-byte form as it does in a record.
+std::string TextOf(const nlohmann::json& json_text) {
+  auto value = ReadJson(json_text.get<std::string>());
+  EXPECT_TRUE(value && value.value().is_string()) << json_text;
+  return value && value.value().is_string() ? value.value().get<std::string>() : std::string();
+}
+
+TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits) {
+  const auto vectors = Load("surrogates.json");
+  ASSERT_FALSE(vectors["seal"].empty());
+  for (const auto& v : vectors["seal"]) {
+    const std::string name = v["name"];
+    const auto& in = v["inputs"];
+    const std::string plaintext = TextOf(in["plaintext_json"]), phrase = TextOf(in["password_json"]);
+    const std::string mode = in["mode"];
+    SealRequest request;
+    request.plaintext = plaintext;
+    request.phrase = phrase;
+    request.mode = mode;
+    request.opslimit = in["opslimit"];
+    request.memlimit = in["memlimit"];
+    request.salt = FromHex(in["salt"]);
+    request.created_at = in["created_at"].get<std::string>();
+    Result<Json> record = Error{};
+    if (v["version"] == 1) {
+      request.nonce = FromHex(in["nonce"]);
+      record = SealVaultV1(std::move(request));
+    } else {
+      request.wrap_nonce = FromHex(in["wrap_nonce"]);
+      request.content_nonce = FromHex(in["content_nonce"]);
+      request.vault_key = FromHex(in["vault_key"]);
+      record = SealVault(std::move(request));
+    }
+    ASSERT_TRUE(record) << name << ": " << record.error().message;
+    const std::string stored = kVectors + "sealed/";
+    EXPECT_EQ(FileForm(record.value()), ReadFile(stored + v["files"]["file"].get<std::string>()))
+        << name;
+    EXPECT_EQ(VaultToText(record.value()), ReadFile(stored + v["files"]["line"].get<std::string>()))
+        << name;
+    EXPECT_EQ(EnvelopeId(record.value()), v["envelope_id"]) << name;
+    for (const auto& other : v["opens_with_json"]) {
+      auto opened = OpenVault(record.value(), TextOf(other));
+      ASSERT_TRUE(opened) << name << ": " << opened.error().message;
+      EXPECT_EQ(opened.value().Text(), v["opens_to"]) << name;
+    }
+  }
+  for (const auto& c : vectors["strength"]) {
+    const Strength got = PasswordStrength(TextOf(c["phrase_json"]));
+    EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
+    EXPECT_EQ(got.label, c["label"]) << c["phrase_json"];
   }
 }
 
@@ -180,8 +254,8 @@ TEST_F(VectorsTest, StrengthOfEveryTableCaseHasItsScoreLabelAndHint) {
     const std::string phrase = c["phrase"];
     const Strength got = PasswordStrength(phrase);
     EXPECT_EQ(got.score, c["score"]) << phrase;
-    EXPECT_EQ(got.label, c["label"]) << phrase;
-    EXPECT_EQ(got.hint, c["hint"]) << phrase;
+    EXPECT_EQ(got.label, c["label"].get<std::string>()) << phrase;
+    EXPECT_EQ(got.hint, c["hint"].get<std::string>()) << phrase;
   }
 }
 

@@ -56,12 +56,15 @@ test('seal -o refuses an existing file before asking for anything, and writes a 
 });
 
 test('on a file system without hard links, -o still writes whole files and never replaces one', () => {
-  // A preloaded stand-in refuses every hard link as a FAT drive does, and notes each refusal.
-  const shim = files.path('no_hard_links.so');
-  const source = new URL('./no_hard_links.c', import.meta.url).pathname;
-  execFileSync('cc', ['-shared', '-fPIC', '-o', shim, source]);
+  // Preloaded stand-ins refuse every hard link as a FAT drive does, noting each refusal, and
+  // every unnamed file, which such a drive does not have either.
+  const shims = ['no_hard_links', 'no_unnamed_files'].map((name) => {
+    const shim = files.path(`${name}.so`);
+    execFileSync('cc', ['-shared', '-fPIC', '-o', shim, new URL(`./${name}.c`, import.meta.url).pathname]);
+    return shim;
+  });
   const log = files.path('links.log');
-  const env = { LD_PRELOAD: shim, DOVRO_TEST_LINK_LOG: log };
+  const env = { LD_PRELOAD: shims.join(' '), DOVRO_TEST_LINK_LOG: log };
   const folder = files.path('usb');
   mkdirSync(folder);
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { loadOpenCases, loadSealed, inputOf, sealWith, VECTORS_DIR } from '../vectors/vectors.mjs';
+import { loadOpenCases, loadPaper, loadSealed, inputOf, sealWith, VECTORS_DIR } from '../vectors/vectors.mjs';
 import { engine } from './support.mjs';
 
 const slow = process.env.DOVRO_SLOW_VECTORS === '1';
@@ -47,5 +47,36 @@ test('every opening case gives its stored message or its exact error', () => {
     }
     const want = 'message' in c ? { message: c.message } : { error: c.error };
     assert.deepEqual(got, want, c.name);
+  }
+});
+
+test('the printed block of each record and the check code of each line are the stored ones', () => {
+  const paper = loadPaper();
+  for (const c of paper.checks) assert.equal(engine.lineCheck(c.number, c.text), c.check, c.text);
+  for (const b of paper.blocks) {
+    const record = JSON.parse(readFileSync(new URL(b.record_file, VECTORS_DIR), 'utf8'));
+    const block = readFileSync(new URL(b.block_file, VECTORS_DIR), 'utf8');
+    assert.equal(engine.paperBlockText(record, engine.computeEnvelopeId(record)), block, b.block_file);
+  }
+});
+
+// Texts holding lone surrogates are stored as JSON texts: the JSON files' own reader keeps them.
+test('lone surrogates seal as U+FFFD, open with any phrase that encodes alike, score as code units', () => {
+  const { seal, strength } = JSON.parse(stored('../surrogates.json'));
+  for (const v of seal) {
+    const { plaintext_json: message, password_json: phrase, ...rest } = v.inputs;
+    const inputs = { ...rest, plaintext: JSON.parse(message), password: JSON.parse(phrase) };
+    const record = sealWith(engine, inputs, v.version);
+    const id = engine.computeEnvelopeId(record);
+    assert.equal(engine.fileForm(record), stored(v.files.file), v.name);
+    assert.equal(engine.vaultToText(record), stored(v.files.line), v.name);
+    assert.equal(engine.buildRecoverySheet(record, v.sheet_file_name, id), stored(v.files.sheet), v.name);
+    assert.equal(id, v.envelope_id, v.name);
+    for (const other of v.opens_with_json) {
+      assert.equal(engine.decryptVault({ vault: record, password: JSON.parse(other) }), v.opens_to, v.name);
+    }
+  }
+  for (const { phrase_json: phrase, ...want } of strength) {
+    assert.deepEqual(engine.passwordStrength(JSON.parse(phrase)), want, phrase);
   }
 });

@@ -4,8 +4,10 @@
 # desktop entry, the vault's file type and the AppStream data validated, the icons real PNGs at
 # their sizes, and the installed program run from a scratch root (it must answer --version and
 # --help without a display, refuse an unknown option with status 2, and say that it has no
-# display with status 1).
+# display with status 1). Last, the same sources are built again in another folder, from another
+# working folder and under another umask, and the two packages must be the same bytes.
 #   tests/package/check.sh [build dir]     default: build/release, the build scripts/setup.sh made
+# The package is build/package/dovro_VERSION_ARCH.deb; its SHA-256 is the last line's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -19,9 +21,15 @@ fail() { echo "package: $*" >&2; exit 1; }
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DDOVRO_PAGE_DIR="$page_dir" >/dev/null
 cmake --build "$build" --parallel 2
-rm -rf "$out"
-mkdir -p "$out"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$PWD/$out" >/dev/null
+# pack BUILD OUT: the package of one build tree. cpack writes the archive's members with the modes
+# the umask gives, so it runs under Debian's usual one; every time in it is SOURCE_DATE_EPOCH's
+# (packaging/CMakeLists.txt).
+pack() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  (umask 022 && cpack -G DEB --config "$1/CPackConfig.cmake" -B "$(realpath "$2")" >/dev/null)
+}
+pack "$build" "$out"
 deb=$(ls "$out"/dovro_*.deb)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
@@ -34,10 +42,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = dovro ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), wanted $version"
 depends=$(field Depends)
-for lib in 'libwebkit2gtk-4.1-0 (>=' 'libgtk-3-0 (>=' 'libsodium23 (>=' 'libbrotli1 (>=' \
-  'libgl1-mesa-dri'; do
-  [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
-done
+[[ ", $depends," == *", libgl1-mesa-dri,"* ]] || fail "Depends lacks libgl1-mesa-dri: $depends"
 [ -n "$(field Description)" ] || fail "no Description"
 grep -q '^ Maintainer: ' <<<"$info" || fail "no Maintainer"
 
@@ -70,6 +75,22 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
+
+# Every library the programs link, by the package this release ships it in (libgtk-3-0 on Debian 12,
+# libgtk-3-0t64 on Debian 13): the dependencies were read from the binaries.
+for program in dovro dovro-cli; do
+  while read -r lib; do
+    path=$(ldd "$root/usr/bin/$program" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3 }')
+    [ -n "$path" ] || fail "$program needs $lib, which is not installed here"
+    owner=
+    for candidate in "$path" "$(realpath "$path")" "/usr${path#/usr}" "${path#/usr}"; do
+      owner=$(dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [ -n "$owner" ] && break
+    done
+    [ -n "$owner" ] || fail "no package owns $path ($lib, linked by $program)"
+    [[ ", $depends," == *", $owner ("* || ", $depends," == *", $owner,"* ]] ||
+      fail "Depends lacks $owner (for $lib): $depends"
+  done < <(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+done
 
 # Debian's own checker: no error and no warning (overrides, if ever needed, say why).
 lintian_out=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) ||
@@ -146,4 +167,25 @@ set -e
 [ "$status" = 1 ] || fail "without a display dovro exited with $status"
 [ "$err" = "dovro: cannot open the display (none is named by DISPLAY): is a graphical session running?" ] ||
   fail "without a display dovro said: $err"
+
+# Reproducible: the same commit built again, in a folder of another name and length, from another
+# working folder, under umask 002 (group-writable files), must give the same package.
+again=$(mktemp -d)
+trap 'rm -rf "$root" "$again"' EXIT
+(
+  umask 002
+  cd "$again"
+  node --no-warnings "$OLDPWD/tools/page/build.mjs" page >/dev/null
+  cmake -S "$OLDPWD" -B "$again/second-build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DDOVRO_PAGE_DIR="$again/page" >/dev/null
+  cmake --build "$again/second-build" --parallel 2 >/dev/null
+) || fail "the second build failed"
+pack "$again/second-build" "$again/out"
+sum=$(sha256sum "$deb" | cut -d' ' -f1)
+sum_again=$(sha256sum "$again"/out/dovro_*.deb | cut -d' ' -f1)
+if [ "$sum" != "$sum_again" ]; then
+  command -v diffoscope >/dev/null && diffoscope "$deb" "$again"/out/dovro_*.deb | head -n 60 >&2
+  fail "two builds of one commit differ: $sum in $build, $sum_again in another folder"
+fi
 echo "package: $(basename "$deb") ok ($(du -k "$deb" | cut -f1) KiB; Depends: $depends)"
+echo "package: built twice, the same bytes (files dated $(dpkg-deb -c "$deb" | awk 'NR == 1 { print $4, $5 }')): SHA-256 $sum"

@@ -186,14 +186,10 @@ export function registerStartupTests(suite) {
       assert.equal(active, 'app-tab-open');
     });
 
-    test('the crypto library runs only once the page has painted, showing the Loading state', async (t) => {
+    test('the Loading state is on screen before the crypto library runs', async (t) => {
       if (servedOnly) return t.skip(servedOnly);
-      // What the page had painted and showed when the library began to run.
-      const probe =
-        'globalThis.seenByLibrary = { paints: performance.getEntriesByType("paint").map((e) => e.name), ' +
-        'badge: document.getElementById("vault-load-status").textContent };\n';
-      // The animation frames drawn while the badge said Loading: the self-test, which holds the
-      // page's thread, may begin only once the frame after the first of them has come.
+      // The animation frames drawn while the badge said Loading. A frame's callbacks run just
+      // before it is drawn, so a frame counted here has been drawn by the page's next task.
       const countLoadingFrames = () => {
         globalThis.loadingFrames = [];
         const frame = (at) => {
@@ -203,6 +199,12 @@ export function registerStartupTests(suite) {
         };
         requestAnimationFrame(frame);
       };
+      // What the page showed, and how many Loading frames it had drawn, when the library began to
+      // run: its parsing and wasm compiling hold the page's thread, so the user sees whatever was
+      // drawn before.
+      const probe =
+        'globalThis.seenByLibrary = { badge: document.getElementById("vault-load-status").textContent, ' +
+        'loadingFrames: globalThis.loadingFrames.length };\n';
       const page = await suite.harness.openPage({
         setup: async (p) => {
           await p.addInitScript(countLoadingFrames);
@@ -213,8 +215,12 @@ export function registerStartupTests(suite) {
         },
       });
       const seen = await page.evaluate(() => globalThis.seenByLibrary);
-      assert.ok(seen.paints.includes('first-contentful-paint'), `painted before: ${seen.paints}`);
       assert.equal(seen.badge, 'Loading crypto module...');
+      assert.ok(
+        seen.loadingFrames >= 1,
+        `Loading frames drawn before the library ran: ${seen.loadingFrames}`,
+      );
+      // The self-test, which holds the thread longer, waits until the frame after that one has come.
       const frames = await page.evaluate(() => ({
         loading: globalThis.loadingFrames,
         selfTest: performance.getEntriesByName('self-test-start')[0]?.startTime,

@@ -445,7 +445,73 @@ function notUtf8(inputs, base) {
   return JSON.stringify(r);
 }
 
+// ---- texts that are not well-formed Unicode ----
+// A message or phrase may hold an unpaired UTF-16 surrogate; it is encoded as U+FFFD. Those texts
+// are stored as JSON texts (`*_json`) that each implementation reads with its own vault reader:
+// a general JSON library would refuse the lone escapes.
+
+const SURROGATE_SEALED = [
+  {
+    name: 'lone-surrogates',
+    plaintext: 'high \ud800 low \udfff pair \ud83e\udd8a',
+    password: 'four words \udbff with gaps',
+    also: ['four words \ufffd with gaps', 'four words \udc00 with gaps'],
+    mode: 'self',
+    ...FAST,
+  },
+  {
+    name: 'v1-lone-surrogates',
+    version: 1,
+    plaintext: 'old \udc00 note',
+    password: 'older \ud800 phrase here',
+    also: ['older \ufffd phrase here'],
+    mode: 'share',
+    ...FAST,
+  },
+];
+
+const SURROGATE_STRENGTH = [
+  '\ud800',
+  '\ud800\ud800\ud800abcdefghijkl',
+  '\ud800\udbff\udbfeabcdefghijkl',
+  'abcd\ud800efgh ijkl mnop',
+  '\udfff\udfff-bake-clay-dove-east',
+];
+
+function surrogateCase(c) {
+  const { also, ...rest } = c;
+  const entry = sealCase(rest);
+  const { plaintext, password, ...others } = entry.inputs;
+  return {
+    name: entry.name,
+    version: entry.version,
+    inputs: { plaintext_json: JSON.stringify(plaintext), password_json: JSON.stringify(password), ...others },
+    envelope_id: entry.envelope_id,
+    sheet_file_name: entry.sheet_file_name,
+    opens_to: entry.opens_to,
+    files: entry.files,
+    opens_with_json: [password, ...also].map((p) => JSON.stringify(p)),
+  };
+}
+
+function surrogates() {
+  return {
+    about: [
+      'Texts holding unpaired UTF-16 surrogates. Each *_json value is a JSON text to be read with the',
+      "implementation's own vault reader. Sealing encodes each lone surrogate as U+FFFD, so opens_to",
+      'has U+FFFD in its place and every phrase of opens_with_json opens the vault; the strength score',
+      'counts a lone surrogate as one code unit of the class other.',
+    ],
+    seal: SURROGATE_SEALED.map(surrogateCase),
+    strength: SURROGATE_STRENGTH.map((phrase) => ({
+      phrase_json: JSON.stringify(phrase),
+      ...engine.passwordStrength(phrase),
+    })),
+  };
+}
+
 const { sealed, open } = build();
 writeFileSync(new URL('sealed.json', HERE), JSON.stringify(sealed, null, 2) + '\n');
 writeFileSync(new URL('open.json', HERE), JSON.stringify(open, null, 2) + '\n');
+writeFileSync(new URL('surrogates.json', HERE), JSON.stringify(surrogates(), null, 2) + '\n');
 console.log(`${sealed.length} sealed vectors, ${open.length} opening cases`);

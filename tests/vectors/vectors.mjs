@@ -9,8 +9,13 @@ export function loadSealed() {
   return JSON.parse(readFileSync(new URL('sealed.json', VECTORS_DIR), 'utf8'));
 }
 
+/** The printed block's vectors: check codes, block layouts, and opening cases of paper read back. */
+export function loadPaper() {
+  return JSON.parse(readFileSync(new URL('paper.json', VECTORS_DIR), 'utf8'));
+}
+
 export function loadOpenCases() {
-  return JSON.parse(readFileSync(new URL('open.json', VECTORS_DIR), 'utf8'));
+  return [...JSON.parse(readFileSync(new URL('open.json', VECTORS_DIR), 'utf8')), ...loadPaper().open];
 }
 
 /** The exact input text of an opening case (a file of the vector set, or the inline text). */

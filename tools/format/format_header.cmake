@@ -10,7 +10,8 @@ function(dovro_write_format_header json_path header_path)
   foreach(pair IN ITEMS
       "kSchemaV1=schemaV1" "kSchemaV2=schemaV2" "kKdfAlgorithm=kdfAlgorithm"
       "kAeadAlgorithm=aeadAlgorithm" "kTextPrefixV1=textPrefixV1" "kTextPrefixV2=textPrefixV2"
-      "kSheetBegin=sheetBegin" "kSheetEnd=sheetEnd" "kDefaultPresetKey=defaultPresetKey")
+      "kSheetBegin=sheetBegin" "kSheetEnd=sheetEnd" "kDefaultPresetKey=defaultPresetKey"
+      "kPaperBegin=paperBegin" "kPaperEnd=paperEnd" "kPaperCheckAlphabet=paperCheckAlphabet")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 key)
@@ -30,7 +31,9 @@ function(dovro_write_format_header json_path header_path)
       "std::size_t kKeyBytes=keyBytes" "std::size_t kTagBytes=tagBytes"
       "std::size_t kMaxPlaintextBytes=maxPlaintextBytes"
       "std::size_t kMaxCiphertextBytes=maxCiphertextBytes"
-      "std::size_t kMaxNestingDepth=maxNestingDepth" "std::size_t kMaxInputBytes=maxInputBytes")
+      "std::size_t kMaxNestingDepth=maxNestingDepth" "std::size_t kMaxInputBytes=maxInputBytes"
+      "std::size_t kPaperCheckLength=paperCheckLength" "std::size_t kPaperPiece=paperPiece"
+      "std::size_t kPaperGroup=paperGroup")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 key)

@@ -20,6 +20,9 @@ if (!/^[a-z0-9.-]+(:[0-9]+)?$/i.test(siteHost)) {
 }
 
 const common = {
+  // The bundles name each module's path in a comment, relative to this folder: the repository's,
+  // so the output is the same whatever folder the build is run from.
+  absWorkingDir: root,
   bundle: true,
   format: 'iife',
   platform: 'browser',

@@ -29,23 +29,3 @@ export function afterPaint(frames = 1, hiddenWaitMs = HIDDEN_WINDOW_WAIT_MS) {
     frame(frames);
   });
 }
-
-/**
- * Resolves once the page's first contentful paint has happened (at once if it has already). Never
- * resolves where the browser does not report paints, or in a page that never paints: callers race
- * it against `afterPaint`.
- */
-export function afterFirstContentfulPaint() {
-  const painted = () => performance.getEntriesByName?.('first-contentful-paint', 'paint')?.length > 0;
-  return new Promise((resolve) => {
-    if (painted()) return resolve();
-    const Observer = globalThis.PerformanceObserver;
-    if (!Observer?.supportedEntryTypes?.includes('paint')) return;
-    const observer = new Observer(() => {
-      if (!painted()) return;
-      observer.disconnect();
-      resolve();
-    });
-    observer.observe({ type: 'paint' });
-  });
-}

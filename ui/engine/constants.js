@@ -35,6 +35,12 @@ export const VAULT_TEXT_PREFIX_V1 = format.textPrefixV1;
 export const VAULT_TEXT_PREFIX_V2 = format.textPrefixV2;
 export const SHEET_BEGIN = format.sheetBegin;
 export const SHEET_END = format.sheetEnd;
+export const PAPER_BEGIN = format.paperBegin;
+export const PAPER_END = format.paperEnd;
+export const PAPER_CHECK_ALPHABET = format.paperCheckAlphabet;
+export const PAPER_CHECK_LENGTH = format.paperCheckLength;
+export const PAPER_PIECE = format.paperPiece;
+export const PAPER_GROUP = format.paperGroup;
 
 export const DEFAULT_PRESET_KEY = format.defaultPresetKey;
 

@@ -23,6 +23,7 @@ export {
   buildRecoverySheet,
   parseVaultInput,
 } from './textforms.js';
+export { lineCheck, paperLines, paperBlockText, groupedEnvelopeId, readPaper } from './paper.js';
 export { downloadVault, downloadRecoverySheet, copyText, copyVaultText } from './download.js';
 export { runSelfTest } from './selftest.js';
 export { libraryReady, randomBytes } from './sodium.js';

@@ -11,6 +11,7 @@ import {
 } from './constants.js';
 import { canonicalJSON, fileForm, member, refuseDeepNesting } from './json.js';
 import { lib } from './sodium.js';
+import { readPaper } from './paper.js';
 import { b64urlDecode, b64urlEncode, fromUtf8, trimWhiteSpace, utf8 } from './text.js';
 
 /** The single-line form: prefix by schema, then base64url of the canonical JSON. */
@@ -133,7 +134,8 @@ export function parseVaultInput(input) {
     try {
       return JSON.parse(inner);
     } catch {
-      throw new Error('Recovery sheet found but the embedded vault JSON is malformed');
+      // Printed and read back, the block comes wrapped, quoted or with a page header inside.
+      return readPaper(text);
     }
   }
 
@@ -152,6 +154,8 @@ export function parseVaultInput(input) {
   try {
     return JSON.parse(text);
   } catch {
+    const paper = readPaper(text);
+    if (paper !== undefined) return paper;
     throw new Error('Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.');
   }
 }

@@ -2,7 +2,7 @@
 // engine with the self-test once the Loading state is on screen, and only then enable and wire
 // the two forms. A failure leaves both forms disabled.
 import { CRYPTO_LIBRARY_ID } from '../app/single-file.js';
-import { afterFirstContentfulPaint, afterPaint } from '../common/after-paint.js';
+import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
 import { libraryReady, runSelfTest } from '../engine/index.js';
@@ -61,8 +61,9 @@ function becomeReady() {
   refreshPasswordStrength();
 }
 
-// The crypto library's script. The app's page asks for it here, once its first paint is done
-// (the document only preloads it); the page travelling as one file carries it inline, already run.
+// The crypto library's script. The app's page asks for it here, once it has drawn the Loading
+// state (the document only preloads it); the page travelling as one file carries it inline,
+// already run.
 const LIBRARY_URL = './sodium.js';
 
 function loadLibrary() {
@@ -87,12 +88,12 @@ export function init() {
     return;
   }
   setStatus(LOAD_BADGE_ID, 'Loading crypto module...', 'info');
-  // Parsing the library and compiling its wasm keep the web process busy for a while: the page's
-  // first frame goes to the screen before that. The first paint has usually happened by now
-  // (while the document waited for this script), so the library loads at once, beside the frames
-  // that show the Loading state; the self-test, which holds the page's thread, waits for those.
+  // Parsing the library and compiling its wasm keep the web process busy for a while, so the
+  // library is asked for once a frame showing the Loading state has been drawn (whatever the page
+  // painted before said "Starting up..."); it then loads beside the next frame, and the
+  // self-test, which holds the page's thread, waits for that one too.
   const loadingShown = afterPaint(2, SHOWN_WAIT_MS);
-  const library = Promise.race([afterFirstContentfulPaint(), loadingShown]).then(loadLibrary);
+  const library = afterPaint(1, SHOWN_WAIT_MS).then(loadLibrary);
   Promise.all([library, loadingShown]).then(start);
 }
 
