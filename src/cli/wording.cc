@@ -23,20 +23,24 @@ std::string_view MemberWords(std::string_view path) {
 }  // namespace
 
 std::string WordedInputFailure(const Error& error, std::string_view input) {
+  // A sheet copied or scanned short: say which line is missing, not only that what is left does
+  // not read as a vault.
+  const bool cut_short = input.find(vault::kSheetBegin) != std::string_view::npos &&
+                         input.find(vault::kSheetEnd) == std::string_view::npos;
+  const std::string missing_end = "its \"" + std::string(vault::kSheetEnd) + "\" line is missing";
   switch (error.kind) {
     case ErrorKind::kEmpty:
       return "the input is empty: expected " + std::string(kForms);
-    case ErrorKind::kNotAVault: {
-      // A sheet copied or scanned short: say which line is missing rather than that nothing
-      // here looks like a vault.
-      if (input.find(vault::kSheetBegin) != std::string_view::npos &&
-          input.find(vault::kSheetEnd) == std::string_view::npos) {
+    case ErrorKind::kNotAVault:
+      if (cut_short) {
         return "the input is not a vault: it holds a recovery sheet's \"" +
-               std::string(vault::kSheetBegin) + "\" line but not its \"" +
-               std::string(vault::kSheetEnd) + "\" line; copy the sheet down to that marker";
+               std::string(vault::kSheetBegin) + "\" line, but " + missing_end +
+               "; copy the sheet down to that line";
       }
       return "the input is not a vault: expected " + std::string(kForms);
-    }
+    case ErrorKind::kMalformed:
+      if (cut_short) return error.message + "; " + missing_end + ", so the sheet may be cut short";
+      return error.message;
     default:
       return error.message;
   }

@@ -235,31 +235,32 @@ test('a message typed on the terminal is asked for with how to end it, after the
   assert.ok(!piped.stderr.includes('Type the message'), piped.stderr);
 });
 
-test('a recovery sheet that lost its end marker is named as such', () => {
+test('a recovery sheet that lost its end marker says so', () => {
   const sheet = cli(['seal', ...SMALL, '--sheet', '-'], {
     input: 'x',
     phrase: PHRASE,
     files,
   }).stdout.toString('utf8');
-  const cut = sheet.slice(0, sheet.indexOf('----- END VASKEL VAULT -----'));
-  assert.ok(cut.includes('----- BEGIN VASKEL VAULT -----'), sheet);
-  for (const args of [
-    ['open', '-'],
-    ['inspect', '-'],
-  ]) {
-    const run = cli(args, { input: cut, phrase: args[0] === 'open' ? PHRASE : undefined, files });
-    assert.deepEqual(
-      [run.status, run.error],
-      [
-        2,
-        'the input is not a vault: it holds a recovery sheet\'s "----- BEGIN VASKEL VAULT -----" line but ' +
-          'not its "----- END VASKEL VAULT -----" line; copy the sheet down to that marker',
-      ],
-      args[0],
-    );
+  const lines = sheet.split('\n');
+  const end = lines.indexOf('----- END VASKEL VAULT -----');
+  assert.ok(end > 0, sheet);
+  const missing = 'its "----- END VASKEL VAULT -----" line is missing';
+  const cases = [
+    // Only the marker went: what is left is still a whole vault.
+    [lines.filter((_, i) => i !== end).join('\n'), 0, null],
+    // Cut inside the record.
+    [
+      lines.slice(0, end - 3).join('\n'),
+      2,
+      `Recovery sheet found but the embedded vault JSON is malformed; ${missing}, so the sheet may be cut short`,
+    ],
+  ];
+  for (const [input, status, error] of cases) {
+    for (const command of ['open', 'inspect']) {
+      const run = cli([command, '-'], { input, phrase: command === 'open' ? PHRASE : undefined, files });
+      assert.deepEqual([run.status, run.error], [status, error], `${command} ${status}`);
+    }
   }
-  // Whole, it opens.
-  assert.equal(cli(['open', '-'], { input: sheet, phrase: PHRASE, files }).status, 0);
 });
 
 test('failures worded for the window or the decoder are told in words about the input', () => {

@@ -76,7 +76,9 @@ function wireResultActions() {
     if (detail.name && detail.error === undefined) markKept(detail.vault, 'saved');
   });
   wirePhraseBlock();
-  byId('vault-download-btn')?.addEventListener('click', () => saveLatest(({ vault }) => downloadVault(vault)));
+  byId('vault-download-btn')?.addEventListener('click', () =>
+    saveLatest(({ vault }) => downloadVault(vault)),
+  );
   byId('vault-recovery-btn')?.addEventListener('click', () =>
     saveLatest(({ vault, sheetName, envelopeId }) => downloadRecoverySheet(vault, sheetName, envelopeId)),
   );
