@@ -8,6 +8,7 @@ namespace dovro::cli {
 namespace {
 
 constexpr std::string_view kForms = "a vault file, a recovery sheet or a single-line vault text";
+constexpr std::string_view kSheetMalformed = "Recovery sheet found but";
 
 // A vault member's path as a person names it.
 std::string_view MemberWords(std::string_view path) {
@@ -39,7 +40,11 @@ std::string WordedInputFailure(const Error& error, std::string_view input) {
       }
       return "the input is not a vault: expected " + std::string(kForms);
     case ErrorKind::kMalformed:
-      if (cut_short) return error.message + "; " + missing_end + ", so the sheet may be cut short";
+      // Only where the sheet's own reader failed: a text form that merely quotes a sheet's first
+      // line is damaged for its own reasons.
+      if (cut_short && error.message.starts_with(kSheetMalformed)) {
+        return error.message + "; " + missing_end + ", so the sheet may be cut short";
+      }
       return error.message;
     default:
       return error.message;
