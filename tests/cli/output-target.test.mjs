@@ -113,7 +113,14 @@ test('-o /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N write to the de
   const run = (target, redirect, force = ['--force']) =>
     spawnSync(
       'sh',
-      ['-c', `"$0" open --phrase-file "$1" -o "$2" ${force.join(' ')} "$3" ${redirect}`, CLI, phrase, target, vault],
+      [
+        '-c',
+        `"$0" open --phrase-file "$1" -o "$2" ${force.join(' ')} "$3" ${redirect}`,
+        CLI,
+        phrase,
+        target,
+        vault,
+      ],
       { cwd: files.dir },
     );
   const fd = (run) => [run.status, run.stdout.toString('utf8'), run.stderr.toString('utf8')];
@@ -140,7 +147,10 @@ test('-o /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N write to the de
   assert.equal(readFileSync(third, 'utf8'), 'the plaintext');
   const closed = run('/dev/fd/7', '');
   assert.equal(closed.status, 2);
-  assert.match(closed.stderr.toString('utf8'), /^dovro-cli: could not write to descriptor 7: Bad file descriptor$/m);
+  assert.match(
+    closed.stderr.toString('utf8'),
+    /^dovro-cli: could not write to descriptor 7: Bad file descriptor$/m,
+  );
 
   // A link of the user's to standard output (a pipe here) is a link to no regular file.
   const toStdout = files.path('to-stdout');
@@ -172,7 +182,11 @@ test('-o /dev/stdout --force with standard output a file leaves the /dev/stdout 
     vault,
     out,
   ]);
-  assert.equal(run.stdout.toString('utf8'), 'ended 0\n/proc/self/fd/1\nstdout\n', run.stderr.toString('utf8'));
+  assert.equal(
+    run.stdout.toString('utf8'),
+    'ended 0\n/proc/self/fd/1\nstdout\n',
+    run.stderr.toString('utf8'),
+  );
   assert.equal(readFileSync(out, 'utf8'), 'the plaintext');
 });
 
@@ -221,12 +235,22 @@ test('every catchable ending signal while -o is written leaves nothing of the wr
         const target = `${folder}/message.txt`;
         if (force) writeFileSync(target, 'old contents');
         const before = force ? ['message.txt'] : [];
-        const args = ['open', '--phrase-file', phraseFile, '-o', target, ...(force ? ['--force'] : []), vault];
+        const args = [
+          'open',
+          '--phrase-file',
+          phraseFile,
+          '-o',
+          target,
+          ...(force ? ['--force'] : []),
+          vault,
+        ];
         const run = await heldThenSignalled(args, WAYS[way](), number, () => readdirSync(folder));
         const what = `${way}, ${name}, ${force ? '--force' : 'new file'}`;
         assert.match(run.held, HELD_AS[way], `${what}: ${run.stderr}`);
         assert.equal(run.text, 'the plaintext', `${what}: it was held complete`);
-        if (way === 'unnamed') assert.deepEqual(run.listedWhileHeld, before, `${what}: nothing named while held`);
+        if (way === 'unnamed') {
+          assert.deepEqual(run.listedWhileHeld, before, `${what}: nothing named while held`);
+        }
         assert.equal(run.ended, 128 + number, `${what}: ended by the signal; ${run.stderr}`);
         assert.deepEqual(readdirSync(folder), before, `${what}: nothing of the write is left`);
         if (force) assert.equal(readFileSync(target, 'utf8'), 'old contents');
@@ -243,7 +267,9 @@ test('SIGKILL while an unnamed file is written leaves nothing named', async () =
   for (const force of [false, true]) {
     if (force) writeFileSync(target, 'old contents');
     const args = ['open', '--phrase-file', phraseFile, '-o', target, ...(force ? ['--force'] : []), vault];
-    const run = await heldThenSignalled(args, WAYS.unnamed(), osConstants.signals.SIGKILL, () => readdirSync(folder));
+    const run = await heldThenSignalled(args, WAYS.unnamed(), osConstants.signals.SIGKILL, () =>
+      readdirSync(folder),
+    );
     assert.match(run.held, HELD_AS.unnamed, run.stderr);
     assert.equal(run.ended, 128 + osConstants.signals.SIGKILL);
     assert.deepEqual(readdirSync(folder), force ? ['message.txt'] : []);
@@ -259,11 +285,26 @@ test('a file size limit the write runs into (SIGXFSZ) leaves nothing of the writ
     const env = way === 'named' ? { LD_PRELOAD: shim('no_unnamed_files') } : {};
     const run = spawnSync(
       'sh',
-      ['-c', 'ulimit -f 0; "$@"; echo "ended $?" >&2', 'sh', CLI, 'open', '--phrase-file', phraseFile, '-o', target, vault],
+      [
+        '-c',
+        'ulimit -f 0; "$@"; echo "ended $?" >&2',
+        'sh',
+        CLI,
+        'open',
+        '--phrase-file',
+        phraseFile,
+        '-o',
+        target,
+        vault,
+      ],
       { env: { ...process.env, ...env } },
     );
     const stderr = run.stderr.toString('utf8');
-    assert.match(stderr, new RegExp(`^ended ${128 + osConstants.signals.SIGXFSZ}$`, 'm'), `${way}: ${stderr}`);
+    assert.match(
+      stderr,
+      new RegExp(`^ended ${128 + osConstants.signals.SIGXFSZ}$`, 'm'),
+      `${way}: ${stderr}`,
+    );
     assert.deepEqual(readdirSync(folder), [], way);
   }
 });

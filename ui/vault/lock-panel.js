@@ -3,6 +3,7 @@ import { SAVE_SETTLED_EVENT } from '../common/saved.js';
 import { setStatus } from '../common/status.js';
 import { SAVE_FOR_EVENT, VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
+  MESSAGES,
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
   copyVaultText,
@@ -29,7 +30,6 @@ const STATUS_ID = 'vault-encrypt-status';
 const ELAPSED_ID = 'vault-encrypt-elapsed';
 // Everything besides the two fields that would change what the running seal makes.
 const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
-const TOO_WEAK_TO_LOCK = 'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
 // The latest successful seal; the result buttons always act on this one. `kept` once it has
 // been saved or copied.
@@ -110,7 +110,7 @@ function seal() {
   const plaintext = messageBox ? messageBox.value : '';
   const password = phraseField ? phraseField.value : '';
   const preset = getCurrentLockStrength();
-  if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
+  if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(MESSAGES.tooWeakToLock);
   // Decided now: the field is read-only while the worker seals, so it still holds this phrase.
   const shownPhrase = isGeneratedPhrase(password) ? password : null;
 
