@@ -24,7 +24,7 @@ TEST(WipeTest, WipesTheWholeBufferOfAString) {
 TEST(WipeTest, WipesEveryStringOfAnArgumentObjectAndLeavesTheRest) {
   nlohmann::json args = {{"text", std::string(100, 'm')},
                          {"nested", {{"list", {"door code", 2580, true}}}}};
-  const std::string& text = args["text"].get_ref<const std::string&>();
+  const auto& text = args["text"].get_ref<const std::string&>();
   const char* buffer = text.data();
   WipeJsonStrings(args);
   EXPECT_EQ(args, (nlohmann::json{{"text", ""}, {"nested", {{"list", {"", 2580, true}}}}}));
