@@ -50,8 +50,15 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
     if (Failed(filename, reply)) return;
     auto text = args.StringMember("payload", payload, "text");
     if (Failed(text, reply)) return;
-    return SaveVaultFile(host_, SavePayload{std::move(filename.value()), std::move(text.value())},
-                         std::move(reply));
+    std::optional<std::string> vault;
+    if (payload.contains("vault")) {
+      auto named = args.StringMember("payload", payload, "vault");
+      if (Failed(named, reply)) return;
+      vault = std::move(named.value());
+    }
+    return SaveVaultFile(
+        host_, SavePayload{std::move(filename.value()), std::move(text.value()), std::move(vault)},
+        std::move(reply));
   }
   if (name == kPick) return PickVaultFile(host_, std::move(reply));
   if (name == kCopy) {
@@ -73,7 +80,13 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
   if (name == kUnkept) {
     auto unkept = args.BoolArg("unkept");
     if (Failed(unkept, reply)) return;
-    return SetUnkeptVault(host_, unkept.value(), reply);
+    std::optional<std::string> vault;
+    if (parsed.value().value.contains("vault")) {
+      auto named = args.StringArg("vault");
+      if (Failed(named, reply)) return;
+      vault = std::move(named.value());
+    }
+    return SetUnkeptVault(host_, unkept.value(), std::move(vault), reply);
   }
   // The bridge asks answers() first; reaching here is a wiring fault, not a page error.
   reply(Outcome{false, "Command " + std::string(name) + " not found"});

@@ -10,6 +10,7 @@
 
 #include "core/file_io.h"
 #include "core/oneshot.h"
+#include "core/paths.h"
 #include "core/utf8.h"
 #include "core/wipe.h"
 
@@ -24,19 +25,24 @@ Outcome Fail(std::string message, ErrorKind kind = ErrorKind::kOther) {
 }
 
 // Opens a dialog and continues with `then` on a pool task once the user has answered, so no
-// thread waits while the dialog is open.
-void Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileDialogs::Done),
+// thread waits while the dialog is open. False, with nothing shown, while another dialog is open.
+bool Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileDialogs::Done),
          DialogOptions options, std::function<void(Received<DialogAnswer>)> then) {
   if (!host.dialogs || !host.pool) std::abort();  // set up at start-up; anything else is a bug
+  if (host.dialog_open->exchange(true)) return false;
   auto [tx, rx] = Oneshot<DialogAnswer>();
   auto sender = std::make_shared<Sender<DialogAnswer>>(std::move(tx));
   WorkerPool* pool = host.pool;
-  std::move(rx).Then([pool, then = std::move(then)](Received<DialogAnswer> r) mutable {
+  std::move(rx).Then([pool, open_flag = host.dialog_open,
+                      then = std::move(then)](Received<DialogAnswer> r) mutable {
+    // Answered or dropped, the dialog is gone: the next one may come.
+    open_flag->store(false);
     pool->Spawn([then = std::move(then), r = std::move(r)]() mutable { then(std::move(r)); });
   });
   // A send can only fail once nobody waits any more, and then there is nobody to tell.
   (host.dialogs->*open)(std::move(options),
                         [sender](DialogAnswer answer) { (void)sender->Send(std::move(answer)); });
+  return true;
 }
 
 }  // namespace
@@ -62,22 +68,27 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
   options.default_name = payload.filename;
   std::optional<std::string> last = host.last_folder ? host.last_folder->Get() : std::nullopt;
   options.start_dir = last ? last : SaveStartDir(host.env);
+  VaultKeeping* keeping = host.keeping;
   LastFolder* folder = host.last_folder;
-  Ask(host, &FileDialogs::SaveFile, std::move(options),
-      [text = std::move(payload.text), reply = std::move(reply), folder](Received<DialogAnswer> r) {
-        if (std::holds_alternative<ChannelClosed>(r)) {
-          return reply(
-              Fail(std::string("save dialog channel closed: ") + ChannelClosed::kDescription));
-        }
-        const DialogAnswer& answer = std::get<DialogAnswer>(r);
-        if (!answer) return reply(Ok({{"saved", false}, {"path", nullptr}}));
-        if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
-        const std::string& path = *answer->path;
-        if (Status written = WriteWholeFile(path, text); !written)
-          return reply(Fail("write failed: " + written.error().message));
-        if (folder) folder->Remember(path);
-        reply(Ok({{"saved", true}, {"path", Utf8Lossy(path)}}));
-      });
+  auto answered = [text = std::move(payload.text), vault = std::move(payload.vault), keeping, folder,
+                   reply](Received<DialogAnswer> r) {
+    if (std::holds_alternative<ChannelClosed>(r)) {
+      return reply(
+          Fail(std::string("save dialog channel closed: ") + ChannelClosed::kDescription));
+    }
+    const DialogAnswer& answer = std::get<DialogAnswer>(r);
+    if (!answer) return reply(Ok({{"saved", false}, {"path", nullptr}}));
+    if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
+    const std::string& path = *answer->path;
+    if (Status written = WriteWholeFile(path, text); !written)
+      return reply(Fail("write failed: " + written.error().message));
+    if (folder) folder->Remember(path);
+    // Kept: the vault this file is of, unless a newer one was sealed meanwhile.
+    if (keeping) keeping->KeptBySave(vault);
+    reply(Ok({{"saved", true}, {"path", Utf8Lossy(path)}}));
+  };
+  if (!Ask(host, &FileDialogs::SaveFile, std::move(options), std::move(answered)))
+    reply(Fail(std::string("save dialog refused: ") + kDialogOpenDescription));
 }
 
 void PickVaultFile(const CommandHost& host, Reply reply) {
@@ -85,28 +96,25 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
   options.title = "Open a vault";
   options.filters = {FileFilter{"Vault", {"json", "vault", "txt"}}};
   LastFolder* folder = host.last_folder;
-  Ask(host, &FileDialogs::PickFile, std::move(options),
-      [reply = std::move(reply), folder](Received<DialogAnswer> r) {
-        if (std::holds_alternative<ChannelClosed>(r)) {
-          return reply(
-              Fail(std::string("open dialog channel closed: ") + ChannelClosed::kDescription));
-        }
-        const DialogAnswer& answer = std::get<DialogAnswer>(r);
-        if (!answer)
-          return reply(Ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
-        if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
-        Result<std::string> read = ReadWholeFile(*answer->path, kMaxVaultFileBytes);
-        if (!read) return reply(Fail("read failed: " + read.error().message, read.error().kind));
-        const std::string& text = read.value();
-        if (auto valid = CheckUtf8(text); !valid)
-          return reply(
-              Fail("file is not valid UTF-8: " + valid.error().Describe(), ErrorKind::kNotUtf8));
-        const auto name = BaseName(*answer->path);
-        if (folder) folder->Remember(*answer->path);
-        reply(Ok({{"loaded", true},
-                  {"text", text},
-                  {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
-      });
+  auto answered = [reply, folder](Received<DialogAnswer> r) {
+    if (std::holds_alternative<ChannelClosed>(r)) {
+      return reply(
+          Fail(std::string("open dialog channel closed: ") + ChannelClosed::kDescription));
+    }
+    const DialogAnswer& answer = std::get<DialogAnswer>(r);
+    if (!answer)
+      return reply(Ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
+    if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
+    Result<std::string> read = ReadVaultFile(*answer->path);
+    if (!read) return reply(Fail(read.error().message, read.error().kind));
+    const auto name = BaseName(*answer->path);
+    if (folder) folder->Remember(*answer->path);
+    reply(Ok({{"loaded", true},
+              {"text", read.value()},
+              {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
+  };
+  if (!Ask(host, &FileDialogs::PickFile, std::move(options), std::move(answered)))
+    reply(Fail(std::string("open dialog refused: ") + kDialogOpenDescription));
 }
 
 // The reply is taken like the dialog commands take theirs, which hand it on.
@@ -147,9 +155,10 @@ void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply) {
   reply(Outcome{true, "null"});
 }
 
-void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply) {
+void SetUnkeptVault(const CommandHost& host, bool unkept, std::optional<std::string> vault,
+                    const Reply& reply) {
   if (!host.keeping) std::abort();  // set up at start-up; anything else is a bug
-  host.keeping->SetUnkept(unkept);
+  host.keeping->SetUnkept(unkept, std::move(vault));
   reply(Outcome{true, "null"});
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/clipboard.h"
@@ -44,16 +46,22 @@ struct CommandHost {
   ClipboardFacility* clipboard = nullptr;
   WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
   GetEnv env;
-  VaultKeeping* keeping = nullptr;  // what the page last said about its latest vault
+  VaultKeeping* keeping = nullptr;  // whether the latest vault is kept; a save says so itself
   LastFolder* last_folder = nullptr;  // where save dialogs start; none: the default folder
+  // Whether a dialog command's dialog is on screen: one at a time, shared by every copy.
+  std::shared_ptr<std::atomic<bool>> dialog_open = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What a command reports when the platform dropped its work because the event loop has ended.
 inline constexpr const char* kClosingDescription = "the application is closing";
+// What a dialog command reports when another command's dialog is still open: a page script that
+// stacked dialogs would otherwise bury the window (and its Quit) under them.
+inline constexpr const char* kDialogOpenDescription = "another dialog is already open";
 
 struct SavePayload {
   std::string filename;
   std::string text;
+  std::optional<std::string> vault;  // the envelope ID of the vault the file keeps
 };
 
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
@@ -67,7 +75,8 @@ void CopySecretToClipboard(const CommandHost& host, std::string text, Reply repl
 // Records whether the Lock panel holds a typed message that was never locked.
 void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply);
 // Records whether the page's latest vault is still unkept, so that quitting can ask first.
-void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply);
+void SetUnkeptVault(const CommandHost& host, bool unkept, std::optional<std::string> vault,
+                    const Reply& reply);
 
 // "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
 FileFilter SaveFilterFor(const std::string& filename);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace dovro {
@@ -12,8 +14,24 @@ namespace dovro {
 // worker thread); the quit path reads them on the main thread.
 class VaultKeeping {
  public:
-  void SetUnkept(bool unkept) {
-    unkept_.store(unkept, std::memory_order_relaxed);
+  // `vault` names the vault the report is about (its envelope ID), when the page names it.
+  void SetUnkept(bool unkept, std::optional<std::string> vault = std::nullopt) {
+    {
+      std::lock_guard lock(vault_mu_);
+      vault_ = std::move(vault);
+      unkept_.store(unkept, std::memory_order_relaxed);
+    }
+    Changed();
+  }
+  // A file of `vault` was written: that vault is kept, if it is still the one reported unkept.
+  // A save that ended after a newer seal keeps nothing of the newer vault. Unnamed, a save
+  // keeps whatever is latest.
+  void KeptBySave(const std::optional<std::string>& vault) {
+    {
+      std::lock_guard lock(vault_mu_);
+      if (vault && vault_ && *vault != *vault_) return;
+      unkept_.store(false, std::memory_order_relaxed);
+    }
     Changed();
   }
   bool Unkept() const { return unkept_.load(std::memory_order_relaxed); }
@@ -36,6 +54,8 @@ class VaultKeeping {
   }
 
   std::atomic<bool> unkept_{false};
+  std::mutex vault_mu_;
+  std::optional<std::string> vault_;  // the vault the last report was about
   std::atomic<bool> typed_{false};
   std::mutex mu_;
   std::function<void()> changed_;

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "core/app_identity.h"
+#include "core/single_file_sum.h"
 #include "gtk/app.h"
 #include "gtk/lent_data.h"
 #include "gtk/licence_text.h"
@@ -35,16 +36,15 @@ void ShowAbout(Window& window) {
     logo = gdk_pixbuf_scale_simple(static_cast<GdkPixbuf*>(g_list_last(icons)->data), 128, 128,
                                    GDK_INTERP_BILINEAR);
   }
+  // Read from the installed file each time: the sum the sender reads out is that file's.
+  static constexpr const char* kSingleFile = DOVRO_DATA_DIR "/dovro.html";
   const std::string comments =
       std::string(
           "Seals a short message behind a secret phrase, and opens it again.\n"
-          "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything happens "
-          "on this computer: nothing is sent anywhere.\n\n") +
-      "For someone without this app: " DOVRO_DATA_DIR
-      "/dovro.html is all of it in one file that opens in a web browser, offline. Send its "
-      "SHA-256 (in dovro.html.sha256 beside it) through a second channel, so the recipient can "
-      "check the file before typing a phrase into it.\n\n"
-      "The vault file format is described in " DOVRO_DOC_DIR "/FORMAT.md.\n\n" +
+          "Argon2id stretches the phrase; XChaCha20-Poly1305 seals the message. Everything "
+          "happens on this computer: nothing is sent anywhere.\n\n") +
+      SingleFileAdvice(kSingleFile, FileSha256Hex(kSingleFile)) +
+      "\n\nThe vault file format is described in " DOVRO_DOC_DIR "/FORMAT.md.\n\n" +
       SiteText() + "\n\nFree software under the MIT licence.";
   gtk_show_about_dialog(window.Toplevel(), "program-name", std::string(kProductName).c_str(),
                         "version", std::string(kVersion).c_str(), "logo", logo, "comments",

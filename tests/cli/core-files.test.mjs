@@ -1,7 +1,7 @@
 // A phrase or a message in the tool's memory never reaches a core file or another process: the
 // tool sets its core size limit to 0 and makes itself undumpable before it reads anything.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, readlinkSync, realpathSync, statSync } from 'node:fs';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -85,6 +85,7 @@ test('SIGQUIT or SIGABRT while a phrase is awaited writes no core, where another
 
 test('the running tool is not dumpable: the files of its /proc entry belong to root, not to its user', async (t) => {
   if (process.getuid() !== 0) return t.skip('needs root, to start the tool as another user');
+  if (spawnSync('setpriv', ['--version']).status !== 0) return t.skip('no setpriv here');
   const folder = files.path('undumpable');
   mkdirSync(folder, { mode: 0o777 });
   const asNobody = ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups'];

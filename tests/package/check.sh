@@ -59,6 +59,7 @@ expect=(
   ./usr/share/doc/dovro/LICENSE
   ./usr/share/doc/dovro/THIRD_PARTY_LICENSES.md
   ./usr/share/doc/dovro/FORMAT.md
+  ./usr/share/doc/dovro/GLOSSARY.md
   ./usr/bin/dovro-cli
   ./usr/share/man/man1/dovro-cli.1.gz
   ./usr/share/dovro/dovro.html

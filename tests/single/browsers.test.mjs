@@ -2,6 +2,8 @@
 // its policy holds, it seals at every preset in both modes with all three forms out, and it opens
 // vaults from the engine and dovro-cli however they arrive. Vaults cross both ways.
 import assert from 'node:assert/strict';
+import dgram from 'node:dgram';
+import http from 'node:http';
 import { rm } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
@@ -58,6 +60,90 @@ function loadedStatus(page, name) {
     (text) => document.getElementById('vault-decrypt-status').textContent === text,
     `Loaded ${name}. Now type the password.`,
   );
+}
+
+// A listener on this machine for both ways out: HTTP for a window, UDP for WebRTC's STUN packets.
+async function outsideListener() {
+  const heard = [];
+  const server = http.createServer((request, response) => {
+    heard.push(`http ${request.url}`);
+    response.end('reached');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const udp = dgram.createSocket('udp4');
+  udp.on('message', () => heard.push('udp'));
+  await new Promise((resolve) => udp.bind(server.address().port, '127.0.0.1', resolve));
+  return {
+    port: server.address().port,
+    heard,
+    close: () => Promise.all([new Promise((r) => server.close(r)), new Promise((r) => udp.close(r))]),
+  };
+}
+
+const FRAME_WAYS = ['append', 'appendChild', 'innerHTML', 'insertAdjacentHTML', 'outerHTML', 'range'];
+
+/** Run in the page as an injected script would: every way out it can try. */
+async function attackExits(port) {
+  const base = `http://127.0.0.1:${port}`;
+  const rtc = Object.getOwnPropertyNames(window).filter(
+    (n) => /^(webkit|moz)?RTC/.test(n) && window[n] !== undefined,
+  );
+  try {
+    window.RTCPeerConnection = Object;
+  } catch {
+    // A fixed value: the assignment throws in strict code.
+  }
+  try {
+    delete window.RTCPeerConnection;
+  } catch {
+    // As above.
+  }
+  const restored = typeof window.RTCPeerConnection;
+  const opened = [window.open(`${base}/window-open`)];
+  try {
+    window.open = () => 'replaced';
+  } catch {
+    // As above.
+  }
+  opened.push(window.open(`${base}/window-open-again`), document.open(`${base}/document-open`, '_blank', ''));
+  const box = document.createElement('div');
+  document.body.append(box);
+  const ways = {
+    append: () => box.append(document.createElement('iframe')),
+    appendChild: () => box.appendChild(document.createElement('iframe')),
+    innerHTML: () => (box.innerHTML = '<iframe></iframe>'),
+    insertAdjacentHTML: () => box.insertAdjacentHTML('beforeend', '<iframe></iframe>'),
+    outerHTML: () => (box.appendChild(document.createElement('span')).outerHTML = '<iframe></iframe>'),
+    range: () => {
+      const range = document.createRange();
+      range.selectNodeContents(box);
+      range.insertNode(document.createElement('iframe'));
+    },
+  };
+  const frames = {};
+  let peer = 'none';
+  for (const [way, insert] of Object.entries(ways)) {
+    insert();
+    const frame = document.querySelector('iframe');
+    frames[way] = { length: window.length, contentWindow: frame?.contentWindow ?? null };
+    // The way the review's STUN packets left, if a frame lent its constructor.
+    const Peer = window[0]?.RTCPeerConnection;
+    if (Peer && peer === 'none') {
+      const connection = new Peer({ iceServers: [{ urls: `stun:127.0.0.1:${port}` }] });
+      connection.createDataChannel('out');
+      await connection.setLocalDescription(await connection.createOffer());
+      peer = 'made';
+    }
+    frame?.remove();
+  }
+  box.remove();
+  let shadowTree = 'made';
+  try {
+    document.createElement('div').attachShadow({ mode: 'open' });
+  } catch (error) {
+    shadowTree = error.name;
+  }
+  return { rtc, restored, opened, frames, shadowTree, peer };
 }
 
 /** The three ways a vault reaches the Open panel. */
@@ -120,6 +206,27 @@ for (const kind of ['chromium', 'firefox']) {
       browser = await startBrowser(kind, built.url);
     });
     after(() => browser?.close());
+
+    test('a script in the page finds no WebRTC, opens no window and gets no frame to borrow them from', async () => {
+      const listener = await outsideListener();
+      try {
+        const page = await browser.open();
+        const tabs = (await browser.browser.pages()).length;
+        const found = await page.evaluate(attackExits, listener.port);
+        assert.deepEqual(found, {
+          rtc: [],
+          restored: 'undefined',
+          opened: [null, null, null],
+          frames: Object.fromEntries(FRAME_WAYS.map((way) => [way, { length: 0, contentWindow: null }])),
+          shadowTree: 'NotSupportedError',
+          peer: 'none',
+        });
+        assert.equal((await browser.browser.pages()).length, tabs, 'no new window or tab');
+        assert.deepEqual(listener.heard, [], 'nothing reached the listener');
+      } finally {
+        await listener.close();
+      }
+    });
 
     test('starts from disk to Ready with no request, and its policy blocks injected scripts', async () => {
       const page = await browser.open();

@@ -3,7 +3,10 @@
 // does not show file:// subresources everywhere, so "no other file" is proven here by reading it.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { readFile, rm } from 'node:fs/promises';
+import { spawnSync } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildPage } from './harness.mjs';
 
@@ -31,6 +34,46 @@ test('the sum file holds the SHA-256 of dovro.html in the form sha256sum --check
   const bytes = await readFile(page.file);
   const line = await readFile(`${page.file}.sha256`, 'utf8');
   assert.equal(line, `${createHash('sha256').update(bytes).digest('hex')}  dovro.html\n`);
+});
+
+test('the advised check passes the file that was sent and fails a changed one, whatever sum file comes with it', async () => {
+  const root = new URL('../../', import.meta.url);
+  const readme = await readFile(new URL('README.md', root), 'utf8');
+  const manual = (await readFile(new URL('docs/dovro.1.in', root), 'utf8')).replaceAll('\\-', '-');
+  const advised = {
+    linux: "echo 'SUM  dovro.html' | sha256sum --check -",
+    mac: "echo 'SUM  dovro.html' | shasum -a 256 --check -",
+  };
+  for (const command of Object.values(advised)) {
+    assert.ok(readme.includes(`\`${command}\``), `README: ${command}`);
+    assert.ok(manual.includes(command), `dovro(1): ${command}`);
+  }
+  // The page that was sent, its sum received apart, and a changed copy with a sum file of its own.
+  const sent = await readFile(page.file);
+  const sum = createHash('sha256').update(sent).digest('hex');
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'dovro-sum-'));
+  try {
+    const changed = path.join(folder, 'changed');
+    await mkdir(changed);
+    const forged = Buffer.concat([sent, Buffer.from('<script>/* sends the phrase out */</script>')]);
+    await writeFile(path.join(changed, 'dovro.html'), forged);
+    await writeFile(
+      path.join(changed, 'dovro.html.sha256'),
+      `${createHash('sha256').update(forged).digest('hex')}  dovro.html\n`,
+    );
+    const check = (command, cwd) =>
+      spawnSync('sh', ['-c', command.replace('SUM', sum)], { cwd, encoding: 'utf8' });
+    // The old advice: the changed file passes against the sum file that came with it.
+    assert.equal(check('sha256sum --check dovro.html.sha256', changed).status, 0);
+    for (const [system, command] of Object.entries(advised)) {
+      const good = check(command, page.dir);
+      assert.deepEqual([good.status, good.stdout], [0, 'dovro.html: OK\n'], `${system}: ${good.stderr}`);
+      const bad = check(command, changed);
+      assert.deepEqual([bad.status, bad.stdout], [1, 'dovro.html: FAILED\n'], `${system}: ${bad.stderr}`);
+    }
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
 });
 
 test('nothing in the file points outside it', () => {

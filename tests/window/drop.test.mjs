@@ -53,12 +53,13 @@ const panel = () =>
       hover: document.getElementById('vault-decrypt-dropzone').classList.contains('vault-dropzone-hover'),
       url: location.href };`);
 
-// Waits until a drop has put something on the status line, and returns the panel then.
+// Waits until a drop has put its outcome on the status line (past the shell's "Loading NAME…"
+// while it reads the file), and returns the panel then.
 const settled = (what) =>
   waitFor(
     async () => {
       const state = await panel();
-      return state.status ? state : null;
+      return state.status && !state.status.startsWith('Loading ') ? state : null;
     },
     20000,
     what,

@@ -69,7 +69,8 @@ for (const { name, arg, bytes, shows } of CASES) {
       const seen = await waitFor(
         async () => {
           const state = await panel(session);
-          return state.status ? state : null;
+          // The status says the file is loading until the shell has read it.
+          return state.status && !state.status.startsWith('Loading ') ? state : null;
         },
         60000,
         `the Open panel to show ${arg}`,

@@ -24,7 +24,6 @@ export {
   parseVaultInput,
 } from './textforms.js';
 export { lineCheck, paperLines, paperBlockText, groupedEnvelopeId, readPaper } from './paper.js';
-export { downloadVault, downloadRecoverySheet, copyText, copyVaultText } from './download.js';
 export { MESSAGES, messageOf } from './messages.js';
 export { runSelfTest } from './selftest.js';
 export { libraryReady, randomBytes } from './sodium.js';

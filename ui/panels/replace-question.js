@@ -1,7 +1,6 @@
 // Asks before a new seal replaces a vault that was neither saved nor copied: the earlier
 // message was cleared by its own seal, so that vault is the only copy of it. Asked in the page,
 // under "Lock it", with "Keep it" (which leads to the result's save button) as the safe answer.
-import { VAULT_KEPT_EVENT } from '../common/vault-events.js';
 import { byId } from './dom.js';
 
 const QUESTION_ID = 'vault-encrypt-replace';
@@ -10,12 +9,15 @@ function hide() {
   byId(QUESTION_ID)?.classList.add('vault-hidden');
 }
 
-/** `unkept()` says whether the result panel holds a vault that exists nowhere else. */
+/**
+ * `unkept()` says whether the result panel holds a vault that exists nowhere else. Returns
+ * `{ hide }`, for when that vault is kept while the question is shown.
+ */
 export function wireReplaceQuestion(form, unkept) {
   const question = byId(QUESTION_ID);
   const replace = byId('vault-encrypt-replace-yes');
   const keep = byId('vault-encrypt-replace-no');
-  if (!question || !replace || !keep) return;
+  if (!question || !replace || !keep) return { hide };
   let confirmed = false;
 
   form.addEventListener('submit', (event) => {
@@ -45,5 +47,5 @@ export function wireReplaceQuestion(form, unkept) {
     save?.focus();
   });
   // Kept meanwhile (copied, or a save that was still open): nothing is left to lose.
-  document.addEventListener(VAULT_KEPT_EVENT, hide);
+  return { hide };
 }

@@ -1,28 +1,27 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { SAVE_SETTLED_EVENT } from '../common/saved.js';
+import { SHELL, pageHost } from '../host/host.js';
+import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { SAVE_FOR_EVENT, VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
   MESSAGES,
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
-  copyVaultText,
-  downloadRecoverySheet,
-  downloadVault,
   fileForm,
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
 import { forgetGeneratedPhrase, isGeneratedPhrase } from './phrase-field.js';
 import { getCurrentLockStrength } from './presets.js';
 import { maskField } from './reveal.js';
-import { wireReplaceQuestion } from './replace-question.js';
 import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
+import { copyVaultText, downloadRecoverySheet, downloadVault } from './saving.js';
+import { reportTyped, reportUnkept, wireTypedMessage } from './keeping.js';
+import { wireReplaceQuestion } from './replace-question.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
@@ -34,6 +33,7 @@ const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button
 // The latest successful seal; the result buttons always act on this one. `kept` once it has
 // been saved or copied.
 let latest = null;
+let replaceQuestion = null;
 
 function bindResultActions(vault, envelopeId, sheetName) {
   latest = { vault, envelopeId, sheetName, kept: false };
@@ -45,47 +45,44 @@ function latestUnkept() {
 }
 
 // Kept is a fact about one vault: a save or copy of an earlier one, however late it ends, says
-// nothing about the latest.
-function markKept(id, how) {
+// nothing about the latest. The shell hears of a copy from here; of a save it knows itself.
+function markKept(id, copied) {
   if (!latest || latest.envelopeId !== id || latest.kept) return;
   latest.kept = true;
-  announce(VAULT_KEPT_EVENT, { how, id });
+  replaceQuestion?.hide();
+  if (copied) reportUnkept(false, id);
 }
 
-// Names the vault a download is for, in the same turn as the download's click.
-function saveLatest(download) {
-  if (!latest) return;
-  announce(SAVE_FOR_EVENT, { id: latest.envelopeId });
-  download(latest);
-}
-
-// What the status calls a saved file, by the type the engine saves it as.
-function savedKind(mime) {
-  return mime.startsWith('application/json') ? 'vault file' : 'recovery sheet';
-}
-
-function reportSave({ mime = '', name, error }) {
-  if (error !== undefined) reportResultAction(STATUS_ID, `Could not save: ${error}`, 'err');
-  else reportResultAction(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
+// Only a host that says where it saved gets a status; a cancelled dialog is not news. A host
+// that does not say (a browser's download) has kept the file all the same.
+function reportSave(saving, kind, id) {
+  saving.then(
+    (name) => {
+      if (name) reportResultAction(STATUS_ID, `Saved ${kind} ${name}`, 'ok');
+      if (name || pageHost().kind !== SHELL) markKept(id, false);
+    },
+    (err) => {
+      console.error('DOVRO: saveText failed:', err);
+      reportResultAction(STATUS_ID, `Could not save: ${messageOf(err)}`, 'err');
+    },
+  );
 }
 
 function wireResultActions() {
-  document.addEventListener(SAVE_SETTLED_EVENT, (event) => {
-    const detail = event.detail ?? {};
-    reportSave(detail);
-    if (detail.name && detail.error === undefined) markKept(detail.vault, 'saved');
-  });
   wirePhraseBlock();
-  byId('vault-download-btn')?.addEventListener('click', () =>
-    saveLatest(({ vault }) => downloadVault(vault)),
-  );
-  byId('vault-recovery-btn')?.addEventListener('click', () =>
-    saveLatest(({ vault, sheetName, envelopeId }) => downloadRecoverySheet(vault, sheetName, envelopeId)),
-  );
+  byId('vault-download-btn')?.addEventListener('click', () => {
+    if (latest) reportSave(downloadVault(latest.vault, latest.envelopeId), 'vault file', latest.envelopeId);
+  });
+  byId('vault-recovery-btn')?.addEventListener('click', () => {
+    if (latest) {
+      const { vault, sheetName, envelopeId } = latest;
+      reportSave(downloadRecoverySheet(vault, sheetName, envelopeId), 'recovery sheet', envelopeId);
+    }
+  });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
     const { vault, envelopeId } = latest;
-    const write = () => Promise.resolve(copyVaultText(vault)).then(() => markKept(envelopeId, 'copied'));
+    const write = () => copyVaultText(vault).then(() => markKept(envelopeId, true));
     copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
@@ -144,7 +141,9 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
-  announce(VAULT_SEALED_EVENT, { id: envelopeId });
+  // The vault is reported before the emptied message box: in between, a quit still asks.
+  reportUnkept(true, envelopeId);
+  reportTyped();
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
@@ -152,8 +151,9 @@ export function wireEncryptForm() {
   const form = byId('vault-encrypt-form');
   if (!form) return;
   wireResultActions();
+  wireTypedMessage();
   // Registered before the seal's own submit handler, so it can hold a submit back.
-  wireReplaceQuestion(form, latestUnkept);
+  replaceQuestion = wireReplaceQuestion(form, latestUnkept);
   wireBusySubmit(form, {
     submit: byId('vault-encrypt-submit'),
     statusId: STATUS_ID,

@@ -1,19 +1,23 @@
-// Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
+// Opening: how vault text reaches the box (drop, choose, paste, or a file the host hands over),
+// the deferred open and its result.
+import { pageHost } from '../host/host.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { copyText, member, parseVaultInput } from '../engine/index.js';
+import { member, parseVaultInput } from '../engine/index.js';
 import {
   COULD_NOT_READ,
   KEEP_ASIDE_BYTES,
-  LOAD_TEXT_EVENT,
+  fileFailureMessage,
+  looksBinary,
+  notTextMessage,
+  pickFailureMessage,
   readVaultFile,
+  shownName,
   textOver,
   textTooLarge,
   tooLargeTextMessage,
-  UNREADABLE_DROP_EVENT,
 } from '../files/vault-file.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
-import { SECRET_COPY_EVENT, announce as announceEvent } from '../common/vault-events.js';
 import { messageExpiry } from './message-expiry.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
@@ -55,7 +59,7 @@ function showOpenPanel() {
 let shownMessage = null;
 let shownFrom = null;
 
-const COPIED_SECRET = 'Copied; the clipboard is cleared in 30 s';
+const copiedSecret = (seconds) => `Copied; the clipboard is cleared in ${seconds} s`;
 
 // Takes the shown message off the page for good: hidden, its text gone from the document.
 function dropResult() {
@@ -90,15 +94,15 @@ function clearResult(boxText) {
 function copyMessage() {
   if (shownMessage === null) return;
   let copied = null;
-  const write = () => {
-    // Marks this one write as a secret: the host keeps it out of clipboard history and clears it.
-    announceEvent(SECRET_COPY_EVENT);
-    return copyText(shownMessage).then((result) => {
-      copied = result;
-    });
-  };
+  // A secret copy: the shell keeps it out of clipboard history and clears it again.
+  const write = () =>
+    pageHost()
+      .copySecret(shownMessage)
+      .then((result) => {
+        copied = result;
+      });
   copyAndReport(STATUS_ID, write, () =>
-    copied?.clearsInSeconds ? COPIED_SECRET : 'Copied message to clipboard',
+    copied?.clearsInSeconds ? copiedSecret(copied.clearsInSeconds) : 'Copied message to clipboard',
   );
 }
 
@@ -134,6 +138,26 @@ export function wireDecryptForm() {
     phraseField?.focus();
   }
 
+  // Set once the submit is wired below: a file's text waits for a running open to end, so that
+  // open's result never shows under the new file's name and its hold never undoes the new box.
+  let busy = { idle: () => Promise.resolve(), working: () => false };
+
+  // Where every file's text comes in, however it came: binary text is refused, anything else
+  // replaces what the box holds once no open runs. Resolves with whether it went in.
+  // `unnamed` is what a refusal calls a file that came without a name.
+  function takeFileText(text, name, unnamed = 'The file') {
+    const shown = shownName(name);
+    if (looksBinary(text)) {
+      setStatus(STATUS_ID, notTextMessage(name ? shown : unnamed), 'err');
+      return Promise.resolve(false);
+    }
+    return busy.idle().then(() => {
+      loadText(text, shown);
+      reportFileLoaded(shown);
+      return true;
+    });
+  }
+
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
@@ -142,15 +166,29 @@ export function wireDecryptForm() {
         setStatus(STATUS_ID, read.error, 'err');
         return;
       }
-      loadText(read.text, file.name);
-      reportFileLoaded(file.name);
+      takeFileText(read.text, file.name);
     });
   }
 
-  // A file picked through the native open dialog; the picker reports it loaded.
-  input?.addEventListener(LOAD_TEXT_EVENT, (event) => {
-    event.preventDefault();
-    loadText(event.detail.text, event.detail.name);
+  // A file the user gave the app outside the page (dropped on the window, `dovro FILE`): the
+  // shell says it is loading, then hands over its text or why there is none. Either way the
+  // focus goes to the phrase field, where the user's next step is (or the status beside it says
+  // why there is none).
+  const host = pageHost();
+  host.deliverFile((file) => {
+    const name = shownName(file.name);
+    showOpenPanel();
+    if (file.state === 'loading') {
+      // A running open keeps its status line; the file's own status follows once it ends.
+      if (!busy.working()) setStatus(STATUS_ID, `Loading ${name}…`, 'info');
+      return;
+    }
+    if (typeof file.text !== 'string') {
+      setStatus(STATUS_ID, fileFailureMessage(file.failure, name) ?? COULD_NOT_READ, 'err');
+      phraseField?.focus();
+      return;
+    }
+    takeFileText(file.text, name).then(() => phraseField?.focus());
   });
 
   if (dropzone) {
@@ -188,10 +226,6 @@ export function wireDecryptForm() {
     if (!files || files.length === 0) return;
     showOpenPanel();
     loadFileIntoTextarea(files[0]);
-  });
-  document.addEventListener(UNREADABLE_DROP_EVENT, () => {
-    showOpenPanel();
-    setStatus(STATUS_ID, COULD_NOT_READ, 'err');
   });
 
   input?.addEventListener('input', () => clearResult(vaultText()));
@@ -237,7 +271,7 @@ export function wireDecryptForm() {
   }
 
   // The "or choose a file" label stands in for the hidden file input, so it answers the keys a
-  // button does. Its click is what the host's own picker listens for, so forward a click.
+  // button does, by a click.
   const chooser = document.querySelector('label[for="vault-decrypt-file"]');
   if (chooser) {
     chooser.addEventListener('keydown', (event) => {
@@ -245,6 +279,28 @@ export function wireDecryptForm() {
       event.preventDefault();
       chooser.click();
     });
+  }
+  // A host with an open dialog of its own (the shell) picks there instead of the web view's
+  // chooser, which the hidden file input would open.
+  if (chooser && host.picksFiles) {
+    chooser.addEventListener(
+      'click',
+      (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        host.pickFile().then(
+          (picked) => {
+            if (picked) takeFileText(picked.text, picked.filename, 'The chosen file');
+          },
+          (err) => {
+            console.error('DOVRO: pickFile failed:', err?.message ?? err);
+            const message = pickFailureMessage(err);
+            if (message) setStatus(STATUS_ID, message, 'err');
+          },
+        );
+      },
+      true,
+    );
   }
 
   // Opens what the box holds with the typed phrase, in the crypto worker.
@@ -289,7 +345,7 @@ export function wireDecryptForm() {
     panel?.scrollIntoView?.({ block: 'nearest' });
   }
 
-  wireBusySubmit(form, {
+  busy = wireBusySubmit(form, {
     submit,
     statusId: STATUS_ID,
     workingText: 'Decrypting...',
@@ -298,5 +354,10 @@ export function wireDecryptForm() {
     work: open,
     show: showOpened,
     memoryNeeded,
+    settle: () => {
+      if (submit) submit.disabled = false;
+      // The box's state is the kept text's, whatever the hold put back.
+      keptText?.refresh();
+    },
   });
 }
