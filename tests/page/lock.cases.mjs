@@ -240,6 +240,59 @@ export function registerLockTests(suite) {
       });
     });
 
+    test('a save that ends after a newer seal keeps only its own vault', async (t) => {
+      if (shellOnly) return t.skip(shellOnly);
+      // A stand-in shell that logs every call and holds each save until the test answers it.
+      const page = await suite.harness.openPage({
+        setup: (p) =>
+          p.addInitScript(() => {
+            window.__calls = [];
+            window.__held = [];
+            window.__DOVRO__ = Object.freeze({
+              invoke: (name, args) => {
+                window.__calls.push([name, JSON.parse(JSON.stringify(args ?? null))]);
+                if (name !== 'save_vault_file') return Promise.resolve(null);
+                return new Promise((resolve) => window.__held.push(resolve));
+              },
+            });
+          }),
+      });
+      const calls = (name) =>
+        page.evaluate((n) => window.__calls.filter(([c]) => c === n).map(([, a]) => a), name);
+      const shownId = () => page.textContent('#vault-encrypt-result-envelope-id');
+      await page.click('#vault-lock-preset-quick');
+      await seal(page, { message: 'first', phrase: 'tiger-lamp-river-cloud' });
+      const first = await shownId();
+      await page.click('#vault-download-btn');
+      await page.waitForFunction(() => window.__held.length === 1);
+      assert.equal((await calls('save_vault_file'))[0].payload.vault, first);
+
+      // While that dialog is open, a second seal replaces the first vault (asked first).
+      await page.fill('#vault-encrypt-message', 'second');
+      await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+      await page.click('#vault-encrypt-submit');
+      assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+      await page.click('#vault-encrypt-replace-yes');
+      await page.waitForFunction(
+        (id) => document.getElementById('vault-encrypt-result-envelope-id').textContent !== id,
+        first,
+      );
+      const second = await shownId();
+
+      await page.evaluate(() => window.__held.shift()({ saved: true, path: '/home/u/first.vault.json' }));
+      await page.locator('#vault-encrypt-status', { hasText: 'Saved vault file first.vault.json' }).waitFor();
+      // The second vault is still the unkept one: the shell was told so last, and a next seal asks.
+      const reports = await calls('set_unkept_vault');
+      assert.deepEqual(reports.at(-1), { unkept: true, vault: second });
+      assert.ok(!reports.some((r) => r.unkept === false), JSON.stringify(reports));
+      await page.fill('#vault-encrypt-message', 'third');
+      await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+      await page.click('#vault-encrypt-submit');
+      assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+      assert.deepEqual(page.problems, []);
+      await page.context().close();
+    });
+
     test('saves the shell confirms are named on the status line; a cancel says nothing new', async (t) => {
       if (shellOnly) return t.skip(shellOnly);
       // The native save dialog cannot be driven here: a stand-in shell answers each save as the
