@@ -10,6 +10,7 @@ import {
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
+import { printRecoverySheet } from '../print/sheet-view.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
@@ -78,6 +79,9 @@ function wireResultActions() {
       const { vault, sheetName, envelopeId } = latest;
       reportSave(downloadRecoverySheet(vault, sheetName, envelopeId), 'recovery sheet', envelopeId);
     }
+  });
+  byId('vault-print-btn')?.addEventListener('click', () => {
+    if (latest) printRecoverySheet(latest);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
