@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/result.h"
+#include "core/wipe.h"
 
 namespace dovro {
 
@@ -39,8 +40,12 @@ class ClipboardFacility {
     std::get<std::unique_ptr<Clipboard>>(state_)->WriteText(std::move(text), std::move(done));
   }
   void WriteSecret(std::string text, Clipboard::Done done) {
-    if (auto* err = std::get_if<std::string>(&state_)) return done(Error{*err});
+    if (auto* err = std::get_if<std::string>(&state_)) {
+      WipeString(text);
+      return done(Error{*err});
+    }
     std::get<std::unique_ptr<Clipboard>>(state_)->WriteSecret(std::move(text), std::move(done));
+    WipeString(text);  // what a short string's move left behind
   }
 
  private:

@@ -70,7 +70,9 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
   if (name == kCopySecret) {
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;
-    return CopySecretToClipboard(host_, std::move(text.value()), std::move(reply));
+    CopySecretToClipboard(host_, std::move(text.value()), std::move(reply));
+    // A short string moves by copying its bytes, which stay behind.
+    return WipeString(text.value());
   }
   if (name == kTyped) {
     auto typed = args.BoolArg("typed");

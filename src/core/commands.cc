@@ -147,6 +147,7 @@ void CopySecretToClipboard(const CommandHost& host, std::string text, Reply repl
     reply(Ok({{"clears_in_seconds", kSecretClipboardSeconds}}));
   });
   host.clipboard->WriteSecret(std::move(text), [sender](Status s) { (void)sender->Send(std::move(s)); });
+  WipeString(text);  // what a short string's move left behind
 }
 
 void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply) {
