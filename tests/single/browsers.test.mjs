@@ -44,6 +44,9 @@ async function seal(page, { mode, preset }) {
   await page.click(`#vault-mode-${mode}`);
   await page.click(`#vault-lock-preset-${preset}`);
   await page.click('#vault-encrypt-submit');
+  // An earlier vault neither saved nor copied: replacing it is asked first.
+  const asked = await page.$eval('#vault-encrypt-replace', (el) => !el.classList.contains('vault-hidden'));
+  if (asked) await page.click('#vault-encrypt-replace-yes');
 }
 
 async function openInPage(page, phrase = PHRASE) {
