@@ -60,7 +60,7 @@ FileFilter SaveFilterFor(const std::string& filename) {
   return txt ? FileFilter{"Recovery sheet", {"txt"}} : FileFilter{"Vault", {"json"}};
 }
 
-void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
+void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& reply) {
   DialogOptions options;
   options.filters = {SaveFilterFor(payload.filename)};
   options.title = options.filters.front().name == "Recovery sheet" ? "Save recovery sheet"
@@ -91,7 +91,7 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
     reply(Fail(std::string("save dialog refused: ") + kDialogOpenDescription));
 }
 
-void PickVaultFile(const CommandHost& host, Reply reply) {
+void PickVaultFile(const CommandHost& host, const Reply& reply) {
   DialogOptions options;
   options.title = "Open a vault";
   options.filters = {FileFilter{"Vault", {"json", "vault", "txt"}}};

@@ -71,9 +71,10 @@ class FakeFileDialogs : public FileDialogs {
  private:
   void Present(Kind kind, DialogOptions options, Done done) {
     std::lock_guard lock(mu_);
-    shown_.push_back({kind, std::move(options)});
+    shown_.push_back({kind, std::move(options)});  // NOLINT(modernize-use-emplace): an aggregate
     if (held_) {
       auto shared = std::make_shared<Done>(std::move(done));
+      // NOLINTNEXTLINE(modernize-use-emplace): a lambda, which the vector's element wraps
       held_answers_.push_back([this, next = next_, shared]() mutable {
         std::lock_guard again(mu_);
         threads_.emplace_back([next = std::move(next), shared]() mutable {
