@@ -1,14 +1,14 @@
 // The app as an X client under a window manager that draws its frame (weston's own, for X clients
 // through Xwayland) on a 1366x768 screen: the frame's size is known only once the window is
 // managed, and then the window shrinks and moves so that all of it, frame included, is on the
-// screen, with the footer and both main buttons in view.
+// screen, with the footer and both main buttons in view; the save dialog fits with its frame too.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { AUTOMATION_BINARY, Session, pageReady, startDriver, stopAll, waitFor } from './webdriver.mjs';
-import { mainWindow, xTools } from './desktop.mjs';
+import { dialog, dialogGone, mainWindow, xTools } from './desktop.mjs';
 import { startWeston, stopWeston } from './wayland.mjs';
 
 const SCREEN = { width: 1366, height: 768 };
@@ -104,4 +104,34 @@ test('under a window manager the whole frame fits the screen, and both main butt
       shown,
     );
   }
+});
+
+test('the save dialog and its frame fit the screen', async () => {
+  await session.click('#app-tab-lock');
+  await session.type('#vault-encrypt-message', 'framed');
+  await session.type('#vault-encrypt-password', 'correct horse battery staple');
+  for (const css of ['#vault-lock-preset-quick', '#vault-encrypt-submit']) {
+    // The window is short: its main button stays at the panel's foot, over what the driver would
+    // scroll to the bottom edge.
+    await session.execute("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })", css);
+    await session.click(css);
+  }
+  await session.waitForText(
+    '#vault-encrypt-status',
+    'Locked! Save the box file and remember your secret phrase.',
+  );
+  await session.execute("document.getElementById('vault-download-btn').scrollIntoView({ block: 'center' })");
+  await session.click('#vault-download-btn');
+  const x = xTools(weston.xDisplay);
+  const id = await dialog(x, 'Save vault file');
+  const frame = frameOf(x, id);
+  assert.notEqual(frame, id, 'the window manager has framed the dialog');
+  await waitFor(
+    async () => inside(placeOf(x, frame)),
+    undefined,
+    `the dialog's frame to fit the screen (${JSON.stringify(placeOf(x, frame))})`,
+  );
+  xTools(weston.display)('import', '-window', 'root', path.join(SCREENSHOTS, 'frame-save-dialog.png'));
+  x('xdotool', 'key', 'Escape');
+  await dialogGone(x, 'Save vault file');
 });
