@@ -21,6 +21,7 @@ import {
 } from '../tests/site/harness.mjs';
 import { median } from './lib/stats.mjs';
 import { formatTable } from './lib/table.mjs';
+import { PAGE } from '../tests/support/page.mjs';
 
 const { values: flags } = parseArgs({ options: { runs: { type: 'string', default: '1' } } });
 const runs = Number(flags.runs);
@@ -100,21 +101,21 @@ async function measure(profile, url, operation) {
 }
 
 async function sealVault(target, page) {
-  await pasteInto(page, '#vault-encrypt-message', MESSAGE);
-  await pasteInto(page, '#vault-encrypt-password', PHRASE);
-  await target.press(page, '#vault-lock-preset-vault');
-  await target.press(page, '#vault-encrypt-submit');
-  const status = await settledStatus(page, 'vault-encrypt-status', 'Encrypting...');
+  await pasteInto(page, `#${PAGE.encryptMessage}`, MESSAGE);
+  await pasteInto(page, `#${PAGE.encryptPassword}`, PHRASE);
+  await target.press(page, `#${PAGE.lockPresetVault}`);
+  await target.press(page, `#${PAGE.encryptSubmit}`);
+  const status = await settledStatus(page, PAGE.encryptStatus, 'Encrypting...');
   if (!status.text.startsWith('Locked!')) throw new Error(`the seal failed: ${status.text}`);
 }
 
 function openHostile(vaultText) {
   return async (target, page) => {
-    await target.press(page, '#app-tab-open');
-    await pasteInto(page, '#vault-decrypt-input', vaultText);
-    await pasteInto(page, '#vault-decrypt-password', PHRASE);
-    await target.press(page, '#vault-decrypt-submit');
-    const status = await settledStatus(page, 'vault-decrypt-status', 'Decrypting...');
+    await target.press(page, `#${PAGE.tabOpen}`);
+    await pasteInto(page, `#${PAGE.decryptInput}`, vaultText);
+    await pasteInto(page, `#${PAGE.decryptPassword}`, PHRASE);
+    await target.press(page, `#${PAGE.decryptSubmit}`);
+    const status = await settledStatus(page, PAGE.decryptStatus, 'Decrypting...');
     if (status.text !== 'Decrypted successfully') throw new Error(`the open failed: ${status.text}`);
   };
 }

@@ -287,7 +287,8 @@ export function registerOpenTests(suite) {
         [
           'photo.jpg',
           [0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10],
-          `photo.jpg is not a text file, so it cannot be a vault. ${CHOOSE}`,
+          // Named as a picture, it is read as one: the QR code reader says it is none.
+          'photo.jpg could not be read as a picture. Choose a PNG or JPEG of the printed sheet, or the .vault.json file.',
         ],
         [
           'notes.txt',
@@ -333,7 +334,9 @@ export function registerOpenTests(suite) {
         );
         assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
         if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
-        else assert.equal(reads, 1, `${name} is read once`);
+        else if (name.endsWith('.jpg')) {
+          assert.equal(reads, 0, 'a picture is decoded as one, not read as text');
+        } else assert.equal(reads, 1, `${name} is read once`);
       }
       await page.evaluate(() => window.__restoreReads());
       // Text with a UTF-16 byte-order mark still reads as the web view reads it.

@@ -187,14 +187,19 @@ for (const name of Object.keys(PROFILES)) {
         LOCK,
         'Locked! Save the box file and remember your secret phrase.',
       );
+      // A phone has no copy key: the words say how a touch screen copies.
+      const how = target.profile.viewport ? /touch and hold/ : /press Ctrl\+C/;
       assert.match(status.text, /^Could not copy: The browser does not let this page use the clipboard\./);
+      assert.match(status.text, how);
       const box = await page.evaluate(() => {
         const el = document.getElementById('app-copy-box');
         return {
           focused: document.activeElement === el,
           selected: el.value.slice(el.selectionStart, el.selectionEnd),
+          hint: document.getElementById('app-copy-hint').textContent,
         };
       });
+      assert.match(box.hint, how);
       assert.ok(box.focused);
       assert.deepEqual(engine.parseVaultInput(box.selected), record);
       if (target.profile.viewport) assert.deepEqual(await page.evaluate(layoutFaults), [], 'copy box');

@@ -10,6 +10,7 @@ import {
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
+import { printRecoverySheet } from '../print/sheet-view.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
@@ -65,6 +66,9 @@ function wireResultActions() {
     if (latest) {
       reportSave(downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId), 'recovery sheet');
     }
+  });
+  byId('vault-print-btn')?.addEventListener('click', () => {
+    if (latest) printRecoverySheet(latest);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;

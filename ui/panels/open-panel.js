@@ -16,6 +16,8 @@ import {
   textTooLarge,
   tooLargeTextMessage,
 } from '../files/vault-file.js';
+import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
+import { wireTypingHelp } from '../files/typing-help.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
@@ -133,9 +135,16 @@ export function wireDecryptForm() {
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    readVaultFile(file).then((read) => {
+    const picture = isPicture(file) || isPdf(file);
+    if (picture) setStatus(STATUS_ID, `Looking for a QR code in ${file.name}...`, 'info');
+    (picture ? readPictureCode(file) : readVaultFile(file)).then((read) => {
       if ('error' in read) {
         setStatus(STATUS_ID, read.error, 'err');
+        return;
+      }
+      // A code's text is held to the limit of any other input.
+      if (textTooLarge(read.text)) {
+        setStatus(STATUS_ID, tooLargeTextMessage('The text of the QR code'), 'err');
         return;
       }
       takeFileText(read.text, file.name);
@@ -234,9 +243,16 @@ export function wireDecryptForm() {
       loadText(whole, name);
       if (keptText.isKept()) reportFileLoaded(`the ${name.toLowerCase()}`);
     };
-    input.addEventListener('paste', (event) =>
-      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text'),
-    );
+    input.addEventListener('paste', (event) => {
+      // A picture pasted (a screenshot, a copied photo) is read for its QR code.
+      const pasted = Array.from(event.clipboardData?.files ?? []).find(isPicture);
+      if (pasted && !event.clipboardData.getData('text/plain')) {
+        event.preventDefault();
+        loadFileIntoTextarea(pasted);
+        return;
+      }
+      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text');
+    });
     input.addEventListener('drop', (event) => {
       if (!carriesFiles(event)) takeText(event, event.dataTransfer, 'The dropped text', 'Dropped text');
     });
@@ -275,13 +291,26 @@ export function wireDecryptForm() {
     );
   }
 
+  const phraseFailed = wireTypingHelp({
+    status: byId(STATUS_ID),
+    input,
+    text: vaultText,
+    replace: (text) => loadText(text, 'Repaired text'),
+  });
+
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
+    phraseFailed(null);
     const text = vaultText();
     if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
-    return { text, vault, message: await runInWorker('open', { vault, password }) };
+    try {
+      return { text, vault, message: await runInWorker('open', { vault, password }) };
+    } catch (failure) {
+      phraseFailed(failure?.message ?? String(failure));
+      throw failure;
+    }
   }
 
   // What the vault in the box will ask of the derivation, once a phrase is being typed; read
