@@ -74,7 +74,7 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1, 
  */
 async function startXwayland(log) {
   const display = await waitFor(
-    async () => /xserver listening on display (:\d+)/.exec(readLog(log))?.[1],
+    async () => /listening on display (:\d+)/.exec(readLog(log))?.[1],
     undefined,
     'weston to offer an X display',
   );
