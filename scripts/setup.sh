@@ -93,8 +93,9 @@ test_packages=(
   tesseract-ocr poppler-utils enscript paps ghostscript
   # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
-  # the window suite on a Wayland compositor, with the compositor's clipboard read back
-  weston wl-clipboard
+  # the window suite on a Wayland compositor (with the compositor's clipboard read back, and its
+  # X window manager framing X clients through Xwayland)
+  weston wl-clipboard xwayland
 )
 
 packages=("${build_packages[@]}")

@@ -12,6 +12,7 @@
 #include "cli/phrase_input.h"
 #include "cli/verify_site.h"
 #include "cli/wording.h"
+#include "core/vault_text.h"
 #include "vault/constants.h"
 #include "vault/json.h"
 #include "vault/messages.h"
@@ -107,9 +108,11 @@ Status EmitMessage(const Options& o, const SecretText& message) {
 Result<Json> ReadVault(const Options& o) {
   auto bytes = ReadInput(o.input, "the vault");
   if (!bytes) return bytes.error();
-  auto text = vault::FromUtf8(bytes.value());
+  // The same rule as the app's for a vault file, whichever way it comes in.
+  auto text = VaultFileText(bytes.value());
   if (!text) {
-    return Error{"the vault is not UTF-8 text (" + text.error().message + ")", ErrorKind::kNotUtf8};
+    return Error{"the vault is not " + text.error().subject + " text (" + text.error().message + ")",
+                 ErrorKind::kNotUtf8};
   }
   auto record = vault::ParseVaultInput(text.value());
   if (!record) return Error{WordedInputFailure(record.error(), text.value()), record.error().kind};

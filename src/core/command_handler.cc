@@ -58,9 +58,9 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
     }
     return SaveVaultFile(
         host_, SavePayload{std::move(filename.value()), std::move(text.value()), std::move(vault)},
-        reply);
+        std::move(reply));
   }
-  if (name == kPick) return PickVaultFile(host_, reply);
+  if (name == kPick) return PickVaultFile(host_, std::move(reply));
   if (name == kCopy) {
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;

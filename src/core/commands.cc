@@ -24,12 +24,14 @@ Outcome Fail(std::string message, ErrorKind kind = ErrorKind::kOther) {
   return {false, std::move(message), kind};
 }
 
-// Opens a dialog and continues with `then` on a pool task once the user has answered, so no
-// thread waits while the dialog is open. False, with nothing shown, while another dialog is open.
-bool Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileDialogs::Done),
+// Claims the one dialog a command may show at a time; false while another command's is open.
+bool ClaimDialog(const CommandHost& host) { return !host.dialog_open->exchange(true); }
+
+// Opens a dialog (claimed first) and continues with `then` on a pool task once the user has
+// answered, so no thread waits while the dialog is open.
+void Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileDialogs::Done),
          DialogOptions options, std::function<void(Received<DialogAnswer>)> then) {
   if (!host.dialogs || !host.pool) std::abort();  // set up at start-up; anything else is a bug
-  if (host.dialog_open->exchange(true)) return false;
   auto [tx, rx] = Oneshot<DialogAnswer>();
   auto sender = std::make_shared<Sender<DialogAnswer>>(std::move(tx));
   WorkerPool* pool = host.pool;
@@ -42,7 +44,6 @@ bool Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileD
   // A send can only fail once nobody waits any more, and then there is nobody to tell.
   (host.dialogs->*open)(std::move(options),
                         [sender](DialogAnswer answer) { (void)sender->Send(std::move(answer)); });
-  return true;
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ FileFilter SaveFilterFor(const std::string& filename) {
   return txt ? FileFilter{"Recovery sheet", {"txt"}} : FileFilter{"Vault", {"json"}};
 }
 
-void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& reply) {
+void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
   DialogOptions options;
   options.filters = {SaveFilterFor(payload.filename)};
   options.title = options.filters.front().name == "Recovery sheet" ? "Save recovery sheet"
@@ -68,10 +69,13 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& re
   options.default_name = payload.filename;
   std::optional<std::string> last = host.last_folder ? host.last_folder->Get() : std::nullopt;
   options.start_dir = last ? last : SaveStartDir(host.env);
+  if (!ClaimDialog(host)) {
+    return reply(Fail(std::string("save dialog refused: ") + kDialogOpenDescription));
+  }
   VaultKeeping* keeping = host.keeping;
   LastFolder* folder = host.last_folder;
   auto answered = [text = std::move(payload.text), vault = std::move(payload.vault), keeping, folder,
-                   reply](Received<DialogAnswer> r) {
+                   reply = std::move(reply)](Received<DialogAnswer> r) {
     if (std::holds_alternative<ChannelClosed>(r)) {
       return reply(
           Fail(std::string("save dialog channel closed: ") + ChannelClosed::kDescription));
@@ -87,16 +91,18 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& re
     if (keeping) keeping->KeptBySave(vault);
     reply(Ok({{"saved", true}, {"path", Utf8Lossy(path)}}));
   };
-  if (!Ask(host, &FileDialogs::SaveFile, std::move(options), std::move(answered)))
-    reply(Fail(std::string("save dialog refused: ") + kDialogOpenDescription));
+  Ask(host, &FileDialogs::SaveFile, std::move(options), std::move(answered));
 }
 
-void PickVaultFile(const CommandHost& host, const Reply& reply) {
+void PickVaultFile(const CommandHost& host, Reply reply) {
   DialogOptions options;
   options.title = "Open a vault";
   options.filters = {FileFilter{"Vault", {"json", "vault", "txt"}}};
+  if (!ClaimDialog(host)) {
+    return reply(Fail(std::string("open dialog refused: ") + kDialogOpenDescription));
+  }
   LastFolder* folder = host.last_folder;
-  auto answered = [reply, folder](Received<DialogAnswer> r) {
+  auto answered = [reply = std::move(reply), folder](Received<DialogAnswer> r) {
     if (std::holds_alternative<ChannelClosed>(r)) {
       return reply(
           Fail(std::string("open dialog channel closed: ") + ChannelClosed::kDescription));
@@ -113,8 +119,7 @@ void PickVaultFile(const CommandHost& host, const Reply& reply) {
               {"text", read.value()},
               {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
   };
-  if (!Ask(host, &FileDialogs::PickFile, std::move(options), std::move(answered)))
-    reply(Fail(std::string("open dialog refused: ") + kDialogOpenDescription));
+  Ask(host, &FileDialogs::PickFile, std::move(options), std::move(answered));
 }
 
 // The reply is taken like the dialog commands take theirs, which hand it on.

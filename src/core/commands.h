@@ -67,8 +67,8 @@ struct SavePayload {
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
 // another thread. No command waits: the dialog commands return while their dialog is open, the
 // copy while the main thread writes the clipboard.
-void SaveVaultFile(const CommandHost& host, SavePayload payload, const Reply& reply);
-void PickVaultFile(const CommandHost& host, const Reply& reply);
+void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
+void PickVaultFile(const CommandHost& host, Reply reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
 // The opened message: resolves with `{"clears_in_seconds": 30}`.
 void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply);

@@ -177,10 +177,11 @@ TEST_F(CommandsTest, SaveFailuresCarryTheirPrefixes) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-TEST_F(CommandsTest, PickReturnsTextKeepingTheByteOrderMarkAndTheBaseName) {
+// The text as every way in reads a vault file (core/vault_text.h): its byte-order mark dropped.
+TEST_F(CommandsTest, PickReturnsTheFilesTextAndItsBaseName) {
   fs::create_directories(dir_ / "deep");
-  const std::string text = "\xEF\xBB\xBFZMT-VAULT-V2.abc\r\n";
-  Put(dir_ / "deep" / "box.vault.json", text);
+  const std::string text = "ZMT-VAULT-V2.abc\r\n";
+  Put(dir_ / "deep" / "box.vault.json", "\xEF\xBB\xBF" + text);
   dialogs_.AnswerPath((dir_ / "deep" / "box.vault.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true,

@@ -71,11 +71,12 @@ class FakeFileDialogs : public FileDialogs {
  private:
   void Present(Kind kind, DialogOptions options, Done done) {
     std::lock_guard lock(mu_);
-    shown_.push_back({kind, std::move(options)});  // NOLINT(modernize-use-emplace): an aggregate
+    ShownDialog& shown = shown_.emplace_back();
+    shown.kind = kind;
+    shown.options = std::move(options);
     if (held_) {
       auto shared = std::make_shared<Done>(std::move(done));
-      // NOLINTNEXTLINE(modernize-use-emplace): a lambda, which the vector's element wraps
-      held_answers_.push_back([this, next = next_, shared]() mutable {
+      held_answers_.emplace_back([this, next = next_, shared]() mutable {
         std::lock_guard again(mu_);
         threads_.emplace_back([next = std::move(next), shared]() mutable {
           if (auto* answer = std::get_if<DialogAnswer>(&next)) (*shared)(std::move(*answer));

@@ -438,9 +438,18 @@ test('inspect warns at the most a vault may demand, and reports a malformed vaul
     input: JSON.stringify({ ...record, wrap: { ...record.wrap, wrapped_key: 'AAAA' } }),
   });
   assert.deepEqual([short.status, short.error], [2, 'Vault malformed: wrapped_key length (got 3)']);
-  const notText = cli(['inspect', '-'], { input: Buffer.from([0xff, 0xfe]) });
-  assert.equal(notText.status, 2);
-  assert.match(notText.error, /^the vault is not UTF-8 text/);
+  // A vault file is read as the app reads one: UTF-8, or UTF-16 after its byte-order mark.
+  const wide = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(JSON.stringify(hostile), 'utf16le')]);
+  const fromWide = cli(['inspect', '-'], { input: wide });
+  assert.equal(fromWide.status, 0, fromWide.stderr);
+  assert.equal(fromWide.stdout.toString('utf8'), run.stdout.toString('utf8'));
+  for (const [bytes, error] of [
+    [[0x7b, 0xff, 0x7d], 'the vault is not UTF-8 text (invalid utf-8 sequence of 1 bytes from index 1)'],
+    [[0xff, 0xfe, 0x7b], 'the vault is not UTF-16 text (an odd number of bytes)'],
+  ]) {
+    const notText = cli(['inspect', '-'], { input: Buffer.from(bytes) });
+    assert.deepEqual([notText.status, notText.error], [2, error]);
+  }
   const missing = cli(['inspect', files.path('nope')]);
   assert.deepEqual(
     [missing.status, missing.error],

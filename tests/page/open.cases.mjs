@@ -466,6 +466,28 @@ export function registerOpenTests(suite) {
       await page.fill('#vault-decrypt-input', '');
     });
 
+    test('a wrong phrase brings the phrase hint; a damaged vault text is named and repaired by its button', async () => {
+      await openVault(page, fixtures.forms['vault file'], 'Correct horse battery staple');
+      assert.equal(await page.isVisible('#vault-decrypt-phrase-hint'), true);
+      assert.match(
+        await page.textContent('#vault-decrypt-phrase-hint'),
+        /^Phrases are exact: capitals, spaces/,
+      );
+      const line = fixtures.forms['single line'];
+      const damaged = `here it is: "${line.match(/.{1,60}/g).join('\n> ')}" see you`;
+      await page.fill('#vault-decrypt-input', damaged);
+      assert.equal(await page.isVisible('#vault-decrypt-phrase-hint'), false, 'the hint goes with the text');
+      assert.match(
+        await page.textContent('#vault-decrypt-repair'),
+        /^This looks like a vault text, but it is broken over \d+ lines; it is quoted as in a mail reply/,
+      );
+      assert.equal(await page.inputValue('#vault-decrypt-input'), damaged, 'nothing changes by itself');
+      await page.click('#vault-decrypt-repair-btn');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), line);
+      assert.equal(await page.isVisible('#vault-decrypt-repair'), false);
+      assert.equal((await openVault(page, line, PHRASE)).status, 'Decrypted successfully');
+    });
+
     test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {
       await page.fill('#vault-decrypt-input', 'before the drop');
       const zoneClass = () => page.getAttribute('#vault-decrypt-dropzone', 'class');
@@ -658,6 +680,15 @@ export function registerOpenTests(suite) {
         const now = await state();
         assert.deepEqual([now.value, now.status], ['kept text', status], failure);
       }
+      // Bytes that are no vault text come as they are, and are read as a file dropped on the page.
+      await page.fill('#vault-decrypt-input', 'kept text');
+      await give({ name: 'notes.zip', data: Buffer.from([0x50, 0x4b, 0x03, 0x04, 0xff]).toString('base64') });
+      await page
+        .locator('#vault-decrypt-status', {
+          hasText: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}`,
+        })
+        .waitFor();
+      assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text');
       // A name cannot rearrange the status line around it.
       await give({ name: 'a\u202eb\nc.txt', text: '{}' });
       await page.locator('#vault-decrypt-status', { hasText: 'Loaded abc.txt.' }).waitFor();

@@ -15,7 +15,8 @@
 //   envelope ID) is unkept; saveFile({ ..., vault }) names the vault a saved file keeps;
 // - setTypedMessage(typed) → the same for a message typed but never locked;
 // - deliverFile(receive) → hands `receive` each file the user gives the app outside the page (a
-//   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text } or
+//   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text },
+//   { name, data } (the bytes in Base64, when they are no vault text: a picture, say) or
 //   { name, failure } with the failure's kind. Only the shell delivers files this way.
 
 export const SHELL = 'shell';

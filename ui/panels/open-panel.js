@@ -192,6 +192,13 @@ export function wireDecryptForm() {
       if (!busy.working()) setStatus(STATUS_ID, `Loading ${name}…`, 'info');
       return;
     }
+    if (typeof file.data === 'string') {
+      // Bytes that are no vault text: read as a file dropped on the page is (a picture, or why not).
+      const bytes = Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0));
+      loadFileIntoTextarea(new File([bytes], name));
+      phraseField?.focus();
+      return;
+    }
     if (typeof file.text !== 'string') {
       setStatus(STATUS_ID, fileFailureMessage(file.failure, name) ?? COULD_NOT_READ, 'err');
       phraseField?.focus();
