@@ -21,6 +21,11 @@ export default [
     languageOptions: { ecmaVersion: 2025, sourceType: 'module', globals: globals.browser },
   },
   {
+    // The script the shell puts into the page before the page's own: a classic script.
+    files: ['ui/host/shell-start.js'],
+    languageOptions: { sourceType: 'script' },
+  },
+  {
     // The crypto worker's entry runs as a classic worker script.
     files: ['ui/worker/entry.js'],
     languageOptions: { globals: globals.worker },

@@ -19,6 +19,7 @@ import {
 } from '../tests/window/large-input.mjs';
 import { closeApp, openApp, pageReady, waitFor } from '../tests/window/webdriver.mjs';
 import { formatTable, ms, verdict } from './lib/table.mjs';
+import { PAGE } from '../tests/support/page.mjs';
 
 const TARGET_FRAME_GAP_MS = 200;
 const runs = Number(process.argv.find((a) => a.startsWith('--runs='))?.slice(7) ?? 3);
@@ -40,18 +41,18 @@ function fileAtTheLimit() {
 // Records every animation frame until the box's status says the file was loaded (or refused);
 // the panel is emptied first, kept text and all.
 const RECORD = `
-  const status = document.getElementById('vault-decrypt-status');
+  const status = document.getElementById('${PAGE.decryptStatus}');
   const rec = (window.__inputLimit = { frames: [], start: performance.now(), end: null, status: '' });
-  const clear = document.getElementById('vault-decrypt-clear');
+  const clear = document.getElementById('${PAGE.decryptClear}');
   if (clear && !clear.hidden) clear.click();
   status.textContent = '';
-  document.getElementById('vault-decrypt-input').value = '';
+  document.getElementById('${PAGE.decryptInput}').value = '';
   const frame = (t) => {
     rec.frames.push(t);
     if (rec.end === null && status.textContent !== '') {
       rec.end = performance.now();
       rec.status = status.textContent;
-      rec.length = document.getElementById('vault-decrypt-input').value.length;
+      rec.length = document.getElementById('${PAGE.decryptInput}').value.length;
     }
     if (rec.end === null || rec.frames.length < 3 || t < rec.end + 50) requestAnimationFrame(frame);
     else rec.done = true;
@@ -99,7 +100,7 @@ try {
   for (let i = 0; i < runs; i++) {
     rows.pick.push(
       await measured(app.session, async () => {
-        await app.session.click('label[for="vault-decrypt-file"]');
+        await app.session.click(`label[for="${PAGE.decryptFile}"]`);
         await chooseInOpenDialog(x, file);
         await dialogGone(x, 'Open a vault');
       }),
@@ -110,13 +111,13 @@ try {
         app.session.execute(
           `const data = new DataTransfer();
            data.items.add(new File([window.__atTheLimit], 'at-the-limit.txt'));
-           document.getElementById('vault-decrypt-dropzone').dispatchEvent(
+           document.getElementById('${PAGE.decryptDropzone}').dispatchEvent(
              new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));`,
         ),
       ),
     );
     rows['drop from another program'].push(
-      await measured(app.session, () => dragFile(app, dragSource, file, '#vault-decrypt-dropzone')),
+      await measured(app.session, () => dragFile(app, dragSource, file, `#${PAGE.decryptDropzone}`)),
     );
     rows.paste.push(await measured(app.session, () => pasteIntoBox(app)));
   }

@@ -5,14 +5,19 @@
 #   scripts/bench.sh --help            run counts and other options
 #   scripts/bench.sh --input-limit[=N] only a file at the input limit loaded in the real window
 #                                      (picked and dropped, N times each; default 3)
+#   scripts/bench.sh --site-memory[=N] only the hosted page's memory on a phone: a Vault-strength
+#                                      seal and the hostile maximum open (N runs each; default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 input_limit=""
+site_memory=""
 for arg in "$@"; do
   case "$arg" in
     --input-limit) input_limit=3 ;;
     --input-limit=*) input_limit="${arg#--input-limit=}" ;;
+    --site-memory) site_memory=1 ;;
+    --site-memory=*) site_memory="${arg#--site-memory=}" ;;
   esac
 done
 
@@ -24,6 +29,9 @@ for arg in "$@"; do
         node bench/run.mjs --help
         echo "  --input-limit[=N]      only this: a file at the input limit picked and dropped in the"
         echo "                         real window, N times each (default 3): frame gaps and load time"
+        echo "  --site-memory[=N]      only this: the hosted page in Chromium with a phone's screen and in"
+        echo "                         Firefox ESR, the peak memory of a Vault-strength seal and of the"
+        echo "                         hostile maximum open (N runs each, default 1)"
         exit 0
       fi
       echo "usage: scripts/bench.sh [options]  (Node.js is not installed yet, so the option list" \
@@ -34,6 +42,9 @@ done
 
 scripts/setup.sh --test >&2
 
+if [[ -n "$site_memory" ]]; then
+  exec node bench/site-memory.mjs --runs="$site_memory"
+fi
 if [[ -n "$input_limit" ]]; then
   cmake --build build/release --parallel 2 --target dovro_automation >&2
   export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1

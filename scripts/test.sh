@@ -6,7 +6,7 @@
 # follow, and the exit status is non-zero when any suite failed.
 #
 # A new suite is one case arm in run_suite plus its name in all_suites.
-all_suites=(engine browser page single site hostbridge native commands window a11y cli jslint tools package tidy)
+all_suites=(engine browser page single paper site hostbridge native commands window a11y cli jslint tools package tidy)
 # The inner loop: no sanitizers, no fuzzing, the page in one browser.
 quick_suites=(engine page native cli)
 
@@ -207,6 +207,9 @@ run_suite() {
     page)
       # Each file has its own server and browser and mostly waits on them: two run at once.
       node --test --test-concurrency=2 tests/page/*.test.mjs ;;
+    paper)
+      # The printed sheet on the real print path: browsers print to PDF, scans, OCR, text printers.
+      node --test tests/paper/*.test.mjs ;;
     single)
       # dovro.html from disk: its own tests in Chromium, Firefox ESR and WebKitGTK's MiniBrowser
       # (vaults crossing with the engine and dovro-cli), two files at once as for the page, then the

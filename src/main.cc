@@ -12,7 +12,6 @@
 #include "core/app_identity.h"
 #include "core/asset_server.h"
 #include "core/command_line.h"
-#include "core/dropped_file.h"
 #include "core/embedded_page.h"
 #include "core/menu_model.h"
 #include "core/no_core_dumps.h"
@@ -91,8 +90,12 @@ int main(int argc, char** argv) {
                            std::make_unique<AssetServer>(EmbeddedPageAssets(), policy, nonces)));
   config.extensions.push_back(gtk::MakeCommandBridge(policy, keeping));
   config.extensions.push_back(gtk::MakeFileDrop());
-  // Read now, from the folder the user (or the file manager) started the app in.
-  if (line.file) config.extensions.push_back(gtk::MakeStartupFile(ReadDroppedFile(*line.file)));
+  // Named from the folder the user (or the file manager) started the app in; read once the page
+  // has loaded, off the main thread.
+  if (line.file) {
+    g_autofree char* absolute = g_canonicalize_filename(line.file->c_str(), nullptr);
+    config.extensions.push_back(gtk::MakeStartupFile(absolute));
+  }
 #ifdef DOVRO_AUTOMATION
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());

@@ -2,6 +2,7 @@
 // from the form's submit to the frame that paints the success status, so neither typing nor
 // WebDriver round trips are part of it; the page's own step marks break it into phases.
 import { COSTS } from './page-argon2.mjs';
+import { PAGE } from '../../tests/support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const OPENED = 'Decrypted successfully';
@@ -95,35 +96,35 @@ async function timedSubmit(view, formId, statusId, success, submitCss, memlimit)
 
 export async function sealAndOpen(view, preset, { onSealStart, onSealEnd } = {}) {
   const memlimit = COSTS.find((c) => c.name === preset).memlimitMiB * 1024 * 1024;
-  await view.click('#app-tab-lock');
-  await view.type('#vault-encrypt-message', MESSAGE);
+  await view.click(`#${PAGE.tabLock}`);
+  await view.type(`#${PAGE.encryptMessage}`, MESSAGE);
   await view.click(`#vault-lock-preset-${preset}`);
-  await view.type('#vault-encrypt-password', PHRASE);
+  await view.type(`#${PAGE.encryptPassword}`, PHRASE);
   onSealStart?.();
   const seal = await timedSubmit(
     view,
-    'vault-encrypt-form',
-    'vault-encrypt-status',
+    PAGE.encryptForm,
+    PAGE.encryptStatus,
     LOCKED,
-    '#vault-encrypt-submit',
+    `#${PAGE.encryptSubmit}`,
     memlimit,
   );
   onSealEnd?.();
   const fileText = await view.execute(
-    `return document.getElementById('vault-encrypt-result-json').textContent`,
+    `return document.getElementById('${PAGE.encryptResultJson}').textContent`,
   );
 
-  await view.click('#app-tab-open');
-  await view.type('#vault-decrypt-input', fileText);
-  await view.type('#vault-decrypt-password', PHRASE);
+  await view.click(`#${PAGE.tabOpen}`);
+  await view.type(`#${PAGE.decryptInput}`, fileText);
+  await view.type(`#${PAGE.decryptPassword}`, PHRASE);
   const open = await timedSubmit(
     view,
-    'vault-decrypt-form',
-    'vault-decrypt-status',
+    PAGE.decryptForm,
+    PAGE.decryptStatus,
     OPENED,
-    '#vault-decrypt-submit',
+    `#${PAGE.decryptSubmit}`,
     memlimit,
   );
-  await view.click('#app-tab-lock');
+  await view.click(`#${PAGE.tabLock}`);
   return { sealMs: seal.ms, openMs: open.ms, sealSteps: seal.steps, openSteps: open.steps };
 }

@@ -8,6 +8,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { quietEnv } from '../../tests/window/webdriver.mjs';
 import { alive, sampleTreePeak, treeMemory, treeOf } from './proc.mjs';
 import { nowEpochMs } from './stats.mjs';
+import { PAGE } from '../../tests/support/page.mjs';
 
 // Where to watch and for which colours, read from a Ready page in the automation build (same
 // window geometry and style). The badge sits at the right of the header and fits its text, so its
@@ -16,7 +17,7 @@ import { nowEpochMs } from './stats.mjs';
 export const START_TEXTS = ['Starting up...', 'Loading crypto module...'];
 export const BADGE_PROBE = `
   const [texts] = arguments;
-  const badge = document.getElementById('vault-load-status');
+  const badge = document.getElementById('${PAGE.loadStatus}');
   const colour = (element) =>
     getComputedStyle(element, '::before').backgroundColor.match(/\\d+/g).map(Number);
   const shown = { text: badge.textContent, className: badge.className };
@@ -42,7 +43,7 @@ export const BADGE_PROBE = `
 // check that the watcher sees that dot where it looks.
 export const BADGE_STARTING = `
   const [text] = arguments;
-  const badge = document.getElementById('vault-load-status');
+  const badge = document.getElementById('${PAGE.loadStatus}');
   const shown = { text: badge.textContent, className: badge.className };
   badge.textContent = text;
   badge.className = 'app-load-badge';
@@ -50,7 +51,7 @@ export const BADGE_STARTING = `
 
 export const BADGE_RESTORE = `
   const [shown] = arguments;
-  const badge = document.getElementById('vault-load-status');
+  const badge = document.getElementById('${PAGE.loadStatus}');
   badge.textContent = shown.text;
   badge.className = shown.className;`;
 

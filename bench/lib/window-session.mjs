@@ -1,6 +1,7 @@
 // One automation session on the real window, with the few element actions the figures need.
 import { Session, waitFor } from '../../tests/window/webdriver.mjs';
 import { childrenOf, commandName } from './proc.mjs';
+import { PAGE } from '../../tests/support/page.mjs';
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecc';
 
@@ -23,7 +24,7 @@ export class WindowSession {
   }
 
   badgeText() {
-    return this.execute(`return document.getElementById('vault-load-status')?.textContent`);
+    return this.execute(`return document.getElementById('${PAGE.loadStatus}')?.textContent`);
   }
 
   // The app the driver started: the driver is a child of this process, the app a child of it.

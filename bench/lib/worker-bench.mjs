@@ -8,6 +8,7 @@ import { COSTS } from './page-argon2.mjs';
 import { sampleTreePeak, treeMemory } from './proc.mjs';
 import { median, min } from './stats.mjs';
 import { formatTable, mib, ms, ratio, verdict } from './table.mjs';
+import { PAGE } from '../../tests/support/page.mjs';
 
 export const TARGET_FRAME_GAP_MS = 100;
 // Idle memory after a hostile open, against idle after Ready.
@@ -18,7 +19,7 @@ const OPENED = 'Decrypted successfully';
 // Records animation frames and 10 ms timer ticks from the Lock form's submit until its status
 // leaves "Encrypting...", then answers the longest gaps inside that span.
 const WATCH_SEAL = `
-  const status = document.getElementById('vault-encrypt-status');
+  const status = document.getElementById('${PAGE.encryptStatus}');
   const rec = (window.__dovroGaps = { frames: [], ticks: [], start: null, end: null, failure: null });
   document.addEventListener('submit', () => { if (rec.start === null) rec.start = performance.now(); },
                             { capture: true, once: true });
@@ -65,12 +66,12 @@ async function idleGaps(view, spanMs) {
 }
 
 async function vaultSealGaps(view) {
-  await view.click('#app-tab-lock');
-  await view.type('#vault-encrypt-message', 'frame gaps during a vault seal');
-  await view.click('#vault-lock-preset-vault');
-  await view.type('#vault-encrypt-password', PHRASE);
+  await view.click(`#${PAGE.tabLock}`);
+  await view.type(`#${PAGE.encryptMessage}`, 'frame gaps during a vault seal');
+  await view.click(`#${PAGE.lockPresetVault}`);
+  await view.type(`#${PAGE.encryptPassword}`, PHRASE);
   await view.execute(WATCH_SEAL);
-  await view.click('#vault-encrypt-submit');
+  await view.click(`#${PAGE.encryptSubmit}`);
   const rec = await waitFor(
     async () => {
       const r = await view.execute('return window.__dovroGaps');
@@ -136,19 +137,19 @@ async function workerSeals(view, cost, runs) {
 // Opens `vault` through the Open panel while sampling the process tree; returns the peak and
 // the memory a few seconds after the worker has ended.
 async function hostileOpen(view, appPid, vault) {
-  await view.click('#app-tab-open');
+  await view.click(`#${PAGE.tabOpen}`);
   await view.execute(
-    `const box = document.getElementById('vault-decrypt-input');
+    `const box = document.getElementById('${PAGE.decryptInput}');
      box.value = arguments[0];
      box.dispatchEvent(new Event('input', { bubbles: true }));`,
     JSON.stringify(vault, null, 2),
   );
-  await view.type('#vault-decrypt-password', PHRASE);
+  await view.type(`#${PAGE.decryptPassword}`, PHRASE);
   const stop = sampleTreePeak(appPid);
-  await view.click('#vault-decrypt-submit');
+  await view.click(`#${PAGE.decryptSubmit}`);
   await waitFor(
     async () => {
-      const s = await view.execute(`const s = document.getElementById('vault-decrypt-status');
+      const s = await view.execute(`const s = document.getElementById('${PAGE.decryptStatus}');
                                   return [s.textContent, s.className];`);
       if (s[1].includes('err')) throw new Error(`hostile open: ${s[0]}`);
       return s[0] === OPENED;
@@ -159,7 +160,7 @@ async function hostileOpen(view, appPid, vault) {
   const peak = stop();
   await sleep(3000);
   const after = treeMemory(appPid);
-  await view.click('#app-tab-lock');
+  await view.click(`#${PAGE.tabLock}`);
   return { peak, after };
 }
 

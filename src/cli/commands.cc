@@ -14,6 +14,7 @@
 #include "cli/wording.h"
 #include "vault/constants.h"
 #include "vault/json.h"
+#include "vault/messages.h"
 #include "vault/open.h"
 #include "vault/passphrase.h"
 #include "vault/record.h"
@@ -128,10 +129,10 @@ int Seal(const Options& o) {
   // The sealer's own range errors, before anything is read or asked (a zero would quietly mean
   // the default there).
   if (opslimit < vault::kMinOpslimit || opslimit > vault::kMaxOpslimit) {
-    return Fail("opslimit out of range");
+    return Fail(std::string(vault::messages::kOpslimitOutOfRange));
   }
   if (memlimit < vault::kMinMemlimit || memlimit > vault::kMaxMemlimit) {
-    return Fail("memlimit out of range");
+    return Fail(std::string(vault::messages::kMemlimitOutOfRange));
   }
 
   auto bytes = ReadInput(o.input, "the message");
@@ -143,7 +144,7 @@ int Seal(const Options& o) {
   // The checks that need no phrase come before asking for one.
   if (message.Text().empty()) return Fail("the message is empty");
   if (message.Text().size() > vault::kMaxPlaintextBytes) {
-    return Fail("Message too large (max 256 KiB)");
+    return Fail(std::string(vault::messages::kMessageTooLarge));
   }
   if (WritesFile(o)) {
     if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);

@@ -52,7 +52,11 @@ void StopAndResume(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // Continued.
+  // Continued. A second Ctrl-Z may follow the prompt at once: it waits (blocked, then delivered
+  // when this handler returns) for the handler to be back, or it would stop the tool by default
+  // with no prompt shown after the next fg.
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+  SetHandler(signal, StopAndResume);
   if (g_tty >= 0) {
     ::tcsetattr(g_tty, TCSAFLUSH, &g_quiet);
     if (const char* prompt = g_prompt.load()) {
@@ -60,7 +64,6 @@ void StopAndResume(int signal) {
       [[maybe_unused]] const ssize_t shown = ::write(g_tty, prompt, std::strlen(prompt));
     }
   }
-  SetHandler(signal, StopAndResume);
   errno = saved_errno;
 }
 

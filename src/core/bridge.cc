@@ -38,7 +38,7 @@ void Bridge::Handle(BridgeRequest request, std::function<void(BridgeResponse)> r
   }
   if (request.body.size() > kMaxBodyBytes) return respond({413, kBodyTooLarge, true});
   const bool answers = CommandHandler::Answers(request.command);
-  if (Status permitted = Authorize(request.command, request.caller, answers); !permitted) {
+  if (Status permitted = Authorize(request.command, answers); !permitted) {
     return respond({400, permitted.error().message, true});
   }
   if (!answers) {

@@ -34,7 +34,6 @@ struct BridgeRequest {
   std::optional<std::string> key;
   std::string command;
   std::string body;
-  Caller caller;
 };
 
 struct BridgeResponse {

@@ -35,8 +35,7 @@ class BridgeTest : public testing::Test {
             kPageOrigin,
             bridge_.Key().Hex(),
             std::move(command),
-            std::move(body),
-            Caller{"main", "main", kPageOrigin}};
+            std::move(body)};
   }
 
   WorkerPool pool_{2};
@@ -61,12 +60,12 @@ TEST_F(BridgeTest, CallsFromElsewhereOrWithoutTheKeyRunNothing) {
   const std::string copy = R"({"text":"secret-free"})";
   const std::string wrong = BridgeKey::Generate().Hex();
   const BridgeRequest cases[] = {
-      {"POST", "http://evil.example", bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
-      {"POST", std::nullopt, bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
-      {"POST", "null", bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
-      {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy, {}},
-      {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy, {}},
-      {"GET", kPageOrigin, bridge_.Key().Hex(), "copy_to_clipboard", copy, {}},
+      {"POST", "http://evil.example", bridge_.Key().Hex(), "copy_to_clipboard", copy},
+      {"POST", std::nullopt, bridge_.Key().Hex(), "copy_to_clipboard", copy},
+      {"POST", "null", bridge_.Key().Hex(), "copy_to_clipboard", copy},
+      {"POST", kPageOrigin, std::nullopt, "copy_to_clipboard", copy},
+      {"POST", kPageOrigin, wrong, "copy_to_clipboard", copy},
+      {"GET", kPageOrigin, bridge_.Key().Hex(), "copy_to_clipboard", copy},
   };
   for (const auto& c : cases) {
     const BridgeResponse r = Send(c);

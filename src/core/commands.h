@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/clipboard.h"
@@ -27,11 +29,16 @@ struct CommandHost {
   ClipboardFacility* clipboard = nullptr;
   WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
   GetEnv env;
-  VaultKeeping* keeping = nullptr;  // what the page last said about its latest vault
+  VaultKeeping* keeping = nullptr;  // whether the latest vault is kept; a save says so itself
+  // Whether a dialog command's dialog is on screen: one at a time, shared by every copy.
+  std::shared_ptr<std::atomic<bool>> dialog_open = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What a command reports when the platform dropped its work because the event loop has ended.
 inline constexpr const char* kClosingDescription = "the application is closing";
+// What a dialog command reports when another command's dialog is still open: a page script that
+// stacked dialogs would otherwise bury the window (and its Quit) under them.
+inline constexpr const char* kDialogOpenDescription = "another dialog is already open";
 
 struct SavePayload {
   std::string filename;

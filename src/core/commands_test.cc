@@ -253,6 +253,41 @@ TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped
   }
 }
 
+// A page script that asks for dialog after dialog gets one: the rest are refused at once, each
+// with its command's prefix, until the one on screen is answered.
+TEST_F(CommandsTest, OneDialogAtATime) {
+  Put(dir_ / "box.vault.json", "{}");
+  dialogs_.AnswerPath((dir_ / "box.vault.json").string());
+  dialogs_.Hold();
+  auto first = std::make_shared<std::promise<Outcome>>();
+  handler_.Call("pick_vault_file", "{}", [first](Outcome o) { first->set_value(std::move(o)); });
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
+            (Outcome{false, "open dialog refused: another dialog is already open"}));
+  EXPECT_EQ(Save("a.vault.json", "x"),
+            (Outcome{false, "save dialog refused: another dialog is already open"}));
+  EXPECT_EQ(dialogs_.Shown().size(), 1u);
+  dialogs_.ReleaseHeld();
+  auto answered = first->get_future();
+  EXPECT_EQ(AwaitOrFail(answered, "the first pick's reply"),
+            (Outcome{true, R"({"loaded":true,"text":"{}","filename":"box.vault.json"})"}));
+  // Answered, the dialog is gone: the next one may come.
+  EXPECT_EQ(Call("pick_vault_file", "{}"),
+            (Outcome{true, R"({"loaded":true,"text":"{}","filename":"box.vault.json"})"}));
+}
+
+// A written file is a kept vault: the save says so itself. A cancel or a failure keeps nothing.
+TEST_F(CommandsTest, ASavedFileMarksTheVaultKept) {
+  keeping_.SetUnkept(true);
+  dialogs_.AnswerWith(DialogAnswer());
+  EXPECT_EQ(Save("a.vault.json", "x"), (Outcome{true, R"({"saved":false,"path":null})"}));
+  dialogs_.AnswerPath((dir_ / "missing" / "a.vault.json").string());
+  EXPECT_FALSE(Save("a.vault.json", "x").ok);
+  EXPECT_TRUE(keeping_.Unkept());
+  dialogs_.AnswerPath((dir_ / "a.vault.json").string());
+  EXPECT_TRUE(Save("a.vault.json", "x").ok);
+  EXPECT_FALSE(keeping_.Unkept());
+}
+
 // The page reports every change, so the latest report is what quitting sees, in either direction.
 TEST_F(CommandsTest, UnkeptVaultFollowsThePagesLatestReport) {
   EXPECT_FALSE(keeping_.Unkept());

@@ -2,6 +2,8 @@
 
 // In-memory stand-ins for the native dialogs and the clipboard, for tests.
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +40,20 @@ class FakeFileDialogs : public FileDialogs {
   }
 
   void AnswerWith(std::variant<DialogAnswer, Drop> next) { next_ = std::move(next); }
+  // Dialogs shown from now on stay open (unanswered) until ReleaseHeld.
+  void Hold() {
+    std::lock_guard lock(mu_);
+    held_ = true;
+  }
+  void ReleaseHeld() {
+    std::vector<std::function<void()>> answers;
+    {
+      std::lock_guard lock(mu_);
+      held_ = false;
+      answers.swap(held_answers_);
+    }
+    for (auto& answer : answers) answer();
+  }
   void AnswerPath(std::string path) { next_ = DialogAnswer(Location{std::move(path), {}}); }
 
   std::vector<ShownDialog> Shown() {
@@ -56,6 +72,16 @@ class FakeFileDialogs : public FileDialogs {
   void Present(Kind kind, DialogOptions options, Done done) {
     std::lock_guard lock(mu_);
     shown_.push_back({kind, std::move(options)});
+    if (held_) {
+      auto shared = std::make_shared<Done>(std::move(done));
+      held_answers_.push_back([this, next = next_, shared]() mutable {
+        std::lock_guard again(mu_);
+        threads_.emplace_back([next = std::move(next), shared]() mutable {
+          if (auto* answer = std::get_if<DialogAnswer>(&next)) (*shared)(std::move(*answer));
+        });
+      });
+      return;
+    }
     threads_.emplace_back([next = next_, done = std::move(done)]() mutable {
       if (auto* answer = std::get_if<DialogAnswer>(&next)) done(std::move(*answer));
       // Drop: `done` dies with this thread's lambda.
@@ -66,6 +92,8 @@ class FakeFileDialogs : public FileDialogs {
   std::variant<DialogAnswer, Drop> next_ = DialogAnswer();
   std::vector<ShownDialog> shown_;
   std::vector<std::thread> threads_;
+  bool held_ = false;
+  std::vector<std::function<void()>> held_answers_;
 };
 
 // Writes at once, or fails with a scripted failure, or throws. `Hold` keeps each write's

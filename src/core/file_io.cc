@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/result.h"
+#include "core/utf8.h"
 
 namespace dovro {
 namespace {
@@ -143,6 +144,14 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes
   }
   ::close(fd);
   return out;
+}
+
+Result<std::string> ReadVaultFile(const std::string& path) {
+  Result<std::string> read = ReadWholeFile(path, kMaxVaultFileBytes);
+  if (!read) return Error{"read failed: " + read.error().message, read.error().kind};
+  if (auto valid = CheckUtf8(read.value()); !valid)
+    return Error{"file is not valid UTF-8: " + valid.error().Describe(), ErrorKind::kNotUtf8};
+  return read;
 }
 
 }  // namespace dovro

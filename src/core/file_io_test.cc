@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/files_for_test.h"
@@ -15,6 +16,7 @@ namespace dovro {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 mode_t ModeOf(const fs::path& p) {
   struct stat st {};
@@ -96,6 +98,41 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsNotARegularFile) {
     ASSERT_FALSE(read.ok()) << path;
     EXPECT_EQ(read.error().message, kNotARegularFile) << path;
   }
+}
+
+// What a pick, a drop and `dovro FILE` all take: UTF-8 (a byte-order mark kept as text), nothing
+// else, with the prefix and kind the page and the command records act on.
+TEST_F(FileIoTest, VaultFilesAreUtf8TextOfAtMostTheLimit) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> failure;
+    ErrorKind kind = ErrorKind::kOther;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF{\"schema\":\"x\"}", std::nullopt},
+      {"", std::nullopt},
+      {"\xFF\xFE{\0\"\0"s, "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 0",
+       ErrorKind::kNotUtf8},
+      {"\xFE\xFF\0{\0\""s, "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 0",
+       ErrorKind::kNotUtf8},
+      {std::string(kMaxVaultFileBytes + 1, ' '),
+       std::string("read failed: ") + kFileTooLarge, ErrorKind::kTooLarge},
+  };
+  const fs::path file = dir_ / "box.vault.json";
+  for (const Case& c : cases) {
+    Put(file, c.bytes);
+    auto read = ReadVaultFile(file.string());
+    if (!c.failure) {
+      EXPECT_EQ(read.value(), c.bytes);
+      continue;
+    }
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message, *c.failure);
+    EXPECT_EQ(read.error().kind, c.kind);
+  }
+  auto missing = ReadVaultFile((dir_ / "absent").string());
+  EXPECT_EQ(missing.error().message, "read failed: No such file or directory");
+  EXPECT_EQ(missing.error().kind, ErrorKind::kUnreadable);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 namespace dovro {
 
-// Installs the frozen global `__DOVRO__` whose `invoke(name, args)` returns a promise of the
-// result record, rejected with a plain string. The key lives only in the script's closure; calls
-// go to `base_url` (the bridge scheme's root, e.g. "ipc://localhost/") followed by the name.
-std::string BridgePageScript(const BridgeKey& key, std::string_view base_url);
+// The page-start script of ui/host/shell-start.js with its markers filled in: the frozen global
+// `__DOVRO__` whose `invoke(name, args)` calls go to `base_url` (the bridge scheme's root, e.g.
+// "ipc://localhost/") followed by the name, carrying `key`, which lives only in the script's
+// closure; and the entry point through which the shell hands the page a file (see
+// kReceiveFileCall).
+std::string ShellStartScript(const BridgeKey& key, std::string_view base_url);
 
-// The dialog facility's own page-start script: alert and confirm become facility calls.
-std::string DialogPageScript();
+// The body of the one call the shell makes into the page, given a `file` record.
+inline constexpr const char* kReceiveFileCall = "return __DOVRO__.receiveFile(file);";
 
 }  // namespace dovro

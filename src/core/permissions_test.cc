@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <set>
 #include <string>
 
 namespace dovro {
 namespace {
 
 // The refusal text, or nothing when the call may go on.
-std::optional<std::string> Refusal(std::string_view command, const Caller& caller, bool answers,
-                                   std::span<const Grant> granted = GrantedPermissions()) {
-  Status permitted = Authorize(command, caller, answers, granted);
+std::optional<std::string> Refusal(std::string_view command, bool answers) {
+  Status permitted = Authorize(command, answers);
   if (permitted) return std::nullopt;
   return permitted.error().message;
 }
-
-const Caller kMain{"main", "main", "dovro://localhost"};
 
 TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
   struct Case {
@@ -44,32 +40,12 @@ TEST(Permissions, EmptyGrantSetLetsOnlyApplicationCommandsThrough) {
       {"event:listen", false, "Command event:listen not allowed by ACL"},
       {"webview:print", false, "Command webview:print not allowed by ACL"},
       {"window:no_such_command", false, "Command window:no_such_command not allowed by ACL"},
+      {"core:default", false, "Command core:default not allowed by ACL"},
+      {"tray:new", false, "Command tray:new not allowed by ACL"},
+      // A facility's name stays refused even were the handler to answer it.
+      {"window:close", true, "Command window:close not allowed by ACL"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Refusal(c.name, kMain, c.answers), c.refusal) << c.name;
-    // Application commands do not look at who calls.
-    if (!c.refusal) {
-      EXPECT_EQ(Refusal(c.name, Caller{"other", "other", "x://y"}, true), std::nullopt);
-    }
-  }
-}
-
-TEST(Permissions, CatalogueHasTheTwelveGroups) {
-  std::set<std::string_view> names;
-  for (const auto& g : PermissionCatalogue()) names.insert(g.name);
-  EXPECT_EQ(names,
-            (std::set<std::string_view>{"clipboard", "dialog", "core", "app", "event", "image",
-                                        "menu", "path", "resources", "tray", "webview", "window"}));
-  EXPECT_TRUE(GrantedPermissions().empty());
-}
-
-TEST(Permissions, AGrantWouldBeScopedAndADenyWouldWin) {
-  const Grant allow{"window:allow-close", "main", "", ""};
-  const Grant deny{"window:deny-close", "", "", ""};
-  EXPECT_EQ(Refusal("window:close", kMain, false, std::span(&allow, 1)), std::nullopt);
-  EXPECT_TRUE(Refusal("window:close", Caller{"other", "other", ""}, false, std::span(&allow, 1)));
-  const Grant both[] = {allow, deny};
-  EXPECT_EQ(Refusal("window:close", kMain, false, both), "Command window:close not allowed by ACL");
+  for (const Case& c : cases) EXPECT_EQ(Refusal(c.name, c.answers), c.refusal) << c.name;
 }
 
 }  // namespace

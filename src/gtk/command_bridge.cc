@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -87,15 +86,12 @@ class CommandBridge final : public WebViewExtension {
                                            this, nullptr);
   }
 
-  void ConfigureWebView(App&, Window& window, WebKitUserContentManager* content) override {
-    labels_[window.WebView()] = window.Label();
-    for (const std::string& source :
-         {BridgePageScript(bridge_->Key(), base_url_), DialogPageScript()}) {
-      g_autoptr(WebKitUserScript) script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-    }
+  void ConfigureWebView(App&, Window&, WebKitUserContentManager* content) override {
+    const std::string source = ShellStartScript(bridge_->Key(), base_url_);
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
   }
 
  private:
@@ -106,13 +102,8 @@ class CommandBridge final : public WebViewExtension {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::string name = PercentDecode(path && *path == '/' ? path + 1 : (path ? path : ""));
 
-    Caller caller;
-    auto it = self->labels_.find(webkit_uri_scheme_request_get_web_view(request));
-    if (it != self->labels_.end()) caller.window = caller.webview = it->second;
-    caller.origin = Header(headers, "Origin").value_or("");
-
     BridgeRequest call{method ? method : "", Header(headers, "Origin"), Header(headers, kKeyHeader),
-                       std::move(name),      ReadBody(request),         std::move(caller)};
+                       std::move(name),      ReadBody(request)};
     // Answers may come from a worker, where copies of the reply callback also end: the
     // reference taken here is given back by the main-thread task that finishes the request,
     // never by whichever thread drops the last copy.
@@ -136,7 +127,6 @@ class CommandBridge final : public WebViewExtension {
   std::optional<NativeFileDialogs> dialogs_;
   std::optional<CommandHandler> handler_;
   std::optional<Bridge> bridge_;
-  std::map<WebKitWebView*, std::string> labels_;
   // Last, so it is joined first: its tasks use everything above.
   WorkerPool pool_;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "vault/messages.h"
 #include "vault/unicode.h"
 
 namespace dovro::vault {
@@ -51,7 +52,9 @@ std::string B64urlEncode(std::string_view bytes) {
 Result<std::string> B64urlDecode(std::string_view text) {
   // The length test comes first and counts UTF-16 code units, so that a text holding non-ASCII
   // characters fails with the same message as in the app.
-  if (Utf16Length(text) % 4 == 1) return Error{"invalid base64url input: truncated final group", ErrorKind::kBadEncoding};
+  if (Utf16Length(text) % 4 == 1) {
+    return Error{std::string(messages::kBase64Truncated), ErrorKind::kBadEncoding};
+  }
   std::string out;
   out.reserve(text.size() / 4 * 3 + 2);
   unsigned acc = 0;
@@ -61,7 +64,7 @@ Result<std::string> B64urlDecode(std::string_view text) {
     const int v = c < 128 ? kDecode[c] : -1;
     // Every character before this one was ASCII, so the byte index is the code unit index.
     if (v < 0) {
-      return Error{"invalid base64url input: unexpected character at index " + std::to_string(i),
+      return Error{Filled(messages::kBase64BadCharacter, {std::to_string(i)}),
                    ErrorKind::kBadEncoding};
     }
     acc = ((acc << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
@@ -72,7 +75,7 @@ Result<std::string> B64urlDecode(std::string_view text) {
     }
   }
   if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) {
-    return Error{"invalid base64url input: non-zero padding bits", ErrorKind::kBadEncoding};
+    return Error{std::string(messages::kBase64Padding), ErrorKind::kBadEncoding};
   }
   return out;
 }

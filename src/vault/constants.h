@@ -7,6 +7,7 @@
 // presets), written from ui/engine/format.json: the page reads the same file, so the two cannot
 // drift apart. Stored vaults depend on every one of them.
 #include "core/vault_format.h"
+#include "core/vault_messages.h"
 
 namespace dovro::vault {
 
@@ -14,11 +15,8 @@ namespace dovro::vault {
 inline constexpr std::string_view kFormatVersion = kVersion;
 
 // The messages that opening gives after the derivation: the only ones that speak of the phrase.
-inline constexpr std::string_view kWrongPhrase =
-    "Could not decrypt: wrong phrase or tampered vault";
-inline constexpr std::string_view kContentTampered =
-    "Could not decrypt: vault content was tampered with";
-inline constexpr std::string_view kNotUtf8Content =
-    "Decrypted bytes are not valid UTF-8 (vault may be corrupted)";
+inline constexpr std::string_view kWrongPhrase = messages::kWrongPhrase;
+inline constexpr std::string_view kContentTampered = messages::kTampered;
+inline constexpr std::string_view kNotUtf8Content = messages::kNotUtf8Message;
 
 }  // namespace dovro::vault

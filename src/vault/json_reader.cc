@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vault/json.h"
+#include "vault/messages.h"
 #include "vault/unicode.h"
 
 namespace dovro::vault {
@@ -253,7 +254,7 @@ class Reader {
 Result<Json> ReadJson(std::string_view text) { return Reader(text).Read(); }
 
 std::string TooDeepMessage() {
-  return "Vault malformed: nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+  return Filled(messages::kNestedTooDeep, {std::to_string(kMaxNestingDepth)});
 }
 
 bool NestsTooDeep(std::string_view text) {

@@ -4,13 +4,16 @@
 
 #include "vault/base64url.h"
 #include "vault/constants.h"
+#include "vault/messages.h"
 #include "vault/record.h"
 #include "vault/unicode.h"
 
 namespace dovro::vault {
 namespace {
 
-Error Malformed(std::string message) { return Error{std::move(message), ErrorKind::kMalformed}; }
+Error Malformed(std::string_view message) {
+  return Error{std::string(message), ErrorKind::kMalformed};
+}
 
 std::string_view TextOf(const Json* section, std::string_view name) {
   return Member(section, name)->get_ref<const std::string&>();
@@ -24,15 +27,19 @@ struct Decoded {
 };
 
 Status CheckCiphertextSize(const std::string& ciphertext) {
-  if (ciphertext.empty()) return Error{"Vault malformed: empty ciphertext", ErrorKind::kMalformed};
-  if (ciphertext.size() > kMaxCiphertextBytes) return Error{"Vault too large (max 1024 KiB)", ErrorKind::kTooLarge};
+  if (ciphertext.empty()) {
+    return Error{std::string(messages::kEmptyCiphertext), ErrorKind::kMalformed};
+  }
+  if (ciphertext.size() > kMaxCiphertextBytes) {
+    return Error{std::string(messages::kVaultTooLarge), ErrorKind::kTooLarge};
+  }
   return Ok();
 }
 
 Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
   const auto version = ValidateVault(record);
   if (!version) return version.error();
-  if (phrase.empty()) return Error{"Type the phrase", ErrorKind::kEmpty};
+  if (phrase.empty()) return Error{std::string(messages::kTypeThePhrase), ErrorKind::kEmpty};
   Decoded d;
   d.version = version.value();
   const Json* kdf = Member(&record, "kdf");
@@ -66,22 +73,21 @@ Result<Decoded> Prepare(const Json& record, std::string_view phrase) {
     *field.out = std::move(bytes.value());
   }
 
-  if (d.salt.size() != kSaltBytes) return Malformed("Vault malformed: salt length");
+  if (d.salt.size() != kSaltBytes) return Malformed(messages::kSaltLength);
   if (d.version == 2) {
-    if (d.wrap_nonce.size() != kNonceBytes) return Malformed("Vault malformed: wrap nonce length");
-    if (d.nonce.size() != kNonceBytes) return Malformed("Vault malformed: content nonce length");
+    if (d.wrap_nonce.size() != kNonceBytes) return Malformed(messages::kWrapNonceLength);
+    if (d.nonce.size() != kNonceBytes) return Malformed(messages::kContentNonceLength);
     if (d.wrapped_key.size() != kKeyBytes + kTagBytes) {
-      return Malformed("Vault malformed: wrapped_key length (got " +
-                       std::to_string(d.wrapped_key.size()) + ")");
+      return Malformed(Filled(messages::kWrappedKeyLength, {std::to_string(d.wrapped_key.size())}));
     }
   } else if (d.nonce.size() != kNonceBytes) {
-    return Malformed("Vault malformed: nonce length");
+    return Malformed(messages::kNonceLength);
   }
   if (Status size = CheckCiphertextSize(d.ciphertext); !size) return size.error();
   // The derivation takes whole numbers only: a fractional limit that passed the range tests is
   // told in the vault's terms, before the costly step.
   if (std::floor(d.opslimit) != d.opslimit || std::floor(d.memlimit) != d.memlimit) {
-    return Malformed("Vault malformed: KDF opslimit and memlimit must be whole numbers");
+    return Malformed(messages::kCostsNotWhole);
   }
   return d;
 }

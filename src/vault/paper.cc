@@ -6,26 +6,23 @@
 
 #include "vault/constants.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/unicode.h"
 
 namespace dovro::vault {
 namespace {
 
-constexpr std::string_view kMalformedSheet =
-    "Recovery sheet found but the embedded vault JSON is malformed";
-constexpr std::string_view kIdMismatch =
-    "The block does not match its envelope ID: a character was copied wrong";
+constexpr std::string_view kMalformedSheet = messages::kSheetMalformed;
+constexpr std::string_view kIdMismatch = messages::kPaperIdMismatch;
 
 Error LineMismatch(int number) {
-  return Error{"Line " + std::to_string(number) +
-                   " of the block does not match its check: a character was copied wrong",
+  return Error{Filled(messages::kPaperLineMismatch, {std::to_string(number)}),
                ErrorKind::kMalformed};
 }
 
 Error LineMissing(int number) {
-  return Error{
-      "Line " + std::to_string(number) + " of the block is missing: copy it from the sheet",
-      ErrorKind::kMalformed};
+  return Error{Filled(messages::kPaperLineMissing, {std::to_string(number)}),
+               ErrorKind::kMalformed};
 }
 
 bool IsB64url(char c) {

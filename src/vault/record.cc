@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vault/constants.h"
+#include "vault/messages.h"
 
 namespace dovro::vault {
 namespace {
@@ -32,32 +33,33 @@ bool IsFalsy(const Json* value) {
   return false;
 }
 
-Status Fail(std::string message, ErrorKind kind = ErrorKind::kMalformed) {
-  return Error{std::move(message), kind};
+Status Fail(std::string_view message, ErrorKind kind = ErrorKind::kMalformed) {
+  return Error{std::string(message), kind};
 }
 
 Status CheckKdf(const Json* kdf) {
-  if (!IsObjectLike(kdf)) return Fail("Vault malformed: missing kdf section");
+  if (!IsObjectLike(kdf)) return Fail(messages::kMissingKdf);
   const Json* algorithm = Member(kdf, "algorithm");
   if (!TextEquals(algorithm, kKdfAlgorithm)) {
-    return Fail("Unsupported KDF algorithm: " + RenderValue(algorithm), ErrorKind::kUnsupported);
+    return Fail(Filled(messages::kUnsupportedKdf, {RenderValue(algorithm)}),
+                ErrorKind::kUnsupported);
   }
   if (!InRange(Member(kdf, "opslimit"), kMinOpslimit, kMaxOpslimit)) {
-    return Fail("KDF opslimit out of range (1-10)");
+    return Fail(messages::kKdfOpslimitRange);
   }
   if (!InRange(Member(kdf, "memlimit"), kMinMemlimit, kMaxMemlimit)) {
-    return Fail("KDF memlimit out of range (8-256 MiB)");
+    return Fail(messages::kKdfMemlimitRange);
   }
-  if (!IsText(Member(kdf, "salt"))) return Fail("Vault malformed: kdf.salt must be a string");
+  if (!IsText(Member(kdf, "salt"))) return Fail(messages::kSaltNotText);
   return Ok();
 }
 
 Status CheckCommon(const Json& record) {
-  if (!IsText(Member(&record, "version"))) return Fail("Vault malformed: missing version");
-  if (!IsText(Member(&record, "created_at"))) return Fail("Vault malformed: missing created_at");
+  if (!IsText(Member(&record, "version"))) return Fail(messages::kMissingVersion);
+  if (!IsText(Member(&record, "created_at"))) return Fail(messages::kMissingCreatedAt);
   const Json* mode = Member(&record, "mode");
   if (!TextEquals(mode, "self") && !TextEquals(mode, "share")) {
-    return Fail(R"(Vault malformed: mode must be "self" or "share")");
+    return Fail(messages::kBadMode);
   }
   return CheckKdf(Member(&record, "kdf"));
 }
@@ -70,12 +72,12 @@ Status CheckSection(const Json* section, std::string_view label) {
     return Ok();
   }
   const Json* shown = IsFalsy(section) ? section : Member(section, "algorithm");
-  return Fail("Unsupported " + std::string(label) + " algorithm: " + RenderValue(shown),
+  return Fail(Filled(messages::kUnsupportedAead, {label, RenderValue(shown)}),
               ErrorKind::kUnsupported);
 }
 
 Status CheckText(const Json* section, std::string_view name, std::string_view path) {
-  if (!IsText(Member(section, name))) return Fail("Vault malformed: missing " + std::string(path));
+  if (!IsText(Member(section, name))) return Fail(Filled(messages::kMissingMember, {path}));
   return Ok();
 }
 
@@ -108,7 +110,9 @@ Json CommonAad(const Json& record) {
 }  // namespace
 
 Result<int> ValidateVault(const Json& record) {
-  if (!record.is_object() && !record.is_array()) return Error{"Vault malformed: not an object", ErrorKind::kMalformed};
+  if (!record.is_object() && !record.is_array()) {
+    return Error{std::string(messages::kNotAnObject), ErrorKind::kMalformed};
+  }
   const Json* schema = Member(&record, "schema");
   int version = 0;
   if (TextEquals(schema, kSchemaV2)) {
@@ -116,8 +120,8 @@ Result<int> ValidateVault(const Json& record) {
   } else if (TextEquals(schema, kSchemaV1)) {
     version = 1;
   } else {
-    return Error{"Unsupported vault schema: \"" + RenderValue(schema) +
-                     "\" (expected VASKEL-VAULT-V2 or VASKEL-VAULT-V1)",
+    const std::string expected = std::string(kSchemaV2) + " or " + std::string(kSchemaV1);
+    return Error{Filled(messages::kUnsupportedSchema, {RenderValue(schema), expected}),
                  ErrorKind::kUnsupported};
   }
   Status status = CheckCommon(record);

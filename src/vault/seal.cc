@@ -8,6 +8,7 @@
 #include "vault/base64url.h"
 #include "vault/constants.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/record.h"
 
 namespace dovro::vault {
@@ -19,17 +20,23 @@ std::string Given(std::optional<std::string>& field, std::size_t length) {
 
 // Tests S1 to S4 (S5 to S7 belong to the caller), then S8, S9 and the size test.
 Status CheckHead(const SealRequest& r, const std::string& salt) {
-  if (r.plaintext.empty()) return Error{"Type a message before encrypting", ErrorKind::kEmpty};
-  if (r.phrase.empty()) return Error{"Type a phrase before encrypting", ErrorKind::kEmpty};
-  if (r.mode != "self" && r.mode != "share") return Error{"Pick a mode first"};
-  if (salt.size() != kSaltBytes) return Error{"Invalid salt (must be 16 bytes)"};
+  if (r.plaintext.empty()) return Error{std::string(messages::kEmptyMessage), ErrorKind::kEmpty};
+  if (r.phrase.empty()) return Error{std::string(messages::kEmptyPhrase), ErrorKind::kEmpty};
+  if (r.mode != "self" && r.mode != "share") return Error{std::string(messages::kNoMode)};
+  if (salt.size() != kSaltBytes) return Error{std::string(messages::kBadSalt)};
   return Ok();
 }
 
 Status CheckTail(std::uint64_t opslimit, std::uint64_t memlimit, std::string_view plaintext) {
-  if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) return Error{"opslimit out of range"};
-  if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) return Error{"memlimit out of range"};
-  if (plaintext.size() > kMaxPlaintextBytes) return Error{"Message too large (max 256 KiB)", ErrorKind::kTooLarge};
+  if (opslimit < kMinOpslimit || opslimit > kMaxOpslimit) {
+    return Error{std::string(messages::kOpslimitOutOfRange)};
+  }
+  if (memlimit < kMinMemlimit || memlimit > kMaxMemlimit) {
+    return Error{std::string(messages::kMemlimitOutOfRange)};
+  }
+  if (plaintext.size() > kMaxPlaintextBytes) {
+    return Error{std::string(messages::kMessageTooLarge), ErrorKind::kTooLarge};
+  }
   return Ok();
 }
 
@@ -87,12 +94,12 @@ Result<Json> SealVault(SealRequest r) {
   const std::uint64_t memlimit = OrDefault(r.memlimit, kDefaultMemlimit);
 
   if (Status head = CheckHead(r, salt); !head) return head.error();
-  if (wrap_nonce.size() != kNonceBytes) return Error{"Invalid wrap nonce (must be 24 bytes)"};
+  if (wrap_nonce.size() != kNonceBytes) return Error{std::string(messages::kBadWrapNonce)};
   if (content_nonce.size() != kNonceBytes) {
-    return Error{"Invalid content nonce (must be 24 bytes)"};
+    return Error{std::string(messages::kBadContentNonce)};
   }
   if (vault_key_bytes.Text().size() != kKeyBytes) {
-    return Error{"Invalid vault_key (must be 32 bytes)"};
+    return Error{std::string(messages::kBadVaultKey)};
   }
   if (Status tail = CheckTail(opslimit, memlimit, r.plaintext); !tail) return tail.error();
 
@@ -123,7 +130,7 @@ Result<Json> SealVaultV1(SealRequest r) {
   const std::uint64_t opslimit = OrDefault(r.opslimit, kDefaultOpslimit);
   const std::uint64_t memlimit = OrDefault(r.memlimit, kDefaultMemlimit);
   if (Status head = CheckHead(r, salt); !head) return head.error();
-  if (nonce.size() != kNonceBytes) return Error{"Invalid nonce (must be 24 bytes)"};
+  if (nonce.size() != kNonceBytes) return Error{std::string(messages::kBadNonce)};
   if (Status tail = CheckTail(opslimit, memlimit, r.plaintext); !tail) return tail.error();
 
   SecretKey key;

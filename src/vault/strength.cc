@@ -30,29 +30,30 @@ bool HasWeakBeginning(const std::u16string& phrase) {
 }
 
 Strength Verdict(int score) {
-  static constexpr std::string_view kTooWeak =
-      "A single word is crackable in hours. Use 4+ random words or the generator below.";
+  namespace m = messages;
   switch (score) {
     case 0:
     case 1:
-      return {score, "too weak", std::string(kTooWeak)};
+      return {score, std::string(m::kStrengthTooWeak), std::string(m::kStrengthTooWeakHint)};
     case 2:
-      return {score, "weak", "Still guessable offline. Try 4+ random words."};
+      return {score, std::string(m::kStrengthWeak), std::string(m::kStrengthWeakHint)};
     case 3:
     case 4:
-      return {score, "okay", "Usable. Longer or more words would be safer."};
+      return {score, std::string(m::kStrengthOkay), std::string(m::kStrengthOkayHint)};
     case 5:
     case 6:
-      return {score, "strong", "Good. Hard to guess."};
+      return {score, std::string(m::kStrengthStrong), std::string(m::kStrengthStrongHint)};
     default:
-      return {score, "very strong", "Excellent. This is very hard to crack."};
+      return {score, std::string(m::kStrengthVeryStrong), std::string(m::kStrengthVeryStrongHint)};
   }
 }
 
 }  // namespace
 
 Strength PasswordStrength(std::string_view text) {
-  if (text.empty()) return {0, "(empty)", "Type a phrase"};
+  if (text.empty()) {
+    return {0, std::string(messages::kStrengthEmpty), std::string(messages::kStrengthEmptyHint)};
+  }
   std::u16string phrase = ToUtf16(text);
   // The copy is of the phrase itself: gone before the score leaves.
   struct Wipe {

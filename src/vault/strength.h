@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "vault/messages.h"
+
 // A quick strength estimate of a phrase, 0 to 7, from length, character variety, separators and
 // two obvious weaknesses. It gates sealing as the app's Lock panel does; it is not a dictionary
 // search.
@@ -11,8 +13,7 @@ namespace dovro::vault {
 inline constexpr int kMinStrengthScore = 3;
 
 // The Lock panel's refusal of a phrase below the gate.
-inline constexpr std::string_view kTooWeakToLock =
-    "Phrase is too weak to lock. Use 4+ random words or click the generator button.";
+inline constexpr std::string_view kTooWeakToLock = messages::kTooWeakToLock;
 
 struct Strength {
   int score = 0;

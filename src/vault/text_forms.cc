@@ -8,6 +8,7 @@
 #include "vault/base64url.h"
 #include "vault/constants.h"
 #include "vault/crypto.h"
+#include "vault/messages.h"
 #include "vault/paper.h"
 #include "vault/unicode.h"
 
@@ -51,13 +52,6 @@ const Json* MemberAt(const Json& record, std::string_view path) {
 std::string Mebibytes(const Json* memlimit) {
   if (memlimit == nullptr || !memlimit->is_number()) return "NaN";
   return NumberToString(std::floor(memlimit->get<double>() / 1048576 + 0.5));
-}
-
-// Why the payload of a vault text is unusable, then what to do about it.
-Error Damaged(std::string_view what) {
-  std::string message = "The vault text is damaged: ";
-  message.append(what).append(". Copy the whole vault text again from where it was shared.");
-  return Error{std::move(message), ErrorKind::kMalformed};
 }
 
 }  // namespace
@@ -136,7 +130,7 @@ std::string BuildRecoverySheet(const Json& record, std::string_view sheet_file_n
 
 Result<Json> ParseVaultInput(std::string_view input) {
   const std::string_view text = TrimWhiteSpace(input);
-  if (text.empty()) return Error{"Paste a vault first", ErrorKind::kEmpty};
+  if (text.empty()) return Error{std::string(messages::kPasteFirst), ErrorKind::kEmpty};
 
   const std::size_t begin = text.find(kSheetBegin);
   const std::size_t end = text.find(kSheetEnd);
@@ -152,14 +146,15 @@ Result<Json> ParseVaultInput(std::string_view input) {
   for (const std::string_view prefix : {kTextPrefixV2, kTextPrefixV1}) {
     if (!text.starts_with(prefix)) continue;
     auto bytes = B64urlDecode(text.substr(prefix.size()));
-    if (!bytes) return Error{"Vault text format is invalid", ErrorKind::kMalformed};
+    if (!bytes) return Error{std::string(messages::kTextFormatInvalid), ErrorKind::kMalformed};
     // The payload's own decoders would speak of bytes and tokens: say what it means instead.
     auto decoded = FromUtf8(bytes.value());
-    if (!decoded) return Damaged("its content is not UTF-8 text");
+    if (!decoded) return Error{std::string(messages::kTextNotUtf8), ErrorKind::kMalformed};
     if (NestsTooDeep(decoded.value())) return Error{TooDeepMessage(), ErrorKind::kMalformed};
     auto value = ReadJson(decoded.value());
     if (!value) {
-      return Damaged("its content is not a complete vault record (" + value.error().message + ")");
+      return Error{Filled(messages::kTextNotRecord, {value.error().message}),
+                   ErrorKind::kMalformed};
     }
     return value;
   }
@@ -167,8 +162,7 @@ Result<Json> ParseVaultInput(std::string_view input) {
   if (NestsTooDeep(text)) return Error{TooDeepMessage(), ErrorKind::kMalformed};
   if (auto value = ReadJson(text)) return value;
   if (auto paper = ReadPaper(text)) return std::move(*paper);
-  return Error{"Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.",
-               ErrorKind::kNotAVault};
+  return Error{std::string(messages::kNotAVault), ErrorKind::kNotAVault};
 }
 
 }  // namespace dovro::vault

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "vault/constants.h"
 #include "vault/crypto.h"
@@ -41,6 +43,29 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
+// Seals a vector's inputs: its mode, costs, time and whichever byte fields it gives (hex); a field
+// it does not give is drawn, as in real sealing.
+Result<Json> SealInputs(const nlohmann::json& in, int version, std::string_view plaintext,
+                        std::string_view phrase) {
+  const std::string mode = in["mode"];
+  SealRequest request;
+  request.plaintext = plaintext;
+  request.phrase = phrase;
+  request.mode = mode;
+  request.opslimit = in["opslimit"];
+  request.memlimit = in["memlimit"];
+  if (in.contains("created_at")) request.created_at = in["created_at"].get<std::string>();
+  const auto given = [&](const char* field, std::optional<std::string>& into) {
+    if (in.contains(field)) into = FromHex(in[field]);
+  };
+  given("salt", request.salt);
+  given("wrap_nonce", request.wrap_nonce);
+  given("content_nonce", request.content_nonce);
+  given("vault_key", request.vault_key);
+  given("nonce", request.nonce);
+  return version == 1 ? SealVaultV1(std::move(request)) : SealVault(std::move(request));
+}
+
 class VectorsTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(InitCrypto()); }
@@ -50,25 +75,8 @@ TEST_F(VectorsTest, SealingWithTheFixedInputsReproducesEveryForm) {
   for (const auto& v : Load("sealed.json")) {
     const std::string name = v["name"];
     const auto& in = v["inputs"];
-    const std::string plaintext = in["plaintext"], phrase = in["password"], mode = in["mode"];
-    SealRequest request;
-    request.plaintext = plaintext;
-    request.phrase = phrase;
-    request.mode = mode;
-    request.opslimit = in["opslimit"];
-    request.memlimit = in["memlimit"];
-    request.salt = FromHex(in["salt"]);
-    request.created_at = in["created_at"].get<std::string>();
-    Result<Json> record = Error{};
-    if (v["version"] == 1) {
-      request.nonce = FromHex(in["nonce"]);
-      record = SealVaultV1(std::move(request));
-    } else {
-      request.wrap_nonce = FromHex(in["wrap_nonce"]);
-      request.content_nonce = FromHex(in["content_nonce"]);
-      request.vault_key = FromHex(in["vault_key"]);
-      record = SealVault(std::move(request));
-    }
+    const std::string plaintext = in["plaintext"], phrase = in["password"];
+    auto record = SealInputs(in, v["version"].get<int>(), plaintext, phrase);
     ASSERT_TRUE(record) << name << ": " << record.error().message;
     const std::string id = EnvelopeId(record.value());
     EXPECT_EQ(id, v["envelope_id"].get<std::string>()) << name;
@@ -194,25 +202,7 @@ TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits
     const std::string name = v["name"];
     const auto& in = v["inputs"];
     const std::string plaintext = TextOf(in["plaintext_json"]), phrase = TextOf(in["password_json"]);
-    const std::string mode = in["mode"];
-    SealRequest request;
-    request.plaintext = plaintext;
-    request.phrase = phrase;
-    request.mode = mode;
-    request.opslimit = in["opslimit"];
-    request.memlimit = in["memlimit"];
-    request.salt = FromHex(in["salt"]);
-    request.created_at = in["created_at"].get<std::string>();
-    Result<Json> record = Error{};
-    if (v["version"] == 1) {
-      request.nonce = FromHex(in["nonce"]);
-      record = SealVaultV1(std::move(request));
-    } else {
-      request.wrap_nonce = FromHex(in["wrap_nonce"]);
-      request.content_nonce = FromHex(in["content_nonce"]);
-      request.vault_key = FromHex(in["vault_key"]);
-      record = SealVault(std::move(request));
-    }
+    auto record = SealInputs(in, v["version"].get<int>(), plaintext, phrase);
     ASSERT_TRUE(record) << name << ": " << record.error().message;
     const std::string stored = kVectors + "sealed/";
     EXPECT_EQ(FileForm(record.value()), ReadFile(stored + v["files"]["file"].get<std::string>()))
@@ -231,6 +221,28 @@ TEST_F(VectorsTest, LoneSurrogatesSealAsReplacementCharactersAndScoreAsCodeUnits
     EXPECT_EQ(got.score, c["score"]) << c["phrase_json"];
     EXPECT_EQ(got.label, c["label"].get<std::string>()) << c["phrase_json"];
   }
+}
+
+TEST_F(VectorsTest, SealingRefusesEachRefusalCaseWithItsExactError) {
+  const auto vectors = Load("refusals.json");
+  ASSERT_FALSE(vectors["cases"].empty());
+  for (const auto& c : vectors["cases"]) {
+    const std::string name = c["name"];
+    const auto& in = c["inputs"];
+    std::string plaintext;
+    if (in.contains("plaintext_repeat")) {
+      const std::string unit = in["plaintext_repeat"][0];
+      for (int i = 0; i < in["plaintext_repeat"][1].get<int>(); ++i) plaintext += unit;
+    } else {
+      plaintext = in["plaintext"];
+    }
+    const std::string phrase = in["password"];
+    auto record = SealInputs(in, c["version"].get<int>(), plaintext, phrase);
+    ASSERT_FALSE(record) << name;
+    EXPECT_EQ(record.error().message, c["error"].get<std::string>()) << name;
+  }
+  EXPECT_EQ(kMinStrengthScore, vectors["gate"]["min_score"].get<int>());
+  EXPECT_EQ(kTooWeakToLock, vectors["gate"]["message"].get<std::string>());
 }
 
 TEST_F(VectorsTest, CanonicalJsonOfEveryTableCaseMatchesByteForByte) {

@@ -14,7 +14,7 @@ import warnings
 import pyatspi
 
 import tree_test
-from tree_test import BINARY, attributes, has_state, text_of, wait_for
+from tree_test import BINARY, PAGE, attributes, has_state, text_of, wait_for
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -46,10 +46,10 @@ class LongFileTree(unittest.TestCase):
 
     def test_the_kept_file_is_summed_up_described_and_cleared_by_its_button(self):
         loaded = "Loaded long-sheet.txt. Now type the password."
-        wait_for(lambda: self.text("vault-decrypt-status") == loaded, "the file to be loaded")
-        self.assertIn(attributes(self.node("vault-decrypt-status")).get("container-live"), ("polite", "assertive"))
+        wait_for(lambda: self.text(PAGE["decryptStatus"]) == loaded, "the file to be loaded")
+        self.assertIn(attributes(self.node(PAGE["decryptStatus"])).get("container-live"), ("polite", "assertive"))
 
-        box = self.node("vault-decrypt-input")
+        box = self.node(PAGE["decryptInput"])
         self.assertEqual(box.name, "Step 1 — the vault file")
         self.assertEqual(text_of(box), "long-sheet.txt, 1.5 MiB, loaded")
         self.assertTrue(has_state(box, pyatspi.STATE_READ_ONLY) or not has_state(box, pyatspi.STATE_EDITABLE))
@@ -58,15 +58,15 @@ class LongFileTree(unittest.TestCase):
             'Too long to show here: "Open it" reads all of it. Press Delete in the box, or Clear, to empty it.',
         )
 
-        clear = self.node("vault-decrypt-clear")
+        clear = self.node(PAGE["decryptClear"])
         self.assertEqual(clear.name, "Clear")
         self.assertTrue(has_state(clear, pyatspi.STATE_SHOWING))
         clear.queryAction().doAction(0)
-        wait_for(lambda: self.text("vault-decrypt-input") == "", "Clear to empty the box")
-        box = self.node("vault-decrypt-input")
-        wait_for(lambda: has_state(self.node("vault-decrypt-input"), pyatspi.STATE_EDITABLE), "the box to be editable")
+        wait_for(lambda: self.text(PAGE["decryptInput"]) == "", "Clear to empty the box")
+        box = self.node(PAGE["decryptInput"])
+        wait_for(lambda: has_state(self.node(PAGE["decryptInput"]), pyatspi.STATE_EDITABLE), "the box to be editable")
         self.assertEqual(box.description, "")
-        clear = self.node("vault-decrypt-clear")
+        clear = self.node(PAGE["decryptClear"])
         self.assertTrue(clear is None or not has_state(clear, pyatspi.STATE_SHOWING), "Clear goes with the kept text")
 
 

@@ -6,6 +6,7 @@ assistive technology does; the cases run in order and build on each other: the L
 the Open tab by its own action, an open.
 """
 
+import json
 import os
 import subprocess
 import time
@@ -19,6 +20,9 @@ from gi.repository import GLib
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 BINARY = os.environ["DOVRO_BINARY"]
+# The page's element ids, from the page object the window tests and the benchmark read too.
+with open(os.path.join(os.path.dirname(__file__), "..", "support", "page.json"), encoding="utf-8") as ids:
+    PAGE = json.load(ids)
 # A hang guard far above the slowest honest start or seal; the message names what never came.
 DEADLINE_S = 180
 PHRASE = "correct horse battery staple"
@@ -89,7 +93,7 @@ class WindowTree(unittest.TestCase):
         cls.app = subprocess.Popen([BINARY], env=env)
         cls.addClassCleanup(cls.stop_app)
         cls.root = wait_for(cls.find_app, "the app on the accessibility bus")
-        wait_for(lambda: cls.text("vault-load-status") == "Ready", 'the load badge to read "Ready"')
+        wait_for(lambda: cls.text(PAGE["loadStatus"]) == "Ready", 'the load badge to read "Ready"')
 
     @classmethod
     def stop_app(cls):
@@ -169,76 +173,76 @@ class WindowTree(unittest.TestCase):
         self.assertIn(attrs.get("container-live"), ("polite", "assertive"), f"{element_id}: {attrs}")
 
     def test_1_the_tabs_say_which_is_selected(self):
-        lock, open_ = self.node("app-tab-lock"), self.node("app-tab-open")
+        lock, open_ = self.node(PAGE["tabLock"]), self.node(PAGE["tabOpen"])
         self.assertEqual([lock.getRoleName(), open_.getRoleName()], ["page tab", "page tab"])
         self.assertEqual([lock.name, open_.name], ["Lock a message", "Open a vault"])
         self.assertTrue(has_state(lock, pyatspi.STATE_SELECTED))
         self.assertFalse(has_state(open_, pyatspi.STATE_SELECTED))
 
     def test_2_the_strength_meter_is_a_meter_with_value_and_label(self):
-        meter = self.node("vault-pw-strength")
+        meter = self.node(PAGE["pwStrength"])
         self.assertEqual(attributes(meter).get("xml-roles"), "meter")
         self.assertEqual(meter.name, "Phrase strength")
         value = meter.queryValue()
         self.assertEqual([value.minimumValue, value.maximumValue, value.currentValue], [0, 7, 0])
         self.assertEqual(attributes(meter).get("valuetext"), "(empty)")
 
-        self.type_into("vault-encrypt-password", PHRASE)
+        self.type_into(PAGE["encryptPassword"], PHRASE)
         label = wait_for(
-            lambda: attributes(self.node("vault-pw-strength")).get("valuetext") not in (None, "(empty)")
-            and attributes(self.node("vault-pw-strength"))["valuetext"],
+            lambda: attributes(self.node(PAGE["pwStrength"])).get("valuetext") not in (None, "(empty)")
+            and attributes(self.node(PAGE["pwStrength"]))["valuetext"],
             "the meter to rate the phrase",
         )
-        self.assertGreaterEqual(self.node("vault-pw-strength").queryValue().currentValue, 3, label)
+        self.assertGreaterEqual(self.node(PAGE["pwStrength"]).queryValue().currentValue, 3, label)
 
     def test_3_every_control_of_the_lock_panel_has_a_name_before_and_after_a_seal(self):
-        self.assertEqual(self.unnamed_controls("app-panel-lock"), [])
-        self.type_into("vault-encrypt-message", "read by a screen reader")
+        self.assertEqual(self.unnamed_controls(PAGE["panelLock"]), [])
+        self.type_into(PAGE["encryptMessage"], "read by a screen reader")
         # A generated phrase: the result then shows it in a block of its own, with a control.
-        self.press("vault-pw-generate")
-        self.press("vault-lock-preset-quick")
-        wait_for(lambda: has_state(self.node("vault-encrypt-submit"), pyatspi.STATE_ENABLED), '"Lock it" enabled')
-        self.press("vault-encrypt-submit")
-        self.wait_text("vault-encrypt-status", LOCKED)
-        self.assertTrue(has_state(self.node("vault-download-btn"), pyatspi.STATE_SHOWING))
-        block = self.node("vault-encrypt-result-phrase")
+        self.press(PAGE["pwGenerate"])
+        self.press(PAGE["lockPresetQuick"])
+        wait_for(lambda: has_state(self.node(PAGE["encryptSubmit"]), pyatspi.STATE_ENABLED), '"Lock it" enabled')
+        self.press(PAGE["encryptSubmit"])
+        self.wait_text(PAGE["encryptStatus"], LOCKED)
+        self.assertTrue(has_state(self.node(PAGE["downloadBtn"]), pyatspi.STATE_SHOWING))
+        block = self.node(PAGE["encryptResultPhrase"])
         self.assertEqual([block.name, has_state(block, pyatspi.STATE_SHOWING)], ["Your generated phrase", True])
-        self.assertTrue(has_state(self.node("vault-encrypt-result-phrase-hide"), pyatspi.STATE_SHOWING))
-        type(self).phrase = self.text("vault-encrypt-result-phrase-text")
+        self.assertTrue(has_state(self.node(PAGE["encryptResultPhraseHide"]), pyatspi.STATE_SHOWING))
+        type(self).phrase = self.text(PAGE["encryptResultPhraseText"])
         self.assertTrue(self.phrase.strip(), "the generated phrase is shown")
-        self.assertEqual(self.unnamed_controls("app-panel-lock"), [])
-        self.assert_live("vault-encrypt-status")
-        self.press("vault-copy-btn")  # for the Open panel
-        self.wait_text("vault-encrypt-status", "Copied vault text to clipboard")
+        self.assertEqual(self.unnamed_controls(PAGE["panelLock"]), [])
+        self.assert_live(PAGE["encryptStatus"])
+        self.press(PAGE["copyBtn"])  # for the Open panel
+        self.wait_text(PAGE["encryptStatus"], "Copied vault text to clipboard")
 
     def test_4_the_open_tab_works_by_its_own_action(self):
-        self.press("app-tab-open")
-        wait_for(lambda: has_state(self.node("app-tab-open"), pyatspi.STATE_SELECTED), "the Open tab selected")
-        self.assertFalse(has_state(self.node("app-tab-lock"), pyatspi.STATE_SELECTED))
+        self.press(PAGE["tabOpen"])
+        wait_for(lambda: has_state(self.node(PAGE["tabOpen"]), pyatspi.STATE_SELECTED), "the Open tab selected")
+        self.assertFalse(has_state(self.node(PAGE["tabLock"]), pyatspi.STATE_SELECTED))
         wait_for(
-            lambda: (panel := self.node("app-panel-open")) is not None and has_state(panel, pyatspi.STATE_SHOWING),
+            lambda: (panel := self.node(PAGE["panelOpen"])) is not None and has_state(panel, pyatspi.STATE_SHOWING),
             "the Open panel on screen",
         )
-        lock_panel = self.node("app-panel-lock")
+        lock_panel = self.node(PAGE["panelLock"])
         self.assertTrue(lock_panel is None or not has_state(lock_panel, pyatspi.STATE_SHOWING))
 
     def test_5_every_control_of_the_open_panel_has_a_name_before_and_after_an_open(self):
-        self.assertEqual(self.unnamed_controls("app-panel-open"), [])
+        self.assertEqual(self.unnamed_controls(PAGE["panelOpen"]), [])
         # The single-line form "Copy as text" put on the clipboard, typed in.
         vault = subprocess.run(["xclip", "-selection", "clipboard", "-o"], check=True, capture_output=True, text=True)
         self.assertTrue(vault.stdout.startswith("ZMT-VAULT-V2."), vault.stdout[:40])
-        self.type_into("vault-decrypt-input", vault.stdout)
-        self.type_into("vault-decrypt-password", self.phrase)
-        self.press("vault-decrypt-submit")
-        self.wait_text("vault-decrypt-status", "Decrypted successfully")
-        self.assertEqual(self.text("vault-decrypt-result-text"), "read by a screen reader")
-        copy = self.node("vault-decrypt-copy-btn")
+        self.type_into(PAGE["decryptInput"], vault.stdout)
+        self.type_into(PAGE["decryptPassword"], self.phrase)
+        self.press(PAGE["decryptSubmit"])
+        self.wait_text(PAGE["decryptStatus"], "Decrypted successfully")
+        self.assertEqual(self.text(PAGE["decryptResultText"]), "read by a screen reader")
+        copy = self.node(PAGE["decryptCopyBtn"])
         self.assertEqual([copy.name, has_state(copy, pyatspi.STATE_SHOWING)], ["Copy message", True])
-        self.assertEqual(self.unnamed_controls("app-panel-open"), [])
-        self.assert_live("vault-decrypt-status")
+        self.assertEqual(self.unnamed_controls(PAGE["panelOpen"]), [])
+        self.assert_live(PAGE["decryptStatus"])
 
     def test_6_the_load_badge_is_a_live_region(self):
-        self.assert_live("vault-load-status")
+        self.assert_live(PAGE["loadStatus"])
 
 
 if __name__ == "__main__":

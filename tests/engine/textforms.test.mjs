@@ -187,35 +187,6 @@ test('suggested file names carry the time stamp of the save; the sheet name the 
   assert.equal(engine.sheetFileName(when), 'vault-2026-12-05.vault.json');
 });
 
-test('copying without a page clipboard fails with its message', async () => {
-  await assert.rejects(engine.copyVaultText(seal()), { message: 'Clipboard API not available' });
-});
-
-test('copying hands the single-line text to the page clipboard and returns its completion', async () => {
-  const vault = seal();
-  const written = [];
-  const saved = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
-  const use = (writeText) =>
-    Object.defineProperty(globalThis, 'navigator', {
-      value: { clipboard: { writeText } },
-      configurable: true,
-    });
-  try {
-    use(async (text) => written.push(text));
-    await engine.copyVaultText(vault);
-    assert.deepEqual(written, [vaultToText(vault)]);
-    use(() => Promise.reject(new Error('denied')));
-    await assert.rejects(engine.copyVaultText(vault), { message: 'denied' });
-    use(() => {
-      throw new Error('no focus');
-    });
-    await assert.rejects(engine.copyVaultText(vault), { message: 'no focus' });
-  } finally {
-    if (saved) Object.defineProperty(globalThis, 'navigator', saved);
-    else delete globalThis.navigator;
-  }
-});
-
 test('the input limit is the largest valid vault in any form plus a margin, in whole MiB', () => {
   // The largest vault that opening accepts: a ciphertext of exactly the limit.
   const record = seal();

@@ -7,7 +7,16 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { loadOpenCases, loadPaper, loadSealed, inputOf, sealWith, VECTORS_DIR } from '../vectors/vectors.mjs';
+import {
+  inputOf,
+  loadOpenCases,
+  loadPaper,
+  loadRefusals,
+  loadSealed,
+  sealRefused,
+  sealWith,
+  VECTORS_DIR,
+} from '../vectors/vectors.mjs';
 import { engine } from './support.mjs';
 
 const slow = process.env.DOVRO_SLOW_VECTORS === '1';
@@ -79,4 +88,13 @@ test('lone surrogates seal as U+FFFD, open with any phrase that encodes alike, s
   for (const { phrase_json: phrase, ...want } of strength) {
     assert.deepEqual(engine.passwordStrength(JSON.parse(phrase)), want, phrase);
   }
+});
+
+test("sealing refuses each refusal case with its exact error, and the gate is the Lock panel's", () => {
+  const { gate, cases } = loadRefusals();
+  for (const c of cases) {
+    assert.throws(() => sealRefused(engine, c.inputs, c.version), { message: c.error }, c.name);
+  }
+  assert.equal(engine.MIN_STRENGTH_SCORE, gate.min_score);
+  assert.equal(engine.MESSAGES.tooWeakToLock, gate.message);
 });

@@ -1,5 +1,5 @@
-// Serves the built host bridge script with a small fixture page on 127.0.0.1 (the page saves
-// through the engine's own download module), and opens pages in one headless Chromium with a
+// Serves the built host bridge script with a small fixture page on 127.0.0.1 (the page asks the
+// page's own host module, as the panels do), and opens pages in one headless Chromium with a
 // stubbed host installed before any page script runs.
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
@@ -24,7 +24,7 @@ const LOAD_LATE = `<script>
   });
 </script>`;
 
-/** The page's script sources (and the JSON they import) as modules under /ui/, so the fixture saves with the real code. */
+/** The page's script sources (and the JSON they import) as modules under /ui/, so the fixture asks the real host. */
 async function uiModules() {
   const modules = {};
   for (const entry of await readdir(path.join(ROOT, 'ui'), { recursive: true, withFileTypes: true })) {
@@ -54,8 +54,9 @@ export { launchChromium as launchBrowser };
  * Runs in the page before any of its scripts. `cfg.shell`: answers of the command bridge by
  * command name ({ resolve } or { reject }), or "no-invoke" for a global without its function.
  * `cfg.webkit`: the message handlers to register, or a raw "no-handlers" / "empty-handlers" host.
- * `cfg.clipboard`: "stub" (a recording writeText answering `cfg.clipboardAnswer`), "no-write" or
- * "none". `cfg.brokenReader`: every file read fails without an error value.
+ * `cfg.clipboard`: "stub" (a recording writeText answering `cfg.clipboardAnswer`: resolving, "reject" or
+ * "throw"), "no-write" or
+ * "none". A shell records the page's file receivers (its `onFile` calls) in `receivers`.
  */
 function installHost(cfg) {
   const t = (window.__test = {
@@ -63,6 +64,7 @@ function installHost(cfg) {
     keeping: [],
     posts: [],
     writes: [],
+    receivers: [],
     seen: [],
     answers: cfg.shell || {},
   });
@@ -84,6 +86,9 @@ function installHost(cfg) {
         const answer = t.answers[name] || { resolve: null };
         return 'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
       },
+      onFile(receive) {
+        t.receivers.push(receive);
+      },
     };
   }
   if (cfg.webkit === 'no-handlers') {
@@ -101,6 +106,7 @@ function installHost(cfg) {
     const clipboard = navigator.clipboard;
     clipboard.writeText = function writeText(text) {
       t.writes.push({ text, bound: this === clipboard });
+      if (cfg.clipboardAnswer === 'throw') throw new Error('no focus');
       return cfg.clipboardAnswer === 'reject'
         ? Promise.reject(new Error('denied by page'))
         : Promise.resolve('page-write-done');
@@ -109,22 +115,6 @@ function installHost(cfg) {
     Object.defineProperty(Clipboard.prototype, 'writeText', { value: undefined, configurable: true });
   } else if (cfg.clipboard === 'none') {
     Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => undefined, configurable: true });
-  }
-  if (cfg.brokenReader) {
-    window.FileReader = class {
-      fail() {
-        setTimeout(() => this.onerror && this.onerror(new Event('error')), 0);
-      }
-      readAsText() {
-        this.fail();
-      }
-      readAsArrayBuffer() {
-        this.fail();
-      }
-      get error() {
-        return null;
-      }
-    };
   }
 }
 

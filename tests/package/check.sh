@@ -59,6 +59,7 @@ expect=(
   ./usr/share/doc/dovro/LICENSE
   ./usr/share/doc/dovro/THIRD_PARTY_LICENSES.md
   ./usr/share/doc/dovro/FORMAT.md
+  ./usr/share/doc/dovro/GLOSSARY.md
   ./usr/bin/dovro-cli
   ./usr/share/man/man1/dovro-cli.1.gz
   ./usr/share/dovro/dovro.html
@@ -98,9 +99,16 @@ lintian_out=$(lintian --fail-on error,warning --display-level '>=warning' "$deb"
 # Both programs built with the distribution's hardening: PIE, stack protector, fortified libc
 # calls, read-only relocations bound at start. Control-flow marking is left out of the verdict:
 # Debian 12's C start-up files carry none, so no program linked there can have it (its own
-# programs in /usr/bin fail that check alike), although the code is built with it.
+# programs in /usr/bin fail that check alike), although the code is built with it. Branch
+# protection is an AArch64 feature, which Debian 13's hardening-check asks for on every
+# architecture: elsewhere it is left out too.
+unchecked=(--nocfprotection)
+if [ "$(dpkg --print-architecture)" != arm64 ] &&
+  grep -q nobranchprotection "$(command -v hardening-check)"; then
+  unchecked+=(--nobranchprotection)
+fi
 for program in dovro dovro-cli; do
-  verdict=$(hardening-check --nocfprotection "$root/usr/bin/$program" 2>&1) ||
+  verdict=$(hardening-check "${unchecked[@]}" "$root/usr/bin/$program" 2>&1) ||
     fail "hardening-check: $verdict"
 done
 

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import sodium from 'libsodium-wrappers-sumo';
-import { recordStatuses, statusLog } from './harness.mjs';
+import { recordStatuses, shellOnly, statusLog } from './harness.mjs';
 
 const PHRASE = 'otter-maple-quartz-lantern';
 const SECRET = 'Line one <b>not bold</b> & "quoted"\nline two';
@@ -287,7 +287,8 @@ export function registerOpenTests(suite) {
         [
           'photo.jpg',
           [0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10],
-          `photo.jpg is not a text file, so it cannot be a vault. ${CHOOSE}`,
+          // Named as a picture, it is read as one: the QR code reader says it is none.
+          'photo.jpg could not be read as a picture. Choose a PNG or JPEG of the printed sheet, or the .vault.json file.',
         ],
         [
           'notes.txt',
@@ -333,7 +334,9 @@ export function registerOpenTests(suite) {
         );
         assert.equal(await page.inputValue('#vault-decrypt-input'), 'kept text', name);
         if (typeof content === 'number') assert.equal(reads, 0, 'an oversized file is refused unread');
-        else assert.equal(reads, 1, `${name} is read once`);
+        else if (name.endsWith('.jpg')) {
+          assert.equal(reads, 0, 'a picture is decoded as one, not read as text');
+        } else assert.equal(reads, 1, `${name} is read once`);
       }
       await page.evaluate(() => window.__restoreReads());
       // Text with a UTF-16 byte-order mark still reads as the web view reads it.
@@ -463,6 +466,150 @@ export function registerOpenTests(suite) {
       await page.press('#vault-decrypt-password', 'Enter');
       await page.locator('#vault-decrypt-status.app-status-ok').waitFor();
       assert.equal(await page.textContent('#vault-decrypt-result-text'), SECRET);
+      assert.deepEqual(page.problems, []);
+    });
+  });
+
+  // The Open panel in the shell: the native open dialog and the files the shell hands over stand
+  // in as a stub shell answers (the window suite drives the real dialog and the real drops).
+  describe('Open panel in the shell', () => {
+    const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
+    let page;
+    let vaultFile;
+    before(async function () {
+      if (shellOnly) return;
+      vaultFile = (await makeFixtures()).forms['vault file'];
+      page = await suite.harness.openPage({
+        setup: (p) =>
+          p.addInitScript(() => {
+            window.__picks = [];
+            window.__calls = [];
+            const answer = (name) => {
+              window.__calls.push(name);
+              return name === 'pick_vault_file' ? window.__picks.shift()() : Promise.resolve(null);
+            };
+            window.__DOVRO__ = Object.freeze({
+              invoke: answer,
+              invokeDetailed: answer,
+              onFile: (receive) => (window.__receive = receive),
+            });
+          }),
+      });
+    });
+    after(() => page?.context().close());
+
+    // The page's state after the next pick answers with `answer` ({ resolve } or { reject }).
+    async function pickWith(answer) {
+      await page.fill('#vault-decrypt-input', 'typed before');
+      await page.evaluate((answer) => {
+        document.getElementById('vault-decrypt-status').textContent = 'Earlier status';
+        window.__settled = false;
+        window.__chooserOpened = false;
+        document.getElementById('vault-decrypt-file').onclick = () => (window.__chooserOpened = true);
+        window.__picks.push(() => {
+          const settled =
+            'reject' in answer ? Promise.reject(answer.reject) : Promise.resolve(answer.resolve);
+          settled.finally(() => setTimeout(() => (window.__settled = true), 0)).catch(() => {});
+          return settled;
+        });
+      }, answer);
+      await page.click('label[for="vault-decrypt-file"]');
+      await page.waitForFunction(() => window.__settled);
+      return page.evaluate(() => ({
+        value: document.getElementById('vault-decrypt-input').value,
+        status: document.getElementById('vault-decrypt-status').textContent,
+        chooser: window.__chooserOpened,
+      }));
+    }
+
+    test('the native open dialog fills the box, or keeps it and says why the file cannot be a vault', async (t) => {
+      if (shellOnly) return t.skip(shellOnly);
+      await page.click('[data-app-tab="open"]');
+      const KEPT = { value: 'typed before', status: 'Earlier status' };
+      const picks = [
+        [
+          { resolve: { loaded: true, text: '{"v":"Grüße"}\n', filename: 'mine.vault.json' } },
+          { value: '{"v":"Grüße"}\n', status: 'Loaded mine.vault.json. Now type the password.' },
+        ],
+        [
+          { resolve: { loaded: true, text: 'sheet', filename: null } },
+          { value: 'sheet', status: 'Loaded file. Now type the password.' },
+        ],
+        [{ resolve: { loaded: false, text: null, filename: null } }, KEPT],
+        [{ resolve: null }, KEPT],
+        // The status follows the kind the native side names, never the wording.
+        [{ reject: { message: 'open dialog channel closed: channel closed', kind: null } }, KEPT],
+        [
+          { reject: { message: 'file is not valid UTF-8: invalid utf-8 sequence', kind: 'not-utf8' } },
+          { ...KEPT, status: `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}` },
+        ],
+        [
+          { reject: { message: 'read failed: file is larger than the 3 MiB limit', kind: 'too-large' } },
+          { ...KEPT, status: `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}` },
+        ],
+        [
+          { reject: { message: 'read failed: Permission denied', kind: 'unreadable' } },
+          { ...KEPT, status: 'Could not read file' },
+        ],
+        // Valid UTF-8 yet binary: a NUL never occurs in a vault.
+        [
+          { resolve: { loaded: true, text: 'PK\u0003\u0004\u0000\u0000', filename: 'notes.zip' } },
+          { ...KEPT, status: `notes.zip is not a text file, so it cannot be a vault. ${CHOOSE}` },
+        ],
+      ];
+      for (const [answer, expected] of picks) {
+        // The web view's own chooser never opens in the shell.
+        assert.deepEqual(await pickWith(answer), { ...expected, chooser: false }, JSON.stringify(answer));
+      }
+      assert.deepEqual(
+        await page.evaluate(() => window.__calls.filter((c) => c === 'pick_vault_file').length),
+        picks.length,
+      );
+      // Each failed pick is logged with the native side's words.
+      const failed = picks.filter(([answer]) => 'reject' in answer);
+      assert.deepEqual(
+        page.problems.splice(0),
+        failed.map(([answer]) => `DOVRO: pickFile failed: ${answer.reject.message}`),
+      );
+    });
+
+    test('a file the shell hands over shows the Open panel, loads, and leaves the phrase to type', async (t) => {
+      if (shellOnly) return t.skip(shellOnly);
+      const give = (file) => page.evaluate((file) => window.__receive(file), file);
+      const state = () =>
+        page.evaluate(() => ({
+          value: document.getElementById('vault-decrypt-input').value,
+          status: document.getElementById('vault-decrypt-status').textContent,
+          openShown: document.getElementById('app-tab-open').getAttribute('aria-selected'),
+        }));
+      await page.click('[data-app-tab="open"]');
+      await page.fill('#vault-decrypt-input', 'typed before');
+      await page.click('[data-app-tab="lock"]');
+      await give({ name: 'box.vault.json', state: 'loading' });
+      assert.deepEqual(await state(), {
+        value: 'typed before',
+        status: 'Loading box.vault.json…',
+        openShown: 'true',
+      });
+      await give({ name: 'box.vault.json', text: vaultFile });
+      await page.locator('#vault-decrypt-status', { hasText: 'Loaded box.vault.json.' }).waitFor();
+      await page.waitForFunction(() => document.activeElement?.id === 'vault-decrypt-password');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), vaultFile);
+      const failures = [
+        ['too-large', `big.json is larger than 3 MiB, too large to be a vault. ${CHOOSE}`],
+        ['not-utf8', `big.json is not a text file, so it cannot be a vault. ${CHOOSE}`],
+        ['unreadable', 'Could not read file'],
+        ['anything else', 'Could not read file'],
+      ];
+      for (const [failure, status] of failures) {
+        await page.fill('#vault-decrypt-input', 'kept text');
+        await give({ name: 'big.json', failure });
+        const now = await state();
+        assert.deepEqual([now.value, now.status], ['kept text', status], failure);
+      }
+      // A name cannot rearrange the status line around it.
+      await give({ name: 'a\u202eb\nc.txt', text: '{}' });
+      await page.locator('#vault-decrypt-status', { hasText: 'Loaded abc.txt.' }).waitFor();
       assert.deepEqual(page.problems, []);
     });
   });

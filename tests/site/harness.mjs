@@ -111,7 +111,8 @@ export async function startProfile(name, { spki }) {
   const profile = PROFILES[name];
   const browser = await launch(profile.browser, { spki });
   const pages = new Set();
-  async function open(url, { ready = true } = {}) {
+  /** `before(page)` runs ahead of the load (scripts for every new document, say). */
+  async function open(url, { ready = true, before } = {}) {
     const page = await browser.newPage();
     pages.add(page);
     page.setDefaultTimeout(HANG_GUARD_MS);
@@ -123,6 +124,7 @@ export async function startProfile(name, { spki }) {
         userAgent: MOBILE_UA,
       });
     }
+    await before?.(page);
     await page.goto(url, { waitUntil: 'load' });
     if (ready) await waitForReady(page);
     return page;
@@ -150,10 +152,11 @@ export function waitForOfflineCopy(page) {
   });
 }
 
-export async function screenshot(page, name) {
+/** The page's screen into build/screenshots/NAME.png; `fullPage`: all of it, scrolled or not. */
+export async function screenshot(page, name, { fullPage = false } = {}) {
   await mkdir(SCREENSHOTS, { recursive: true });
   const file = path.join(SCREENSHOTS, `${name}.png`);
-  await page.screenshot({ path: file });
+  await page.screenshot({ path: file, fullPage });
   return file;
 }
 

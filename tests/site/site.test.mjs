@@ -3,6 +3,7 @@
 // seals in both modes and opens all three forms; it is installable and, once opened, works with
 // no server at all; a new release on the server is announced and taken only at the reload.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { engine, FAST } from '../engine/support.mjs';
 import { scratch } from '../cli/support.mjs';
@@ -44,6 +45,30 @@ after(async () => {
   await https?.close();
   await removeDir(site.dir);
 });
+
+/** Style rules that show, hide or move something only under a hovering pointer. */
+function hoverOnlyRules() {
+  const found = [];
+  const walk = (rules) => {
+    for (const rule of rules) {
+      if (rule.cssRules) walk(rule.cssRules);
+      if (!rule.selectorText?.includes(':hover')) continue;
+      for (const property of [
+        'display',
+        'visibility',
+        'opacity',
+        'position',
+        'transform',
+        'height',
+        'width',
+      ]) {
+        if (rule.style.getPropertyValue(property)) found.push(`${rule.selectorText} { ${property} }`);
+      }
+    }
+  };
+  for (const sheet of document.styleSheets) walk(sheet.cssRules);
+  return found;
+}
 
 /** Whether the page scrolls sideways, and every visible control smaller than 44 px. */
 function layoutFaults() {
@@ -103,9 +128,10 @@ for (const name of Object.keys(PROFILES)) {
           ),
         );
         assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
+        assert.deepEqual(await page.evaluate(hoverOnlyRules), []);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
-          await screenshot(page, `site-${name}-lock`);
+          await screenshot(page, `site-${name}-lock`, { fullPage: true });
         }
 
         for (const mode of ['self', 'share']) {
@@ -138,12 +164,79 @@ for (const name of Object.keys(PROFILES)) {
         }
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Open panel');
-          await screenshot(page, `site-${name}-open`);
+          await screenshot(page, `site-${name}-open`, { fullPage: true });
         }
         assert.deepEqual(page.problems, []);
         await page.close();
       });
     }
+
+    test('a refused clipboard: the vault text is left selected in a box, and the panel says so', async () => {
+      const page = await target.open(`${http.url}chat/`, {
+        before: (p) =>
+          p.evaluateOnNewDocument(() => {
+            if (typeof Clipboard === 'undefined') return;
+            Clipboard.prototype.writeText = () =>
+              Promise.reject(new DOMException('Denied', 'NotAllowedError'));
+          }),
+      });
+      const record = await seal(target, page, 'share');
+      await target.press(page, '#vault-copy-btn');
+      const status = await settledStatus(
+        page,
+        LOCK,
+        'Locked! Save the box file and remember your secret phrase.',
+      );
+      // A phone has no copy key: the words say how a touch screen copies.
+      const how = target.profile.viewport ? /touch and hold/ : /press Ctrl\+C/;
+      assert.match(status.text, /^Could not copy: The browser does not let this page use the clipboard\./);
+      assert.match(status.text, how);
+      const box = await page.evaluate(() => {
+        const el = document.getElementById('app-copy-box');
+        return {
+          focused: document.activeElement === el,
+          selected: el.value.slice(el.selectionStart, el.selectionEnd),
+          hint: document.getElementById('app-copy-hint').textContent,
+        };
+      });
+      assert.match(box.hint, how);
+      assert.ok(box.focused);
+      assert.deepEqual(engine.parseVaultInput(box.selected), record);
+      if (target.profile.viewport) assert.deepEqual(await page.evaluate(layoutFaults), [], 'copy box');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('/verify: the record as a page, readable on the screen, its sums those of the files', async () => {
+      const page = await target.open(`${https.url}verify`, { ready: false });
+      assert.equal(new URL(page.url()).pathname, '/verify/');
+      const record = await (await fetch(`${http.url}verify/record.json`)).json();
+      const shown = await page.$$eval('tbody tr', (rows) =>
+        rows.map((row) => [...row.cells].map((cell) => cell.textContent)),
+      );
+      assert.deepEqual(
+        shown,
+        record.files.map((f) => [`/${f.path}`, String(f.bytes), f.sha256]),
+      );
+      for (const name of ['chat.js', 'sodium.js']) {
+        const served = Buffer.from(await (await fetch(`${http.url}chat/${name}`)).arrayBuffer());
+        const sum = createHash('sha256').update(served).digest('hex');
+        assert.equal(record.files.find((f) => f.path === `chat/${name}`).sha256, sum, name);
+      }
+      assert.match(await page.$eval('main', (el) => el.textContent), /signed \(Ed25519, detached\)/);
+      if (target.profile.viewport) {
+        assert.equal(
+          await page.evaluate(
+            () => document.documentElement.scrollWidth <= document.documentElement.clientWidth,
+          ),
+          true,
+          'no sideways scrolling',
+        );
+        await screenshot(page, `site-${name}-verify`, { fullPage: true });
+      }
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
 
     test('installable; works offline once opened; a new release waits for the reload', async () => {
       const dir = await copySite(site.siteDir);

@@ -109,7 +109,7 @@ describe('what fails the check', () => {
       },
       status: 1,
       stdout: /^FAILED +chat\/chat\.js \(its size or SHA-256 differs from the record's\)$/m,
-      error: /^1 of 12 files do not match the signed record$/,
+      error: /^1 of 13 files do not match the signed record$/,
     },
     {
       name: 'a file slipped in beside the release',
@@ -220,6 +220,29 @@ describe('what fails the check', () => {
       await removeDir(dir);
     }
   });
+});
+
+test('/verify shows the key the build publishes (DOVRO_SITE_PUBLIC_KEY) beside the signing key', async () => {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'dovro-published-'));
+  const saved = process.env.DOVRO_SITE_PUBLIC_KEY;
+  try {
+    process.env.DOVRO_SITE_PUBLIC_KEY = key;
+    await buildSite(path.join(site.dir, 'page'), dir, { keyFile: site.key.file, commit: 'test-commit' });
+    const page = await readFile(path.join(dir, 'verify/index.html'), 'utf8');
+    assert.match(
+      page,
+      new RegExp(`this build of DOVRO publishes has the fingerprint<br><code>${record.signed_by}</code>`),
+    );
+    process.env.DOVRO_SITE_PUBLIC_KEY = 'not a key';
+    await assert.rejects(
+      buildSite(path.join(site.dir, 'page'), dir, { keyFile: site.key.file }),
+      /DOVRO_SITE_PUBLIC_KEY is not/,
+    );
+  } finally {
+    if (saved === undefined) delete process.env.DOVRO_SITE_PUBLIC_KEY;
+    else process.env.DOVRO_SITE_PUBLIC_KEY = saved;
+    await removeDir(dir);
+  }
 });
 
 test('the build setting: CMake takes the published key and gives the fingerprint the site shows', async () => {

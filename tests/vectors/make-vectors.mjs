@@ -9,7 +9,7 @@ import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 
 import { FAST, engine, flipBit, sodium } from '../engine/support.mjs';
-import { inputOf, sealWith as sealVector } from './vectors.mjs';
+import { inputOf, sealRefused, sealWith as sealVector } from './vectors.mjs';
 
 const HERE = new URL('./', import.meta.url);
 
@@ -510,8 +510,69 @@ function surrogates() {
   };
 }
 
+// ---- sealing refusals ----
+// Inputs a sealer must refuse, each paired to make the order show: every case also breaks a later
+// test, which must not be the one reported. Byte fields not given are drawn at random.
+
+const BIG = 262145;
+const REFUSALS = [
+  { name: 'empty message before empty phrase and bad mode', plaintext: '', password: '', mode: 'x' },
+  { name: 'empty phrase before bad mode and short salt', password: '', mode: 'x', salt: 3 },
+  { name: 'mode is case-sensitive', mode: 'Self', salt: 3 },
+  { name: 'empty mode', mode: '' },
+  { name: 'salt of 15 bytes before a short wrap nonce', salt: 15, wrap_nonce: 23 },
+  { name: 'empty salt', salt: 0 },
+  { name: 'wrap nonce of 23 bytes', wrap_nonce: 23, content_nonce: 1 },
+  { name: 'content nonce of 25 bytes', content_nonce: 25, vault_key: 1 },
+  { name: 'vault key of 31 bytes before costs', vault_key: 31, opslimit: 99 },
+  { name: 'opslimit 11 before memlimit', opslimit: 11, memlimit: 1 },
+  { name: 'memlimit one byte short', memlimit: 8388607 },
+  { name: 'memlimit one byte over, before the size', memlimit: 268435457, repeat: ['x', BIG] },
+  { name: 'a zero opslimit is the default', opslimit: 0, memlimit: 268435457 },
+  { name: 'message one byte over', repeat: ['x', BIG] },
+  { name: 'message counted in UTF-8 bytes', repeat: ['\u20ac', 87382] },
+  { name: 'version 1: nonce of 12 bytes', version: 1, nonce: 12 },
+  { name: 'version 1: salt before nonce', version: 1, salt: 12, nonce: 12 },
+  { name: 'version 1: no version 2 fields', version: 1, wrap_nonce: 3, vault_key: 3, opslimit: 11 },
+];
+
+function refusal(c) {
+  const inputs = {
+    ...(c.repeat ? { plaintext_repeat: c.repeat } : { plaintext: c.plaintext ?? 'a message' }),
+    password: c.password ?? 'a fine long phrase here',
+    mode: c.mode ?? 'self',
+    opslimit: c.opslimit ?? FAST.opslimit,
+    memlimit: c.memlimit ?? FAST.memlimit,
+  };
+  for (const field of ['salt', 'wrap_nonce', 'content_nonce', 'vault_key', 'nonce']) {
+    if (c[field] !== undefined) inputs[field] = hex(bytes(c.name, field, c[field]));
+  }
+  let error = null;
+  try {
+    sealRefused(engine, inputs, c.version ?? 2);
+  } catch (e) {
+    error = e.message;
+  }
+  if (error === null) throw new Error(`${c.name}: sealed`);
+  return { name: c.name, version: c.version ?? 2, inputs, error };
+}
+
+function refusals() {
+  return {
+    about: [
+      'Sealing inputs that must be refused, each with the exact error. plaintext_repeat is [text,',
+      'count]: the text repeated count times. A byte field (hex) that is absent is drawn at random;',
+      'an opslimit or memlimit of 0 means the default. gate: the app seals only a phrase whose',
+      'strength score is at least min_score, and refuses a weaker one with message, before these.',
+    ],
+    gate: { min_score: engine.MIN_STRENGTH_SCORE, message: engine.MESSAGES.tooWeakToLock },
+    cases: REFUSALS.map(refusal),
+  };
+}
+
 const { sealed, open } = build();
 writeFileSync(new URL('sealed.json', HERE), JSON.stringify(sealed, null, 2) + '\n');
 writeFileSync(new URL('open.json', HERE), JSON.stringify(open, null, 2) + '\n');
 writeFileSync(new URL('surrogates.json', HERE), JSON.stringify(surrogates(), null, 2) + '\n');
+writeFileSync(new URL('refusals.json', HERE), JSON.stringify(refusals(), null, 2) + '\n');
 console.log(`${sealed.length} sealed vectors, ${open.length} opening cases`);

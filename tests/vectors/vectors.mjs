@@ -52,3 +52,28 @@ export function sealWith(engine, inputs, version) {
         }),
   );
 }
+
+export function loadRefusals() {
+  return JSON.parse(readFileSync(new URL('refusals.json', VECTORS_DIR), 'utf8'));
+}
+
+/** Seals a refusal case's inputs with `engine`; byte fields it does not give are drawn. */
+export function sealRefused(engine, inputs, version) {
+  const bytesOf = (h) => (h === undefined ? undefined : fromHex(h));
+  const [unit, count] = inputs.plaintext_repeat ?? [inputs.plaintext, 1];
+  const options = {
+    plaintext: unit.repeat(count),
+    password: inputs.password,
+    mode: inputs.mode,
+    opslimit: inputs.opslimit,
+    memlimit: inputs.memlimit,
+    salt: bytesOf(inputs.salt),
+  };
+  if (version === 1) return engine.encryptVaultV1({ ...options, nonce: bytesOf(inputs.nonce) });
+  return engine.encryptVaultV2({
+    ...options,
+    wrapNonce: bytesOf(inputs.wrap_nonce),
+    contentNonce: bytesOf(inputs.content_nonce),
+    vaultKey: bytesOf(inputs.vault_key),
+  });
+}

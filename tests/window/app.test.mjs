@@ -10,6 +10,7 @@ import { pageReady, waitFor } from './webdriver.mjs';
 import { chooseInOpenDialog, dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { shellCaughtUp } from './pending-command.mjs';
+import { PAGE } from '../support/page.mjs';
 
 // Non-ASCII from three scripts plus markup that must stay text, and a line break.
 const MESSAGE = 'Grüße, Zoë — 日本語 ✓ <b>bold</b> & "quotes" <script>alert(1)</script>\nline two';
@@ -50,14 +51,14 @@ const hidden = (css) =>
 
 // Opens whatever the vault text box holds with the phrase, as a user does.
 async function openWithPhrase() {
-  await app.session.type('#vault-decrypt-password', PHRASE);
-  await app.session.click('#vault-decrypt-submit');
-  await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+  await app.session.type(`#${PAGE.decryptPassword}`, PHRASE);
+  await app.session.click(`#${PAGE.decryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
 }
 
 // Loads a file through "or choose a file" and the native open dialog.
 async function pickFile(file) {
-  await app.session.click('label[for="vault-decrypt-file"]');
+  await app.session.click(`label[for="${PAGE.decryptFile}"]`);
   await chooseInOpenDialog(app.x, file);
   await dialogGone(app.x, 'Open a vault');
 }
@@ -102,57 +103,57 @@ test('the page finds the shell as its host: the frozen bridge and the native ope
   assert.deepEqual(bridge, { present: true, frozen: true });
 
   // "or choose a file" opens the native dialog; the web view's own file input is never clicked.
-  await app.session.click('#app-tab-open');
+  await app.session.click(`#${PAGE.tabOpen}`);
   await app.session.execute(`
     window.__inputClicks = 0;
-    document.getElementById('vault-decrypt-file')
+    document.getElementById('${PAGE.decryptFile}')
       .addEventListener('click', () => window.__inputClicks++, true);`);
-  await app.session.click('label[for="vault-decrypt-file"]');
+  await app.session.click(`label[for="${PAGE.decryptFile}"]`);
   await dialog(app.x, 'Open a vault');
   app.x('xdotool', 'key', 'Escape');
   await dialogGone(app.x, 'Open a vault');
   assert.equal(await app.session.execute('return window.__inputClicks'), 0);
-  assert.equal(await value('#vault-decrypt-input'), '');
-  await app.session.click('#app-tab-lock');
+  assert.equal(await value(`#${PAGE.decryptInput}`), '');
+  await app.session.click(`#${PAGE.tabLock}`);
 });
 
 test('a message sealed with the quick preset opens again with its phrase, exactly', async () => {
-  await app.session.type('#vault-encrypt-message', MESSAGE);
-  assert.equal(await value('#vault-encrypt-message'), MESSAGE, 'WebDriver typed the message as is');
-  await app.session.type('#vault-encrypt-password', PHRASE);
-  await app.session.click('#vault-lock-preset-quick');
-  await app.session.click('#vault-encrypt-submit');
-  await app.session.waitForText('#vault-encrypt-status', LOCKED);
+  await app.session.type(`#${PAGE.encryptMessage}`, MESSAGE);
+  assert.equal(await value(`#${PAGE.encryptMessage}`), MESSAGE, 'WebDriver typed the message as is');
+  await app.session.type(`#${PAGE.encryptPassword}`, PHRASE);
+  await app.session.click(`#${PAGE.lockPresetQuick}`);
+  await app.session.click(`#${PAGE.encryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
 
-  assert.equal(await hidden('#vault-encrypt-result'), false);
-  const fileText = await app.session.text('#vault-encrypt-result-json');
+  assert.equal(await hidden(`#${PAGE.encryptResult}`), false);
+  const fileText = await app.session.text(`#${PAGE.encryptResultJson}`);
   const record = JSON.parse(fileText);
   assert.equal(fileText, engine.fileForm(record), 'the panel shows the file form');
   assert.equal(record.schema, 'VASKEL-VAULT-V2');
   assert.equal(record.mode, 'self');
   const quick = engine.LOCK_PRESETS.quick;
   assert.deepEqual([record.kdf.opslimit, record.kdf.memlimit], [quick.opslimit, quick.memlimit]);
-  const envelopeId = await app.session.text('#vault-encrypt-result-envelope-id');
+  const envelopeId = await app.session.text(`#${PAGE.encryptResultEnvelopeId}`);
   assert.match(envelopeId, /^[0-9a-f]{64}$/);
   assert.equal(envelopeId, engine.computeEnvelopeId(record));
   assert.deepEqual(
-    [await value('#vault-encrypt-message'), await value('#vault-encrypt-password')],
+    [await value(`#${PAGE.encryptMessage}`), await value(`#${PAGE.encryptPassword}`)],
     ['', ''],
     'message and phrase are emptied after a seal',
   );
   sealed = { record, fileText, envelopeId };
 
-  await app.session.click('#app-tab-open');
-  await setValue('#vault-decrypt-input', fileText); // as a paste would put it there
+  await app.session.click(`#${PAGE.tabOpen}`);
+  await setValue(`#${PAGE.decryptInput}`, fileText); // as a paste would put it there
   await openWithPhrase();
-  assert.equal(await app.session.text('#vault-decrypt-result-text'), MESSAGE);
-  assert.equal(await hidden('#vault-decrypt-result'), false);
+  assert.equal(await app.session.text(`#${PAGE.decryptResultText}`), MESSAGE);
+  assert.equal(await hidden(`#${PAGE.decryptResult}`), false);
   assert.match(
-    await app.session.text('#vault-decrypt-result-meta'),
+    await app.session.text(`#${PAGE.decryptResultMeta}`),
     /^Mode: your own note {2}\| {2}Created: /,
   );
-  assert.equal(await value('#vault-decrypt-password'), '', 'the phrase is emptied after an open');
-  await app.session.click('#app-tab-lock');
+  assert.equal(await value(`#${PAGE.decryptPassword}`), '', 'the phrase is emptied after an open');
+  await app.session.click(`#${PAGE.tabLock}`);
 });
 
 test('"Save vault file" and "Save recovery sheet" write through the native save dialog', async () => {
@@ -169,8 +170,8 @@ test('"Save vault file" and "Save recovery sheet" write through the native save 
   assert.ok(sheetText.includes(`https://${engine.SITE_HOST}/`));
 
   for (const [kind, button, pattern, expected] of [
-    ['vault', '#vault-download-btn', vaultName, sealed.fileText],
-    ['sheet', '#vault-recovery-btn', sheetName, sheetText],
+    ['vault', `#${PAGE.downloadBtn}`, vaultName, sealed.fileText],
+    ['sheet', `#${PAGE.recoveryBtn}`, sheetName, sheetText],
   ]) {
     const result = await saveWith(button, expected);
     const stamp = stampOf(result.name, pattern).getTime();
@@ -185,9 +186,9 @@ test('"Save vault file" and "Save recovery sheet" write through the native save 
 
 test('"Copy as text" puts the single-line form on the X clipboard', async () => {
   assert.ok(sealed, 'needs the vault sealed above');
-  await app.session.execute("document.getElementById('vault-encrypt-status').textContent = ''");
-  await app.session.click('#vault-copy-btn');
-  await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  await app.session.execute(`document.getElementById('${PAGE.encryptStatus}').textContent = ''`);
+  await app.session.click(`#${PAGE.copyBtn}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
   const expected = engine.vaultToText(sealed.record);
   assert.match(expected, /^ZMT-VAULT-V2\.[A-Za-z0-9_-]+$/);
   assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), expected);
@@ -195,29 +196,29 @@ test('"Copy as text" puts the single-line form on the X clipboard', async () => 
 
 test('"or choose a file" loads a saved vault or sheet through the native open dialog', async () => {
   assert.ok(saved.vault && saved.sheet, 'needs the files saved above');
-  await app.session.click('#app-tab-open');
+  await app.session.click(`#${PAGE.tabOpen}`);
   for (const file of [saved.vault, saved.sheet]) {
-    await setValue('#vault-decrypt-input', 'stale text');
-    await app.session.execute("document.getElementById('vault-decrypt-result-text').textContent = ''");
+    await setValue(`#${PAGE.decryptInput}`, 'stale text');
+    await app.session.execute(`document.getElementById('${PAGE.decryptResultText}').textContent = ''`);
     await pickFile(file);
     await app.session.waitForText(
-      '#vault-decrypt-status',
+      `#${PAGE.decryptStatus}`,
       `Loaded ${path.basename(file)}. Now type the password.`,
     );
-    assert.equal(await value('#vault-decrypt-input'), fs.readFileSync(file, 'utf8'));
+    assert.equal(await value(`#${PAGE.decryptInput}`), fs.readFileSync(file, 'utf8'));
     await openWithPhrase();
-    assert.equal(await app.session.text('#vault-decrypt-result-text'), MESSAGE);
+    assert.equal(await app.session.text(`#${PAGE.decryptResultText}`), MESSAGE);
   }
 
   // Cancelling the dialog leaves the text box and the status line as they were.
-  const textBefore = await value('#vault-decrypt-input');
-  await app.session.click('label[for="vault-decrypt-file"]');
+  const textBefore = await value(`#${PAGE.decryptInput}`);
+  await app.session.click(`label[for="${PAGE.decryptFile}"]`);
   await dialog(app.x, 'Open a vault');
   app.x('xdotool', 'key', 'Escape');
   await dialogGone(app.x, 'Open a vault');
   await shellCaughtUp(app.session); // the cancel's answer reaches the page after the dialog goes
-  assert.equal(await value('#vault-decrypt-input'), textBefore);
-  assert.equal(await app.session.text('#vault-decrypt-status'), 'Decrypted successfully');
+  assert.equal(await value(`#${PAGE.decryptInput}`), textBefore);
+  assert.equal(await app.session.text(`#${PAGE.decryptStatus}`), 'Decrypted successfully');
 });
 
 test('a picked file that is binary or too large is refused in the Open panel; the box keeps its text', async () => {
@@ -230,17 +231,17 @@ test('a picked file that is binary or too large is refused in the Open panel; th
     [binary, `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`],
     [huge, `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`],
   ];
-  await app.session.click('#app-tab-open');
+  await app.session.click(`#${PAGE.tabOpen}`);
   for (const [file, status] of cases) {
-    await setValue('#vault-decrypt-input', 'kept text');
+    await setValue(`#${PAGE.decryptInput}`, 'kept text');
     await pickFile(file);
-    await app.session.waitForText('#vault-decrypt-status', status);
-    assert.equal(await value('#vault-decrypt-input'), 'kept text', file);
+    await app.session.waitForText(`#${PAGE.decryptStatus}`, status);
+    assert.equal(await value(`#${PAGE.decryptInput}`), 'kept text', file);
   }
 });
 
 test('after all of it the web view is still on the page, ready', async () => {
   assert.equal(await app.session.get('/url'), 'dovro://localhost/index.html');
   assert.equal((await app.session.get('/window/handles')).length, 1);
-  assert.equal(await app.session.text('#vault-load-status'), 'Ready');
+  assert.equal(await app.session.text(`#${PAGE.loadStatus}`), 'Ready');
 });

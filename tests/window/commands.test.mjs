@@ -32,7 +32,7 @@ test('the bridge is a frozen global in place for the page and keeps its key priv
   assert.deepEqual(seen, {
     invoke: 'function',
     frozen: true,
-    members: ['invoke', 'invokeDetailed'],
+    members: ['invoke', 'invokeDetailed', 'receiveFile', 'onFile'],
     replaced: true,
   });
 });
@@ -60,7 +60,7 @@ test('page-defined accessors never see the bridge key, and calls still go throug
     };
     return Promise.all([
       window.__DOVRO__.invoke('copy_to_clipboard', { text: 'ZMT-VAULT-V2.first' }),
-      navigator.clipboard.writeText('ZMT-VAULT-V2.second'),
+      window.__DOVRO__.invokeDetailed('copy_to_clipboard', { text: 'ZMT-VAULT-V2.second' }),
     ]).then((r) => done(r.map(String)), (e) => done('failed: ' + e));`);
   assert.deepEqual(outcome, { result: ['null', 'null'], seen: [] });
   // Both copies answered; they ran at once, and nothing orders two concurrent calls, so either

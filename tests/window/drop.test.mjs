@@ -8,6 +8,7 @@ import path from 'node:path';
 import { waitFor } from './webdriver.mjs';
 import { launchForFile } from './launch.mjs';
 import { buildDragSource, dragOnto } from './drag.mjs';
+import { PAGE } from '../support/page.mjs';
 
 let dragSource;
 
@@ -31,8 +32,8 @@ function file(name, bytes) {
 
 async function resetPanel() {
   await app.session.execute(`
-    document.getElementById('vault-decrypt-input').value = 'before';
-    const status = document.getElementById('vault-decrypt-status');
+    document.getElementById('${PAGE.decryptInput}').value = 'before';
+    const status = document.getElementById('${PAGE.decryptStatus}');
     status.textContent = ''; status.className = 'app-status';`);
 }
 
@@ -44,28 +45,29 @@ fs.mkdirSync(SCREENSHOTS, { recursive: true });
 // belong in a comparison.
 const panel = () =>
   app.session.execute(`
-    const text = document.getElementById('vault-decrypt-input').value;
-    const status = document.getElementById('vault-decrypt-status');
+    const text = document.getElementById('${PAGE.decryptInput}').value;
+    const status = document.getElementById('${PAGE.decryptStatus}');
     return {
       text: text.length > 1024 ? { length: text.length, ends: text.slice(0, 8) + text.slice(-8) } : text,
       status: status.textContent,
       kind: status.className,
-      hover: document.getElementById('vault-decrypt-dropzone').classList.contains('vault-dropzone-hover'),
+      hover: document.getElementById('${PAGE.decryptDropzone}').classList.contains('vault-dropzone-hover'),
       url: location.href };`);
 
-// Waits until a drop has put something on the status line, and returns the panel then.
+// Waits until a drop has put its outcome on the status line (past the shell's "Loading NAME…"
+// while it reads the file), and returns the panel then.
 const settled = (what) =>
   waitFor(
     async () => {
       const state = await panel();
-      return state.status ? state : null;
+      return state.status && !state.status.startsWith('Loading ') ? state : null;
     },
     20000,
     what,
   );
 
 // Drags what the source offers (`args`) onto `css`; returns what the window chose.
-const drag = (args, css = '#vault-decrypt-dropzone') => dragOnto(app, dragSource, args, css);
+const drag = (args, css = `#${PAGE.decryptDropzone}`) => dragOnto(app, dragSource, args, css);
 
 // A file's bytes: given as they are, or `size` bytes of `fill` (too many to pass to the page).
 const bytesOf = (content) =>
@@ -82,7 +84,7 @@ async function dropInPage(name, content) {
       : new Uint8Array(content.size).fill(content.fill);
     const transfer = new DataTransfer();
     transfer.items.add(new File([bytes], name));
-    document.getElementById('vault-decrypt-dropzone').dispatchEvent(
+    document.getElementById('${PAGE.decryptDropzone}').dispatchEvent(
       new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));`,
     name,
     Buffer.isBuffer(content) ? [...content] : content,
@@ -155,30 +157,30 @@ test('a file dropped anywhere on the window shows the Open panel and loads it as
     url: PAGE_URL,
   };
   try {
-    await app.session.click('#app-tab-lock');
-    await app.session.execute("document.getElementById('vault-encrypt-message').value = 'kept'");
+    await app.session.click(`#${PAGE.tabLock}`);
+    await app.session.execute(`document.getElementById('${PAGE.encryptMessage}').value = 'kept'`);
     await resetPanel();
-    assert.equal(await drag([dropped], '#vault-encrypt-message'), 'copy');
+    assert.equal(await drag([dropped], `#${PAGE.encryptMessage}`), 'copy');
     assert.deepEqual(await settled('the drop on the Lock panel'), loaded);
     assert.equal(await selectedTab(), 'open');
     app.x('import', '-window', 'root', path.join(SCREENSHOTS, 'drop-on-lock-panel.png'));
     assert.equal(
-      await app.session.execute("return document.getElementById('vault-encrypt-message').value"),
+      await app.session.execute(`return document.getElementById('${PAGE.encryptMessage}').value`),
       'kept',
       'the message box under the drop is untouched',
     );
 
     await resetPanel();
-    assert.equal(await drag([dropped], '#vault-decrypt-input'), 'copy');
+    assert.equal(await drag([dropped], `#${PAGE.decryptInput}`), 'copy');
     assert.deepEqual(await settled('the drop on the vault text box'), loaded);
   } finally {
-    await app.session.click('#app-tab-open');
+    await app.session.click(`#${PAGE.tabOpen}`);
   }
 });
 
 test('text dragged from another program into the vault text box still inserts as text', async () => {
   await resetPanel();
-  await drag(['--text', 'ZMT-VAULT-V2.dragged'], '#vault-decrypt-input');
+  await drag(['--text', 'ZMT-VAULT-V2.dragged'], `#${PAGE.decryptInput}`);
   await waitFor(
     async () => (await panel()).text.includes('ZMT-VAULT-V2.dragged'),
     20000,
@@ -194,7 +196,7 @@ test('dropped links and text load nothing and never navigate the window', async 
   const before = await panel();
   await drag(['https://example.invalid/box.vault.json']);
   await drag(['--text', 'https://example.invalid/']);
-  await drag(['--text', 'https://example.invalid/'], '#vault-decrypt-password');
+  await drag(['--text', 'https://example.invalid/'], `#${PAGE.decryptPassword}`);
   const seen = await panel();
   assert.deepEqual({ ...seen, hover: false }, { ...before, hover: false });
   assert.equal(seen.hover, false);

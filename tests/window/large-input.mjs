@@ -6,6 +6,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { keysHandled, mainWindow } from './desktop.mjs';
 import { buildDragSource, dragOnto } from './drag.mjs';
 import { quietEnv, waitFor } from './webdriver.mjs';
+import { PAGE } from '../support/page.mjs';
 
 /**
  * The recovery sheet of a vault sealed at the format's cheapest cost with `ciphertextBytes` of
@@ -71,7 +72,7 @@ export async function offerOnClipboard(display, file) {
 
 /** Presses ctrl+v in the vault text box of the real window. */
 export async function pasteIntoBox({ session, x }) {
-  await session.click('#vault-decrypt-input');
+  await session.click(`#${PAGE.decryptInput}`);
   // No window manager: keys go to the window under the pointer.
   const id = mainWindow(x);
   x('xdotool', 'mousemove', '--sync', '--window', id, '5', '5');

@@ -10,6 +10,7 @@ import sodium from 'libsodium-wrappers-sumo';
 import { chooseInOpenDialog, dialogGone, xTools } from './desktop.mjs';
 import { buildDragSource, dragFile, offerOnClipboard, paddedSheet, pasteIntoBox } from './large-input.mjs';
 import { closeApp, openApp, pageReady, waitFor } from './webdriver.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const PHRASE = 'window phrase for a long sheet';
 const MESSAGE = 'opened from a sheet too long to show';
@@ -47,25 +48,25 @@ const SCREENSHOTS = new URL('../../build/screenshots/', import.meta.url).pathnam
 
 const panel = (session) =>
   session.execute(`
-    const input = document.getElementById('vault-decrypt-input');
+    const input = document.getElementById('${PAGE.decryptInput}');
     return {
       box: input.value.length > 200 ? input.value.length + ' units' : input.value,
       readOnly: input.readOnly,
-      status: document.getElementById('vault-decrypt-status').textContent };`);
+      status: document.getElementById('${PAGE.decryptStatus}').textContent };`);
 
 /** Waits for the status to say what was loaded, checks the box, opens it and checks the message. */
 async function loadedAndOpened(session, { summary, status }) {
-  await session.waitForText('#vault-decrypt-status', status);
+  await session.waitForText(`#${PAGE.decryptStatus}`, status);
   assert.deepEqual(await panel(session), { box: summary, readOnly: true, status });
-  await session.type('#vault-decrypt-password', PHRASE);
-  await session.click('#vault-decrypt-submit');
-  await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
-  assert.equal(await session.text('#vault-decrypt-result-text'), MESSAGE);
+  await session.type(`#${PAGE.decryptPassword}`, PHRASE);
+  await session.click(`#${PAGE.decryptSubmit}`);
+  await session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
+  assert.equal(await session.text(`#${PAGE.decryptResultText}`), MESSAGE);
 }
 
 test('a long sheet picked in the open dialog is kept aside, summed up in the box, and opens', () =>
   withApp(async (app) => {
-    await app.session.click('label[for="vault-decrypt-file"]');
+    await app.session.click(`label[for="${PAGE.decryptFile}"]`);
     await chooseInOpenDialog(app.x, sheetFile);
     await dialogGone(app.x, 'Open a vault');
     await loadedAndOpened(app.session, {
@@ -78,7 +79,7 @@ test('a long sheet picked in the open dialog is kept aside, summed up in the box
 
 test('a long sheet dropped from another program is kept aside and opens', () =>
   withApp(async (app) => {
-    await dragFile(app, dragSource, sheetFile, '#vault-decrypt-dropzone');
+    await dragFile(app, dragSource, sheetFile, `#${PAGE.decryptDropzone}`);
     await loadedAndOpened(app.session, {
       summary: 'long-sheet.txt, 1.5 MiB, loaded',
       status: 'Loaded long-sheet.txt. Now type the password.',
@@ -98,7 +99,7 @@ test('a long sheet pasted from the clipboard is kept aside and opens; Delete emp
       stop();
     }
     app.x('import', '-window', 'root', path.join(SCREENSHOTS, 'large-input-pasted-opened.png'));
-    await app.session.click('#vault-decrypt-input');
+    await app.session.click(`#${PAGE.decryptInput}`);
     await app.session.post(`/actions`, {
       actions: [
         {
@@ -115,7 +116,7 @@ test('a long sheet pasted from the clipboard is kept aside and opens; Delete emp
     assert.equal((await panel(app.session)).readOnly, false);
     assert.equal(
       await app.session.execute(
-        `return document.getElementById('vault-decrypt-result').classList.contains('vault-hidden')`,
+        `return document.getElementById('${PAGE.decryptResult}').classList.contains('vault-hidden')`,
       ),
       true,
       'the opened message goes with the text it came from',

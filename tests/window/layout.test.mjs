@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeApp, openApp, pageReady } from './webdriver.mjs';
 import { mainWindow, xTools } from './desktop.mjs';
+import { PAGE } from '../support/page.mjs';
 
 // Where an element is in the page's viewport, and the visible band of the panel scroller.
 const RECTS = `
@@ -67,8 +68,8 @@ for (const [name, screen, scale, buttonsInView] of screens) {
       if (buttonsInView) assert.deepEqual([sizes.width, sizes.height], [1100, 820]);
 
       for (const [tab, button, shot] of [
-        ['#app-tab-lock', '#vault-encrypt-submit', 'lock'],
-        ['#app-tab-open', '#vault-decrypt-submit', 'open'],
+        [`#${PAGE.tabLock}`, `#${PAGE.encryptSubmit}`, 'lock'],
+        [`#${PAGE.tabOpen}`, `#${PAGE.decryptSubmit}`, 'open'],
       ]) {
         const layout = await layoutOf(session, tab, button);
         screenshot(x, `layout-${screen.split('x').slice(0, 2).join('x')}-${shot}`);

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { closeApp, openApp, waitFor } from './webdriver.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-open-file-'));
 after(() => fs.rmSync(dir, { recursive: true, force: true }));
@@ -48,15 +49,15 @@ const CASES = [
 
 const panel = (session) =>
   session.execute(`
-    const status = document.getElementById('vault-decrypt-status');
+    const status = document.getElementById('${PAGE.decryptStatus}');
     return {
-      openTab: document.getElementById('app-tab-open').getAttribute('aria-selected'),
-      openPanelShown: !document.getElementById('app-panel-open').classList.contains('app-panel-hidden'),
-      text: document.getElementById('vault-decrypt-input').value,
+      openTab: document.getElementById('${PAGE.tabOpen}').getAttribute('aria-selected'),
+      openPanelShown: !document.getElementById('${PAGE.panelOpen}').classList.contains('app-panel-hidden'),
+      text: document.getElementById('${PAGE.decryptInput}').value,
       status: status.textContent,
       kind: status.className,
       focused: document.activeElement?.id ?? null,
-      phrase: document.getElementById('vault-decrypt-password').value };`);
+      phrase: document.getElementById('${PAGE.decryptPassword}').value };`);
 
 for (const { name, arg, bytes, shows } of CASES) {
   test(name, async () => {
@@ -69,7 +70,8 @@ for (const { name, arg, bytes, shows } of CASES) {
       const seen = await waitFor(
         async () => {
           const state = await panel(session);
-          return state.status ? state : null;
+          // The status says the file is loading until the shell has read it.
+          return state.status && !state.status.startsWith('Loading ') ? state : null;
         },
         60000,
         `the Open panel to show ${arg}`,
@@ -79,7 +81,7 @@ for (const { name, arg, bytes, shows } of CASES) {
         openPanelShown: true,
         kind: 'app-status app-status-info',
         ...shows,
-        focused: 'vault-decrypt-password',
+        focused: PAGE.decryptPassword,
         phrase: '',
       });
     } finally {

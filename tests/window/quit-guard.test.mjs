@@ -8,6 +8,7 @@ import path from 'node:path';
 import { Session, pageReady, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone, pressInMainWindow, xTools } from './desktop.mjs';
 import { exitRecorder } from './launch.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const ASK = 'Quit DOVRO';
@@ -51,13 +52,13 @@ async function seal(session) {
       el.value = v;
       el.dispatchEvent(new Event('input', { bubbles: true }));
     };
-    set('vault-encrypt-message', 'kept or lost');
-    set('vault-encrypt-password', 'correct horse battery staple');
-    document.getElementById('vault-lock-preset-quick').click();
+    set('${PAGE.encryptMessage}', 'kept or lost');
+    set('${PAGE.encryptPassword}', 'correct horse battery staple');
+    document.getElementById('${PAGE.lockPresetQuick}').click();
     // After an earlier seal the panel shows its result: back up to the button, as a user scrolls.
-    document.getElementById('vault-encrypt-submit').scrollIntoView({ block: 'center' });`);
-  await session.click('#vault-encrypt-submit');
-  await session.waitForText('#vault-encrypt-status', LOCKED);
+    document.getElementById('${PAGE.encryptSubmit}').scrollIntoView({ block: 'center' });`);
+  await session.click(`#${PAGE.encryptSubmit}`);
+  await session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
 }
 
 const running = async (session) => (await session.execute('return document.readyState')) === 'complete';
@@ -95,8 +96,8 @@ test('an unkept vault makes Quit and Close ask; Escape and Enter cancel; a copy 
     assert.ok(await running(session), 'the app still runs after Cancel');
     assert.equal(fs.existsSync(path.join(dir, 'status')), false);
 
-    await session.click('#vault-copy-btn');
-    await session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+    await session.click(`#${PAGE.copyBtn}`);
+    await session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
     await endsAtOnce('ctrl+q');
   } finally {
     app.kill();
@@ -108,7 +109,7 @@ test("a new seal asks again after a save, and the dialog's Quit ends the app", a
   const session = await start();
   try {
     await seal(session);
-    await session.click('#vault-download-btn');
+    await session.click(`#${PAGE.downloadBtn}`);
     await dialog(x, 'Save vault file');
     x('xdotool', 'key', 'Return');
     await dialogGone(x, 'Save vault file');
@@ -131,7 +132,7 @@ test('a saved vault lets Close Window end the app at once', async () => {
   const session = await start();
   try {
     await seal(session);
-    await session.click('#vault-recovery-btn');
+    await session.click(`#${PAGE.recoveryBtn}`);
     await dialog(x, 'Save vault file');
     x('xdotool', 'key', 'Return');
     await dialogGone(x, 'Save vault file');

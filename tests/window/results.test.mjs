@@ -9,6 +9,7 @@ import path from 'node:path';
 import { pageReady, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const MESSAGE = 'Käse at nine, <b>door</b> B\nsecond line';
@@ -45,36 +46,36 @@ async function save(button, key) {
 }
 
 test('a generated phrase is shown after its seal, with a control to hide it; the field is masked', async () => {
-  await app.session.type('#vault-encrypt-message', MESSAGE);
-  await app.session.click('#vault-pw-generate');
-  phrase = await run('return document.getElementById("vault-encrypt-password").value');
-  await app.session.click('#vault-lock-preset-quick');
-  await app.session.click('#vault-encrypt-submit');
-  await app.session.waitForText('#vault-encrypt-status', LOCKED);
-  vaultText = await app.session.text('#vault-encrypt-result-json');
+  await app.session.type(`#${PAGE.encryptMessage}`, MESSAGE);
+  await app.session.click(`#${PAGE.pwGenerate}`);
+  phrase = await run(`return document.getElementById("${PAGE.encryptPassword}").value`);
+  await app.session.click(`#${PAGE.lockPresetQuick}`);
+  await app.session.click(`#${PAGE.encryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
+  vaultText = await app.session.text(`#${PAGE.encryptResultJson}`);
 
-  assert.equal(await shown('vault-encrypt-result-phrase'), true);
-  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), phrase);
+  assert.equal(await shown(PAGE.encryptResultPhrase), true);
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseText}`), phrase);
   const field = await run(`
-    const field = document.getElementById('vault-encrypt-password');
-    const toggle = document.querySelector('[data-vault-reveal-target="vault-encrypt-password"]');
+    const field = document.getElementById('${PAGE.encryptPassword}');
+    const toggle = document.querySelector('[data-vault-reveal-target="${PAGE.encryptPassword}"]');
     return [field.value, field.type, toggle.textContent];`);
   assert.deepEqual(field, ['', 'password', 'Show']);
-  await run('document.getElementById("vault-encrypt-result-phrase").scrollIntoView()');
+  await run(`document.getElementById("${PAGE.encryptResultPhrase}").scrollIntoView()`);
   screenshot('phrase-shown');
 });
 
 test('a save names the file it wrote; a cancelled dialog says nothing new', async () => {
   assert.ok(vaultText, 'needs the seal above');
   for (const [button, kind, ending] of [
-    ['#vault-download-btn', 'vault file', '.vault.json'],
-    ['#vault-recovery-btn', 'recovery sheet', '.txt'],
+    [`#${PAGE.downloadBtn}`, 'vault file', '.vault.json'],
+    [`#${PAGE.recoveryBtn}`, 'recovery sheet', '.txt'],
   ]) {
     const before = new Set(fs.readdirSync(downloads));
     await save(button, 'Return');
     const text = await waitFor(
       async () => {
-        const now = await status('vault-encrypt-status');
+        const now = await status(PAGE.encryptStatus);
         return now.startsWith('Saved ') && now;
       },
       20000,
@@ -87,7 +88,7 @@ test('a save names the file it wrote; a cancelled dialog says nothing new', asyn
     // Said where the person looks: the line is scrolled into view along with the buttons.
     const inView = await run(
       `const band = document.querySelector('.app-panel-wrap').getBoundingClientRect();
-       return ['vault-encrypt-status', arguments[0].slice(1)].map((id) => {
+       return ['${PAGE.encryptStatus}', arguments[0].slice(1)].map((id) => {
          const r = document.getElementById(id).getBoundingClientRect();
          // Within a pixel: the scroll lands on whole pixels, the layout on fractions.
          return r.top >= band.top - 1 && r.bottom <= band.bottom + 1 ? true : [r.top, r.bottom, band.top, band.bottom];
@@ -101,52 +102,52 @@ test('a save names the file it wrote; a cancelled dialog says nothing new', asyn
   screenshot('saved');
 
   await run(`
-    const line = document.getElementById('vault-encrypt-status');
+    const line = document.getElementById('${PAGE.encryptStatus}');
     window.__statusLog = [];
     new MutationObserver(() => window.__statusLog.push(line.textContent))
       .observe(line, { childList: true, characterData: true, subtree: true });`);
-  await save('#vault-download-btn', 'Escape');
+  await save(`#${PAGE.downloadBtn}`, 'Escape');
   // The cancel's answer may arrive after the dialog has gone; a copy made afterwards is answered
   // later still, so anything the cancel wrote would be in the log before the copy's text.
-  await app.session.click('#vault-copy-btn');
-  await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  await app.session.click(`#${PAGE.copyBtn}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
   assert.deepEqual(await run('return window.__statusLog'), ['Copied vault text to clipboard']);
 
-  await app.session.click('#vault-encrypt-result-phrase-hide');
-  assert.equal(await shown('vault-encrypt-result-phrase'), false);
-  assert.equal(await app.session.text('#vault-encrypt-result-phrase-text'), '');
+  await app.session.click(`#${PAGE.encryptResultPhraseHide}`);
+  assert.equal(await shown(PAGE.encryptResultPhrase), false);
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseText}`), '');
 });
 
 test('"Copy message" puts the opened message on the X clipboard', async () => {
   assert.ok(vaultText, 'needs the seal above');
-  await app.session.click('#app-tab-open');
+  await app.session.click(`#${PAGE.tabOpen}`);
   await run(
-    `const box = document.getElementById('vault-decrypt-input');
+    `const box = document.getElementById('${PAGE.decryptInput}');
      box.value = arguments[0];
      box.dispatchEvent(new Event('input', { bubbles: true }));`,
     vaultText,
   );
-  await app.session.type('#vault-decrypt-password', phrase);
-  await app.session.click('#vault-decrypt-submit');
-  await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
-  await app.session.click('#vault-decrypt-copy-btn');
-  await app.session.waitForText('#vault-decrypt-status', 'Copied message to clipboard');
+  await app.session.type(`#${PAGE.decryptPassword}`, phrase);
+  await app.session.click(`#${PAGE.decryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
+  await app.session.click(`#${PAGE.decryptCopyBtn}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Copied message to clipboard');
   assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), MESSAGE);
   screenshot('message-copied');
 });
 
 test('typing into the vault text box takes the shown message away; a failed open shows none', async () => {
-  assert.equal(await shown('vault-decrypt-result'), true, 'needs the open above');
-  await app.session.type('#vault-decrypt-input', 'x');
-  assert.equal(await shown('vault-decrypt-result'), false);
-  assert.equal(await app.session.text('#vault-decrypt-result-text'), '');
-  await app.session.type('#vault-decrypt-password', phrase);
-  await app.session.click('#vault-decrypt-submit');
+  assert.equal(await shown(PAGE.decryptResult), true, 'needs the open above');
+  await app.session.type(`#${PAGE.decryptInput}`, 'x');
+  assert.equal(await shown(PAGE.decryptResult), false);
+  assert.equal(await app.session.text(`#${PAGE.decryptResultText}`), '');
+  await app.session.type(`#${PAGE.decryptPassword}`, phrase);
+  await app.session.click(`#${PAGE.decryptSubmit}`);
   await waitFor(
-    () => run('return document.getElementById("vault-decrypt-status").classList.contains("app-status-err")'),
+    () => run(`return document.getElementById("${PAGE.decryptStatus}").classList.contains("app-status-err")`),
     20000,
     'the failed open',
   );
-  assert.equal(await shown('vault-decrypt-result'), false);
+  assert.equal(await shown(PAGE.decryptResult), false);
   screenshot('stale-cleared');
 });

@@ -57,7 +57,7 @@ async function quitDuringCopies(quit) {
       if (window.__pending > 20) return;
       for (let i = 0; i < 5; i++) {
         window.__pending++;
-        navigator.clipboard.writeText('ZMT-VAULT-V2.burst' + i).then(
+        window.__DOVRO__.invoke('copy_to_clipboard', { text: 'ZMT-VAULT-V2.burst' + i }).then(
           () => { window.__pending--; window.__copies++; }, () => { window.__pending--; });
       }
     }, 2);`);

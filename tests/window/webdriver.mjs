@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import net from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { HANG_GUARD_MS } from '../support/hang-guard.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const started = [];
 
@@ -191,7 +192,7 @@ export const pageLoaded = async (session) =>
 
 /** Whether the page is ready for use: its load badge says so once the crypto self-test has passed. */
 export const pageReady = async (session) =>
-  (await session.execute("return document.getElementById('vault-load-status')?.textContent")) === 'Ready';
+  (await session.execute(`return document.getElementById('${PAGE.loadStatus}')?.textContent`)) === 'Ready';
 
 /**
  * Starts Xvfb, the driver and a session on the automation build, and waits until `ready(session)`

@@ -20,6 +20,7 @@ import {
 import { pressInMainWindow, xTools } from './desktop.mjs';
 import { exitRecorder } from './launch.mjs';
 import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const PHRASE = 'correct horse battery staple';
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -33,8 +34,8 @@ function fillLockForm(session, message, preset) {
        el.value = v;
        el.dispatchEvent(new Event('input', { bubbles: true }));
      };
-     set('vault-encrypt-message', message);
-     set('vault-encrypt-password', phrase);
+     set('${PAGE.encryptMessage}', message);
+     set('${PAGE.encryptPassword}', phrase);
      document.getElementById('vault-lock-preset-' + preset).click();`,
     message,
     PHRASE,
@@ -51,8 +52,8 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
     // Recorded inside the page: status changes, a 10 ms timer's ticks, keystrokes, elapsed texts.
     await session.execute(`
       const rec = (window.__rec = { statuses: [], ticks: [], keys: [], elapsed: [] });
-      const status = document.getElementById('vault-encrypt-status');
-      const elapsed = document.getElementById('vault-encrypt-elapsed');
+      const status = document.getElementById('${PAGE.encryptStatus}');
+      const elapsed = document.getElementById('${PAGE.encryptElapsed}');
       new MutationObserver(() => rec.statuses.push([status.textContent, performance.now()]))
         .observe(status, { childList: true, characterData: true, subtree: true });
       new MutationObserver(() => rec.elapsed.push(elapsed.textContent))
@@ -61,17 +62,17 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
       document.addEventListener('keydown', (e) => rec.keys.push([e.target.id, e.key, performance.now()]), true);`);
 
     await session.execute(HOLD);
-    await session.click('#vault-encrypt-submit');
+    await session.click(`#${PAGE.encryptSubmit}`);
     // A blocked page would answer this only after the seal, with the final status.
     const during = await session.execute(`
       const $ = (id) => document.getElementById(id);
-      return { status: $('vault-encrypt-status').textContent, submit: $('vault-encrypt-submit').disabled,
-               held: $('vault-encrypt-message').readOnly && $('vault-encrypt-password').readOnly,
-               elapsed: !$('vault-encrypt-elapsed').hidden };`);
+      return { status: $('${PAGE.encryptStatus}').textContent, submit: $('${PAGE.encryptSubmit}').disabled,
+               held: $('${PAGE.encryptMessage}').readOnly && $('${PAGE.encryptPassword}').readOnly,
+               elapsed: !$('${PAGE.encryptElapsed}').hidden };`);
     assert.deepEqual(during, { status: 'Encrypting...', submit: true, held: true, elapsed: true });
     // And painted: a snapshot of the web view shows the status line and the elapsed time with text.
     const rects = await session.execute(`
-      return ['vault-encrypt-status', 'vault-encrypt-elapsed'].map((id) => {
+      return ['${PAGE.encryptStatus}', '${PAGE.encryptElapsed}'].map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return [r.x, r.y, r.width, r.height].map(Math.round);
       });`);
@@ -85,10 +86,10 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
       ).toString();
       assert.ok(Number(colours) > 8, `text is painted at ${[x, y, w, h]} (${colours} colours)`);
     }
-    assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
+    assert.equal(await session.text(`#${PAGE.encryptStatus}`), 'Encrypting...');
 
     await session.click('[data-app-tab="open"]');
-    await session.type('#vault-decrypt-password', 'x');
+    await session.type(`#${PAGE.decryptPassword}`, 'x');
     await session.click('[data-app-tab="lock"]');
     // The worker has answered and the elapsed time has counted up; then the answer goes on.
     await waitFor(
@@ -100,16 +101,16 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
       'the worker to answer and the elapsed time to count up',
     );
     await session.execute(RELEASE);
-    await session.waitForText('#vault-encrypt-status', LOCKED, 60000);
+    await session.waitForText(`#${PAGE.encryptStatus}`, LOCKED, 60000);
 
     const rec = await session.execute('return window.__rec');
     const start = rec.statuses[0][1];
     const end = rec.statuses.at(-1)[1];
     assert.deepEqual([rec.statuses[0][0], rec.statuses.at(-1)[0]], ['Encrypting...', LOCKED]);
-    const key = rec.keys.find(([id, k]) => id === 'vault-decrypt-password' && k === 'x');
+    const key = rec.keys.find(([id, k]) => id === PAGE.decryptPassword && k === 'x');
     assert.ok(key && key[2] > start && key[2] < end, 'the keystroke was handled during the seal');
     assert.equal(
-      await session.execute("return document.getElementById('vault-decrypt-password').value"),
+      await session.execute(`return document.getElementById('${PAGE.decryptPassword}').value`),
       'x',
     );
     // The page's own timer went on while the worker derived the key (the worker's marks).
@@ -118,7 +119,7 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
         (name) => performance.getEntriesByName(name).at(-1).startTime);`);
     const ticks = rec.ticks.filter((t) => t > deriveStart && t < deriveEnd).length;
     assert.ok(ticks >= 3, `the page timer ticked during the derivation (${ticks} ticks)`);
-    const vault = JSON.parse(await session.text('#vault-encrypt-result-json'));
+    const vault = JSON.parse(await session.text(`#${PAGE.encryptResultJson}`));
     assert.deepEqual([vault.kdf.opslimit, vault.kdf.memlimit], [4, 100663296]);
   } finally {
     await closeApp(session);
@@ -136,8 +137,8 @@ test('closing the window during a derivation ends the app with status 0', async 
     await session.execute(`(${holdAnswers})()`);
     await fillLockForm(session, 'never finished', 'vault');
     await session.execute(HOLD);
-    await session.click('#vault-encrypt-submit');
-    assert.equal(await session.text('#vault-encrypt-status'), 'Encrypting...');
+    await session.click(`#${PAGE.encryptSubmit}`);
+    assert.equal(await session.text(`#${PAGE.encryptStatus}`), 'Encrypting...');
     await pressInMainWindow(xTools(display), 'ctrl+w');
     assert.equal(await app.exitStatus(20000), '0');
   } finally {

@@ -52,7 +52,7 @@ struct Pixel {
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawIcon(int size) {
+std::vector<std::uint8_t> DrawIcon(int size, IconShape shape) {
   const double pixel = 1.0 / size;
   auto cover = [&](double distance) { return std::clamp(0.5 - distance / pixel, 0.0, 1.0); };
 
@@ -69,10 +69,16 @@ std::vector<std::uint8_t> DrawIcon(int size) {
       const Vec p{(x + 0.5) * pixel, (y + 0.5) * pixel};
       Pixel out;
 
-      // Body: the rounded square, lit from above, with a thin brighter rim.
-      const double body = RoundedSquare(p, centre, 0.41, 0.09);
-      out.Over(Mix(body_top, body_bottom, std::clamp((p.y - 0.09) / 0.82, 0.0, 1.0)), cover(body));
-      out.Over(Hex(0x3d6f99), cover(std::abs(body + 0.006) - 0.004) * cover(body));
+      // Body: the rounded square, lit from above, with a thin brighter rim; or, full bleed, the
+      // same light over the whole square with no rim for the platform's shape to cut through.
+      if (shape == IconShape::kFullBleed) {
+        out.Over(Mix(body_top, body_bottom, p.y), 1.0);
+      } else {
+        const double body = RoundedSquare(p, centre, 0.41, 0.09);
+        out.Over(Mix(body_top, body_bottom, std::clamp((p.y - 0.09) / 0.82, 0.0, 1.0)),
+                 cover(body));
+        out.Over(Hex(0x3d6f99), cover(std::abs(body + 0.006) - 0.004) * cover(body));
+      }
 
       // Hinges on the left, behind the door's edge.
       for (double hy : {0.39, 0.61}) {

@@ -28,8 +28,8 @@ constexpr int kSize = 1024;
   std::exit(1);
 }
 
-std::string Png(int size) {
-  std::vector<std::uint8_t> rgba = dovro_tools::DrawIcon(size);
+std::string Png(int size, dovro_tools::IconShape shape = dovro_tools::IconShape::kRoundedSquare) {
+  std::vector<std::uint8_t> rgba = dovro_tools::DrawIcon(size, shape);
   g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                                          size, size, size * 4, nullptr, nullptr);
   g_autofree gchar* buffer = nullptr;
@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     Write(dir + "/icon.png", Png(kSize));
     Write(dir + "/icon.ico", Ico());
     Write(dir + "/icon.icns", Icns());
+    // The hosted page's icon for platforms that cut their own shape (a web app's maskable icon).
+    Write(dir + "/icon-maskable.png", Png(512, dovro_tools::IconShape::kFullBleed));
   } else {
     Fail(
         "usage: dovro_icon source <output.cc> | window-source <output.cc> | files <dir> | hicolor "

@@ -56,11 +56,11 @@ async function bundle(name, options) {
 }
 
 const chat = await bundle('chat.js', {
-  entryPoints: [path.join(root, 'ui/vault/main.js')],
+  entryPoints: [path.join(root, 'ui/panels/main.js')],
   define: { __DOVRO_SITE_HOST__: JSON.stringify(siteHost) },
 });
 
-const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/app/main.js')] });
+const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/host/main.js')] });
 
 // The crypto worker: a classic worker script (it loads sodium.js with importScripts), served from
 // the page's own origin so the policy needs no blob: or data: script source for it.

@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 export const SINGLE_FILE_NAME = 'dovro.html';
 export const SUM_FILE_NAME = `${SINGLE_FILE_NAME}.sha256`;
 
-// Element ids the host bridge looks for (ui/app/single-file.js).
+// Element ids the host bridge looks for (ui/host/single-file.js).
 const WORKER_SOURCE_ID = 'app-worker-source';
 const CRYPTO_LIBRARY_ID = 'app-crypto-library';
 

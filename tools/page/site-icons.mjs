@@ -18,3 +18,6 @@ export async function iconPng(iconDir, size) {
   }
   throw new Error(`icons/icon.icns holds no ${size} px image`);
 }
+
+/** The full-bleed 512 px drawing for platforms that cut their own shape (icons/icon-maskable.png). */
+export const maskablePng = (iconDir) => readFile(path.join(iconDir, 'icon-maskable.png'));

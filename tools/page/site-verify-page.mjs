@@ -10,10 +10,16 @@ const escape = (text) =>
 const STYLE = `
 body { max-width: 60rem; margin: 0 auto; padding: 24px 16px; font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif; line-height: 1.6; color: #1a1d23; background: #ffffff; }
 h1 { font-size: 1.4rem; } h2 { font-size: 1.1rem; margin-top: 1.6em; }
-code, td.sum { font-family: ui-monospace, SFMono-Regular, Menlo, "DejaVu Sans Mono", monospace; font-size: 0.85rem; overflow-wrap: anywhere; word-break: break-all; }
+code, td.sum { font-family: ui-monospace, SFMono-Regular, Menlo, "DejaVu Sans Mono", monospace; font-size: 0.85rem; overflow-wrap: anywhere; }
+td.sum { word-break: break-all; }
 table { border-collapse: collapse; width: 100%; } th, td { text-align: left; vertical-align: top; padding: 6px 8px; border-bottom: 1px solid #e2e5ea; }
 .unsigned { padding: 10px 12px; color: #b91c1c; background: rgba(220, 38, 38, 0.06); border: 1px solid rgba(220, 38, 38, 0.2); border-radius: 6px; }
 a { color: #1a56db; } a:focus-visible { outline: 2px solid #1a56db; outline-offset: 2px; }
+@media (max-width: 600px) {
+  tr { display: grid; grid-template-columns: 1fr auto; column-gap: 12px; border-bottom: 1px solid #e2e5ea; padding: 6px 0; }
+  th, td { border-bottom: 0; padding: 2px 0; }
+  th.sum, td.sum { grid-column: 1 / -1; }
+}
 `.trim();
 
 const styleHash = `sha256-${createHash('sha256').update(STYLE, 'utf8').digest('base64')}`;
@@ -23,12 +29,12 @@ export function verifyPage(record, signed) {
   const rows = record.files
     .map(
       (f) =>
-        `<tr><td><code>/${escape(f.path)}</code></td><td>${f.bytes}</td><td class="sum">${escape(f.sha256)}</td></tr>`,
+        `<tr role="row"><td role="cell" class="path"><code>/${escape(f.path)}</code></td><td role="cell">${f.bytes}</td><td role="cell" class="sum">${escape(f.sha256)}</td></tr>`,
     )
     .join('\n');
   const published = publishedKey();
   const compare = published
-    ? `The release key this build of DOVRO publishes has the fingerprint<br><code>${escape(keyFingerprint(published))}</code><br>(the app's About panel, <code>man dovro</code> and <code>dovro-cli --version</code> show it too).`
+    ? `The release key this build of DOVRO publishes has the fingerprint<br><code>${escape(keyFingerprint(published))}</code><br>(the app's About panel, <code>man dovro</code> and <code>dovro-cli verify-site --help</code> show it too).`
     : 'Compare it with the fingerprint the people who run this site publish (their README, their package, the About panel of their app).';
   const signature = signed
     ? `<p>The record is signed (Ed25519, detached) by the release key with the fingerprint<br><code>${escape(record.signed_by)}</code>.<br>${compare} If the two differ, do not trust this page.</p>`
@@ -38,7 +44,8 @@ export function verifyPage(record, signed) {
 <head>
 <meta charset="UTF-8">
 <meta name="viewport" content="width=device-width, initial-scale=1.0">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src '${styleHash}'; base-uri 'none'; form-action 'none'">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src '${styleHash}'; img-src 'self'; base-uri 'none'; form-action 'none'">
+<link rel="icon" type="image/png" sizes="256x256" href="../chat/icon-256.png">
 <title>DOVRO ${escape(record.version)}: integrity record</title>
 <style>${STYLE}</style>
 </head>
@@ -50,8 +57,8 @@ ${signature}
 <h2>How to check this site</h2>
 <p>Save the files of <a href="../chat/">/chat/</a> you want to check (at least <code>chat.js</code> and <code>sodium.js</code>), with <a href="${RECORD_NAME}">${RECORD_NAME}</a> and <a href="${SIGNATURE_NAME}">${SIGNATURE_NAME}</a>, and run <code>dovro-cli verify-site</code> on them: it checks the signature against the published key, then every file's SHA-256 against the record. Or compare the sums below by hand (<code>sha256sum chat.js sodium.js</code>).</p>
 <h2>Files</h2>
-<table>
-<thead><tr><th scope="col">File</th><th scope="col">Bytes</th><th scope="col">SHA-256</th></tr></thead>
+<table role="table">
+<thead><tr role="row"><th role="columnheader" scope="col">File</th><th role="columnheader" scope="col">Bytes</th><th role="columnheader" scope="col" class="sum">SHA-256</th></tr></thead>
 <tbody>
 ${rows}
 </tbody>

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 
 import identity from '../../ui/identity.json' with { type: 'json' };
-import { iconPng } from './site-icons.mjs';
+import { iconPng, maskablePng } from './site-icons.mjs';
 import {
   RECORD_NAME,
   SIGNATURE_NAME,
@@ -35,6 +35,7 @@ export const SERVICE_WORKER = 'service-worker.js';
 export const MANIFEST = 'manifest.webmanifest';
 export const ICONS = [256, 512];
 const iconName = (size) => `icon-${size}.png`;
+const MASKABLE_ICON = 'icon-maskable-512.png';
 
 const UPDATE_NOTICE = [
   '<div id="app-update" class="app-update" role="status" hidden>',
@@ -123,12 +124,15 @@ function manifest() {
       display: 'standalone',
       background_color: '#ffffff',
       theme_color: '#ffffff',
-      icons: ICONS.map((size) => ({
-        src: `./${iconName(size)}`,
-        sizes: `${size}x${size}`,
-        type: 'image/png',
-        purpose: 'any',
-      })),
+      icons: [
+        ...ICONS.map((size) => ({
+          src: `./${iconName(size)}`,
+          sizes: `${size}x${size}`,
+          type: 'image/png',
+          purpose: 'any',
+        })),
+        { src: `./${MASKABLE_ICON}`, sizes: '512x512', type: 'image/png', purpose: 'maskable' },
+      ],
     },
     null,
     2,
@@ -211,6 +215,7 @@ export async function pageFiles(pageDir) {
   files.push([SITE_STYLES, await readFile(path.join(root, 'ui/site/site.css'))]);
   files.push([MANIFEST, Buffer.from(manifest())]);
   for (const size of ICONS) files.push([iconName(size), await iconPng(path.join(root, 'icons'), size)]);
+  files.push([MASKABLE_ICON, await maskablePng(path.join(root, 'icons'))]);
   return files;
 }
 
@@ -224,7 +229,8 @@ export async function buildSite(pageDir, siteDir, options = {}) {
   await writeFile(
     path.join(siteDir, 'index.html'),
     '<!DOCTYPE html>\n<html lang="en"><head><meta charset="UTF-8"><title>DOVRO</title>' +
-      `<meta http-equiv="Content-Security-Policy" content="default-src 'none'">` +
+      `<meta http-equiv="Content-Security-Policy" content="default-src 'none'; img-src 'self'">` +
+      '<link rel="icon" type="image/png" sizes="256x256" href="chat/icon-256.png">' +
       '<meta http-equiv="refresh" content="0; url=chat/"></head>' +
       '<body><p><a href="chat/">The DOVRO vault page</a> · <a href="verify/">its signed record</a></p></body></html>\n',
   );

@@ -1,5 +1,4 @@
 // The one writer of every status text on the page: the two form status lines and the load badge.
-// Both page scripts bundle it: the vault logic, and the host bridge for the native file picker.
 
 const LINE_CLASSES = {
   info: 'app-status app-status-info',

@@ -24,7 +24,7 @@ export {
   parseVaultInput,
 } from './textforms.js';
 export { lineCheck, paperLines, paperBlockText, groupedEnvelopeId, readPaper } from './paper.js';
-export { downloadVault, downloadRecoverySheet, copyText, copyVaultText } from './download.js';
+export { MESSAGES, messageOf } from './messages.js';
 export { runSelfTest } from './selftest.js';
 export { libraryReady, randomBytes } from './sodium.js';
 export { passwordStrength, MAX_SCORE, MIN_STRENGTH_SCORE, STRONG_SCORE } from '../phrase/strength.js';

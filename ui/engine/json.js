@@ -2,9 +2,10 @@
 // text) and the file form (vault files, the recovery sheet, the result display). Records are read
 // with JSON.parse: numbers become doubles, a repeated key's last value wins.
 import { MAX_NESTING_DEPTH } from './constants.js';
+import { messageOf } from './messages.js';
 
 /** The refusal of a vault text nested deeper than the format allows, as the native reader words it. */
-export const TOO_DEEP = `Vault malformed: nested deeper than ${MAX_NESTING_DEPTH} levels`;
+export const TOO_DEEP = messageOf('nestedTooDeep', MAX_NESTING_DEPTH);
 
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;

@@ -3,13 +3,14 @@
 import { buildAADV1, buildAADV2 } from './aad.js';
 import { KEY_BYTES, MAX_CIPHERTEXT_BYTES, NONCE_BYTES, SALT_BYTES, TAG_BYTES } from './constants.js';
 import { member } from './json.js';
+import { MESSAGES, messageOf } from './messages.js';
 import { decryptThenWipe, deriveKey } from './primitives.js';
 import { wipe } from './sodium.js';
 import { b64urlDecode, fromUtf8 } from './text.js';
 import { dispatchVersion, validateVaultSchemaV1, validateVaultSchemaV2 } from './validate.js';
 
-const WRONG_PHRASE = 'Could not decrypt: wrong phrase or tampered vault';
-const TAMPERED = 'Could not decrypt: vault content was tampered with';
+const WRONG_PHRASE = MESSAGES.wrongPhrase;
+const TAMPERED = MESSAGES.tampered;
 
 function fail(message) {
   throw new Error(message);
@@ -21,7 +22,7 @@ function vaultOf(options) {
 
 function requirePhrase(options) {
   const password = options.password;
-  if (typeof password !== 'string' || password === '') fail('Type the phrase');
+  if (typeof password !== 'string' || password === '') fail(MESSAGES.typeThePhrase);
   return password;
 }
 
@@ -30,7 +31,7 @@ function decodeThenWipe(bytes) {
   try {
     return fromUtf8(bytes);
   } catch {
-    return fail('Decrypted bytes are not valid UTF-8 (vault may be corrupted)');
+    return fail(MESSAGES.notUtf8Message);
   } finally {
     wipe(bytes);
   }
@@ -40,13 +41,13 @@ function decodeThenWipe(bytes) {
 // told in the vault's terms, and before the costly derivation, not in the crypto library's words.
 function checkWholeLimits(kdf) {
   if (!Number.isInteger(member(kdf, 'opslimit')) || !Number.isInteger(member(kdf, 'memlimit'))) {
-    fail('Vault malformed: KDF opslimit and memlimit must be whole numbers');
+    fail(MESSAGES.costsNotWhole);
   }
 }
 
 function checkCiphertextSize(ciphertext) {
-  if (ciphertext.length === 0) fail('Vault malformed: empty ciphertext');
-  if (ciphertext.length > MAX_CIPHERTEXT_BYTES) fail('Vault too large (max 1024 KiB)');
+  if (ciphertext.length === 0) fail(MESSAGES.emptyCiphertext);
+  if (ciphertext.length > MAX_CIPHERTEXT_BYTES) fail(MESSAGES.vaultTooLarge);
 }
 
 export function decryptVaultV2(options) {
@@ -63,11 +64,11 @@ export function decryptVaultV2(options) {
   const contentNonce = b64urlDecode(member(content, 'nonce'));
   const ciphertext = b64urlDecode(member(content, 'ciphertext'));
 
-  if (salt.length !== SALT_BYTES) fail('Vault malformed: salt length');
-  if (wrapNonce.length !== NONCE_BYTES) fail('Vault malformed: wrap nonce length');
-  if (contentNonce.length !== NONCE_BYTES) fail('Vault malformed: content nonce length');
+  if (salt.length !== SALT_BYTES) fail(MESSAGES.saltLength);
+  if (wrapNonce.length !== NONCE_BYTES) fail(MESSAGES.wrapNonceLength);
+  if (contentNonce.length !== NONCE_BYTES) fail(MESSAGES.contentNonceLength);
   if (wrappedKey.length !== KEY_BYTES + TAG_BYTES) {
-    fail(`Vault malformed: wrapped_key length (got ${wrappedKey.length})`);
+    fail(messageOf('wrappedKeyLength', wrappedKey.length));
   }
   checkCiphertextSize(ciphertext);
   checkWholeLimits(kdf);
@@ -93,8 +94,8 @@ export function decryptVaultV1(options) {
   const nonce = b64urlDecode(member(aead, 'nonce'));
   const ciphertext = b64urlDecode(member(aead, 'ciphertext'));
 
-  if (salt.length !== SALT_BYTES) fail('Vault malformed: salt length');
-  if (nonce.length !== NONCE_BYTES) fail('Vault malformed: nonce length');
+  if (salt.length !== SALT_BYTES) fail(MESSAGES.saltLength);
+  if (nonce.length !== NONCE_BYTES) fail(MESSAGES.nonceLength);
   checkCiphertextSize(ciphertext);
   checkWholeLimits(kdf);
 

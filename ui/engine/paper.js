@@ -13,14 +13,14 @@ import {
   SHEET_END,
 } from './constants.js';
 import { canonicalJSON, fileForm, refuseDeepNesting } from './json.js';
+import { MESSAGES, messageOf } from './messages.js';
 import { lib } from './sodium.js';
 import { isWhiteSpace, trimWhiteSpace, utf8 } from './text.js';
 
-export const MALFORMED_SHEET = 'Recovery sheet found but the embedded vault JSON is malformed';
-export const lineMismatch = (n) =>
-  `Line ${n} of the block does not match its check: a character was copied wrong`;
-export const lineMissing = (n) => `Line ${n} of the block is missing: copy it from the sheet`;
-export const ID_MISMATCH = 'The block does not match its envelope ID: a character was copied wrong';
+export const MALFORMED_SHEET = MESSAGES.sheetMalformed;
+export const lineMismatch = (n) => messageOf('paperLineMismatch', n);
+export const lineMissing = (n) => messageOf('paperLineMissing', n);
+export const ID_MISMATCH = MESSAGES.paperIdMismatch;
 
 // Members whose values are base64url: printed in groups and cut into pieces.
 const GROUPED = new Set(['salt', 'nonce', 'wrapped_key', 'ciphertext']);

@@ -18,6 +18,7 @@ import {
   SCHEMA_V2,
   VERSION,
 } from './constants.js';
+import { MESSAGES } from './messages.js';
 import { deriveKey, encryptThenWipe } from './primitives.js';
 import { randomBytes, wipe } from './sodium.js';
 import { b64urlEncode, utf8 } from './text.js';
@@ -54,17 +55,17 @@ function takeCommon(options, drawRest) {
 }
 
 function testCommonHead(o, salt) {
-  if (typeof o.plaintext !== 'string' || o.plaintext === '') fail('Type a message before encrypting');
-  if (typeof o.password !== 'string' || o.password === '') fail('Type a phrase before encrypting');
-  if (o.mode !== 'self' && o.mode !== 'share') fail('Pick a mode first');
-  if (!isBytes(salt, SALT_BYTES)) fail('Invalid salt (must be 16 bytes)');
+  if (typeof o.plaintext !== 'string' || o.plaintext === '') fail(MESSAGES.emptyMessage);
+  if (typeof o.password !== 'string' || o.password === '') fail(MESSAGES.emptyPhrase);
+  if (o.mode !== 'self' && o.mode !== 'share') fail(MESSAGES.noMode);
+  if (!isBytes(salt, SALT_BYTES)) fail(MESSAGES.badSalt);
 }
 
 function testLimitsAndSize(opslimit, memlimit, plaintext) {
-  if (!inRange(opslimit, MIN_OPSLIMIT, MAX_OPSLIMIT)) fail('opslimit out of range');
-  if (!inRange(memlimit, MIN_MEMLIMIT, MAX_MEMLIMIT)) fail('memlimit out of range');
+  if (!inRange(opslimit, MIN_OPSLIMIT, MAX_OPSLIMIT)) fail(MESSAGES.opslimitOutOfRange);
+  if (!inRange(memlimit, MIN_MEMLIMIT, MAX_MEMLIMIT)) fail(MESSAGES.memlimitOutOfRange);
   const message = utf8(plaintext);
-  if (message.length > MAX_PLAINTEXT_BYTES) fail('Message too large (max 256 KiB)');
+  if (message.length > MAX_PLAINTEXT_BYTES) fail(MESSAGES.messageTooLarge);
   return message;
 }
 
@@ -88,9 +89,9 @@ export function encryptVaultV2(options) {
   // The data key never outlives this call, whichever test or step ends it.
   try {
     testCommonHead(o, salt);
-    if (!isBytes(wrapNonce, NONCE_BYTES)) fail('Invalid wrap nonce (must be 24 bytes)');
-    if (!isBytes(contentNonce, NONCE_BYTES)) fail('Invalid content nonce (must be 24 bytes)');
-    if (!isBytes(vaultKey, KEY_BYTES)) fail('Invalid vault_key (must be 32 bytes)');
+    if (!isBytes(wrapNonce, NONCE_BYTES)) fail(MESSAGES.badWrapNonce);
+    if (!isBytes(contentNonce, NONCE_BYTES)) fail(MESSAGES.badContentNonce);
+    if (!isBytes(vaultKey, KEY_BYTES)) fail(MESSAGES.badVaultKey);
     const message = testLimitsAndSize(opslimit, memlimit, o.plaintext);
 
     const wrapKey = deriveKey(o.password, salt, opslimit, memlimit);
@@ -119,7 +120,7 @@ export function encryptVaultV1(options) {
   }));
   const { nonce } = rest;
   testCommonHead(o, salt);
-  if (!isBytes(nonce, NONCE_BYTES)) fail('Invalid nonce (must be 24 bytes)');
+  if (!isBytes(nonce, NONCE_BYTES)) fail(MESSAGES.badNonce);
   const message = testLimitsAndSize(opslimit, memlimit, o.plaintext);
 
   const key = deriveKey(o.password, salt, opslimit, memlimit);

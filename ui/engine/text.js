@@ -1,4 +1,5 @@
 // UTF-8 and base64url, the two conversions every stored byte goes through.
+import { MESSAGES, messageOf } from './messages.js';
 
 const encoder = new TextEncoder();
 
@@ -45,7 +46,7 @@ export function b64urlDecode(text) {
   if (typeof text !== 'string') throw new Error('invalid base64url input: not a string');
   const len = text.length;
   const rest = len % 4;
-  if (rest === 1) throw new Error('invalid base64url input: truncated final group');
+  if (rest === 1) throw new Error(MESSAGES.base64Truncated);
   const out = new Uint8Array(Math.floor(len / 4) * 3 + (rest === 0 ? 0 : rest - 1));
   let acc = 0;
   let bits = 0;
@@ -53,7 +54,7 @@ export function b64urlDecode(text) {
   for (let i = 0; i < len; i++) {
     const c = text.charCodeAt(i);
     const v = c < 128 ? DECODE[c] : -1;
-    if (v < 0) throw new Error(`invalid base64url input: unexpected character at index ${i}`);
+    if (v < 0) throw new Error(messageOf('base64BadCharacter', i));
     acc = ((acc << 6) | v) & 0xffffff;
     bits += 6;
     if (bits >= 8) {
@@ -62,7 +63,7 @@ export function b64urlDecode(text) {
     }
   }
   if (bits > 0 && (acc & ((1 << bits) - 1)) !== 0) {
-    throw new Error('invalid base64url input: non-zero padding bits');
+    throw new Error(MESSAGES.base64Padding);
   }
   return out;
 }

@@ -10,6 +10,7 @@ import {
   VAULT_TEXT_PREFIX_V2,
 } from './constants.js';
 import { canonicalJSON, fileForm, member, refuseDeepNesting } from './json.js';
+import { MESSAGES, messageOf } from './messages.js';
 import { lib } from './sodium.js';
 import { readPaper } from './paper.js';
 import { b64urlDecode, b64urlEncode, fromUtf8, trimWhiteSpace, utf8 } from './text.js';
@@ -96,22 +97,18 @@ export function buildRecoverySheet(record, fileName, envelopeId) {
 
 // Behind a text prefix the payload's own decoders would report in the web view's words ("Type
 // error", "JSON Parse error: ..."): say what that means for the user instead.
-const DAMAGED = 'The vault text is damaged: ';
-const COPY_AGAIN = 'Copy the whole vault text again from where it was shared.';
-
 function readTextFormPayload(bytes) {
   let text;
   try {
     text = fromUtf8(bytes);
   } catch {
-    throw new Error(`${DAMAGED}its content is not UTF-8 text. ${COPY_AGAIN}`);
+    throw new Error(MESSAGES.textNotUtf8);
   }
   refuseDeepNesting(text);
   try {
     return JSON.parse(text);
   } catch (failure) {
-    const detail = failure && failure.message ? ` (${failure.message})` : '';
-    throw new Error(`${DAMAGED}its content is not a complete vault record${detail}. ${COPY_AGAIN}`, {
+    throw new Error(messageOf('textNotRecord', failure?.message || String(failure)), {
       cause: failure,
     });
   }
@@ -123,7 +120,7 @@ function readTextFormPayload(bytes) {
  */
 export function parseVaultInput(input) {
   const text = trimWhiteSpace(input === undefined || input === null ? '' : String(input));
-  if (text === '') throw new Error('Paste a vault first');
+  if (text === '') throw new Error(MESSAGES.pasteFirst);
 
   const begin = text.indexOf(SHEET_BEGIN);
   const end = text.indexOf(SHEET_END);
@@ -145,7 +142,7 @@ export function parseVaultInput(input) {
     try {
       bytes = b64urlDecode(text.slice(prefix.length));
     } catch {
-      throw new Error('Vault text format is invalid');
+      throw new Error(MESSAGES.textFormatInvalid);
     }
     return readTextFormPayload(bytes);
   }
@@ -156,6 +153,6 @@ export function parseVaultInput(input) {
   } catch {
     const paper = readPaper(text);
     if (paper !== undefined) return paper;
-    throw new Error('Could not parse vault. Drop the .vault.json file or the recovery sheet .txt file.');
+    throw new Error(MESSAGES.notAVault);
   }
 }

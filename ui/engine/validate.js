@@ -11,8 +11,9 @@ import {
   SCHEMA_V2,
 } from './constants.js';
 import { isObjectLike, member, renderValue } from './json.js';
+import { MESSAGES, messageOf } from './messages.js';
 
-const NOT_AN_OBJECT = 'Vault malformed: not an object';
+const NOT_AN_OBJECT = MESSAGES.notAnObject;
 
 function fail(message) {
   throw new Error(message);
@@ -24,26 +25,26 @@ function inRange(value, min, max) {
 
 /** Tests K1 to K5 on the `kdf` member. */
 export function enforceKdfCaps(kdf) {
-  if (!isObjectLike(kdf)) fail('Vault malformed: missing kdf section');
+  if (!isObjectLike(kdf)) fail(MESSAGES.missingKdf);
   const algorithm = member(kdf, 'algorithm');
-  if (algorithm !== KDF_ALG) fail('Unsupported KDF algorithm: ' + renderValue(algorithm));
+  if (algorithm !== KDF_ALG) fail(messageOf('unsupportedKdf', renderValue(algorithm)));
   if (!inRange(member(kdf, 'opslimit'), MIN_OPSLIMIT, MAX_OPSLIMIT)) {
-    fail('KDF opslimit out of range (1-10)');
+    fail(MESSAGES.kdfOpslimitRange);
   }
   if (!inRange(member(kdf, 'memlimit'), MIN_MEMLIMIT, MAX_MEMLIMIT)) {
-    fail('KDF memlimit out of range (8-256 MiB)');
+    fail(MESSAGES.kdfMemlimitRange);
   }
-  if (typeof member(kdf, 'salt') !== 'string') fail('Vault malformed: kdf.salt must be a string');
+  if (typeof member(kdf, 'salt') !== 'string') fail(MESSAGES.saltNotText);
 }
 
 /** Tests C1 to C4, then the kdf tests. */
 export function validateCommonVaultFields(record) {
   if (!isObjectLike(record)) fail(NOT_AN_OBJECT);
-  if (typeof member(record, 'version') !== 'string') fail('Vault malformed: missing version');
-  if (typeof member(record, 'created_at') !== 'string') fail('Vault malformed: missing created_at');
+  if (typeof member(record, 'version') !== 'string') fail(MESSAGES.missingVersion);
+  if (typeof member(record, 'created_at') !== 'string') fail(MESSAGES.missingCreatedAt);
   const mode = member(record, 'mode');
   if (mode !== 'self' && mode !== 'share') {
-    fail('Vault malformed: mode must be "self" or "share"');
+    fail(MESSAGES.badMode);
   }
   enforceKdfCaps(member(record, 'kdf'));
 }
@@ -56,7 +57,7 @@ function algorithmShown(section) {
 function requireAeadSection(record, name, label) {
   const section = member(record, name);
   if (!isPlainSection(section) || member(section, 'algorithm') !== AEAD_ALG) {
-    fail(`Unsupported ${label} algorithm: ` + renderValue(algorithmShown(section)));
+    fail(messageOf('unsupportedAead', label, renderValue(algorithmShown(section))));
   }
   return section;
 }
@@ -66,11 +67,11 @@ function isPlainSection(section) {
 }
 
 function requireText(section, name, path) {
-  if (typeof member(section, name) !== 'string') fail(`Vault malformed: missing ${path}`);
+  if (typeof member(section, name) !== 'string') fail(messageOf('missingMember', path));
 }
 
 function unsupportedSchema(record, expected) {
-  return `Unsupported vault schema: "${renderValue(member(record, 'schema'))}" (expected ${expected})`;
+  return messageOf('unsupportedSchema', renderValue(member(record, 'schema')), expected);
 }
 
 export function validateVaultSchemaV2(record) {

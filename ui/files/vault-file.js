@@ -1,8 +1,9 @@
 // What the Open panel accepts as a vault, however it arrives (dropped, chosen in the web view's
-// chooser, picked through the native open dialog, or pasted): text of at most the format's input
-// limit, which the largest valid vault in any of its forms fits with a margin. Larger input is
-// refused before a single byte of it is read or shown, and a file that is not text is refused with
-// words a user can act on instead of filling the vault text box with replacement characters.
+// chooser, picked through the native open dialog, handed over by the shell, or pasted): text of at
+// most the format's input limit, which the largest valid vault in any of its forms fits with a
+// margin, holding no NUL. Larger input is refused before a single byte of it is read or shown, and
+// a file that is not text is refused with words a user can act on instead of filling the vault
+// text box with replacement characters.
 import { MAX_INPUT_BYTES } from '../engine/constants.js';
 
 export const MAX_VAULT_FILE_BYTES = MAX_INPUT_BYTES;
@@ -12,17 +13,16 @@ const WHAT_TO_PASTE = 'Paste only the vault text, the .vault.json file or the re
 
 export const COULD_NOT_READ = 'Could not read file';
 
-/**
- * What the window sends to the element under the pointer when a file dropped from another program
- * could not be read (no permission, a folder): it has no bytes to hand over as a file.
- */
-export const UNREADABLE_DROP_EVENT = 'dovro-unreadable-drop';
+// Characters that would let a file's name rearrange what the status line or the vault text box
+// says around it: control characters (line breaks among them), line and paragraph separators,
+// and the marks that reorder text.
+const UNSHOWABLE = /[\p{Cc}\u2028\u2029\u200e\u200f\u202a-\u202e\u2066-\u2069]/gu;
 
-/**
- * Offered on the vault text box with `{ text, name }` when a file's text was picked outside the
- * page (the native open dialog); the Open panel cancels it once it has taken the text.
- */
-export const LOAD_TEXT_EVENT = 'dovro-load-text';
+/** A file's name as the page shows it: without those characters, and "file" when none is left. */
+export function shownName(name) {
+  const shown = String(name ?? '').replace(UNSHOWABLE, '');
+  return shown === '' ? 'file' : shown;
+}
 
 export function tooLargeMessage(name) {
   return `${name} is larger than ${LIMIT}, too large to be a vault. ${WHAT_TO_CHOOSE}`;
@@ -99,12 +99,13 @@ export function decodeVaultFile(bytes) {
  * @returns {Promise<{ text: string } | { error: string }>} the text, or the status to show
  */
 export function readVaultFile(file) {
-  if (file.size > MAX_VAULT_FILE_BYTES) return Promise.resolve({ error: tooLargeMessage(file.name) });
+  const name = shownName(file.name);
+  if (file.size > MAX_VAULT_FILE_BYTES) return Promise.resolve({ error: tooLargeMessage(name) });
   return new Promise((resolve) => {
     const reader = new FileReader();
     reader.addEventListener('load', () => {
       const text = reader.result ? decodeVaultFile(new Uint8Array(reader.result)) : '';
-      resolve(text === null ? { error: notTextMessage(file.name) } : { text });
+      resolve(text === null ? { error: notTextMessage(name) } : { text });
     });
     reader.addEventListener('error', () => resolve({ error: COULD_NOT_READ }));
     try {
@@ -116,18 +117,24 @@ export function readVaultFile(file) {
 }
 
 /**
- * The status for a failed native pick, by the kind the native side names, or null for failures
- * that are only logged (a dialog that could not be shown, a location that is not a local file).
+ * The status for a file the shell could not hand over, by the kind it names (`name` is how the
+ * status calls the file), or null for failures that are only logged (a dialog that could not be
+ * shown, a location that is not a local file).
  */
-export function pickFailureMessage(failure) {
-  switch (failure?.kind) {
+export function fileFailureMessage(kind, name) {
+  switch (kind) {
     case 'too-large':
-      return tooLargeMessage('The chosen file');
+      return tooLargeMessage(name);
     case 'not-utf8':
-      return notTextMessage('The chosen file');
+      return notTextMessage(name);
     case 'unreadable':
       return COULD_NOT_READ;
     default:
       return null;
   }
+}
+
+/** The status for a failed native pick. */
+export function pickFailureMessage(failure) {
+  return fileFailureMessage(failure?.kind, 'The chosen file');
 }

@@ -1,5 +1,6 @@
 // A quick strength estimate of a phrase (0 to 7) from length, character variety, separators and
 // two obvious weaknesses. It gates sealing; it is not a dictionary search.
+import { MESSAGES } from '../engine/messages.js';
 import { isWhiteSpace } from '../engine/text.js';
 
 export const MIN_STRENGTH_SCORE = 3;
@@ -10,14 +11,14 @@ export const MAX_SCORE = 7;
 const WEAK_BEGINNINGS = ['password', 'qwerty', '123', 'letmein', 'admin', 'secret', 'welcome'];
 
 const VERDICTS = [
-  ['too weak', 'A single word is crackable in hours. Use 4+ random words or the generator below.'],
-  ['too weak', 'A single word is crackable in hours. Use 4+ random words or the generator below.'],
-  ['weak', 'Still guessable offline. Try 4+ random words.'],
-  ['okay', 'Usable. Longer or more words would be safer.'],
-  ['okay', 'Usable. Longer or more words would be safer.'],
-  ['strong', 'Good. Hard to guess.'],
-  ['strong', 'Good. Hard to guess.'],
-  ['very strong', 'Excellent. This is very hard to crack.'],
+  [MESSAGES.strengthTooWeak, MESSAGES.strengthTooWeakHint],
+  [MESSAGES.strengthTooWeak, MESSAGES.strengthTooWeakHint],
+  [MESSAGES.strengthWeak, MESSAGES.strengthWeakHint],
+  [MESSAGES.strengthOkay, MESSAGES.strengthOkayHint],
+  [MESSAGES.strengthOkay, MESSAGES.strengthOkayHint],
+  [MESSAGES.strengthStrong, MESSAGES.strengthStrongHint],
+  [MESSAGES.strengthStrong, MESSAGES.strengthStrongHint],
+  [MESSAGES.strengthVeryStrong, MESSAGES.strengthVeryStrongHint],
 ];
 
 function isSeparator(code) {
@@ -70,7 +71,7 @@ function measure(phrase) {
 
 export function passwordStrength(phrase) {
   if (typeof phrase !== 'string' || phrase === '') {
-    return { score: 0, label: '(empty)', hint: 'Type a phrase' };
+    return { score: 0, label: MESSAGES.strengthEmpty, hint: MESSAGES.strengthEmptyHint };
   }
   const length = phrase.length; // UTF-16 code units
   const { classes, separatorRuns, tripleRepeat } = measure(phrase);

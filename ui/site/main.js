@@ -1,7 +1,7 @@
 // The hosted page's own script (site.js), run after the host bridge and before the vault logic:
 // the offline copy and its updates, and the copy fallback of a plain browser, whose clipboard a
 // phone may refuse.
-import { installCopyFallback } from '../app/copy-box.js';
+import { installCopyFallback } from '../host/copy-box.js';
 import { startUpdates } from './updates.js';
 
 installCopyFallback();

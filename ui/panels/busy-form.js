@@ -5,8 +5,8 @@
 // everything is put back as it was.
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { prepareWorkerSoon, warmWorker } from './client.js';
-import { beginOperation, markStep } from './marks.js';
+import { prepareWorkerSoon, warmWorker } from '../worker/client.js';
+import { beginOperation, markStep } from '../worker/marks.js';
 
 const TICK_MS = 100;
 
@@ -66,6 +66,8 @@ function holdForm({ fields = [], buttons = [], elapsedId }) {
  * a failure's text goes to the status line instead. Then, in the same turn (so nothing that watches
  * the status line sees the form still held), the form is released and `settle` runs: by default it
  * enables `submit` again; a form whose button has a gate of its own passes what re-decides it.
+ * Returns `{ idle(), working() }`: `idle()` is a promise that settles once no operation runs (at
+ * once when none does), for what must not change the form under a running one.
  */
 export function wireBusySubmit(
   form,
@@ -77,6 +79,7 @@ export function wireBusySubmit(
       if (submit) submit.disabled = false;
     });
   let working = false;
+  let running = Promise.resolve();
   // Using the form (a key, a click, text typed or dropped) starts the worker its next submit will
   // need, if none is waiting yet; until then, no worker holds memory.
   for (const type of ['input', 'keydown', 'pointerdown', 'dragenter']) {
@@ -101,7 +104,7 @@ export function wireBusySubmit(
     const release = holdForm({ ...held(), elapsedId });
     // The derivation runs in the crypto worker, so the page stays free to paint and take input:
     // the job is handed over at once, and the status above is painted while the worker runs it.
-    (async () => {
+    running = (async () => {
       markStep('deferred');
       try {
         show(await work());
@@ -115,4 +118,5 @@ export function wireBusySubmit(
       }
     })();
   });
+  return { idle: () => running, working: () => working };
 }

@@ -1,21 +1,29 @@
-// Opening: how vault text reaches the box (drop, choose, paste), the deferred open and its result.
+// Opening: how vault text reaches the box (drop, choose, paste, or a file the host hands over),
+// the deferred open and its result.
+import { pageHost } from '../host/host.js';
 import { OPEN_STATUS_ID as STATUS_ID, reportFileLoaded, setStatus } from '../common/status.js';
-import { copyText, member, parseVaultInput } from '../engine/index.js';
+import { member, parseVaultInput } from '../engine/index.js';
 import {
   COULD_NOT_READ,
   KEEP_ASIDE_BYTES,
-  LOAD_TEXT_EVENT,
+  fileFailureMessage,
+  looksBinary,
+  notTextMessage,
+  pickFailureMessage,
   readVaultFile,
+  shownName,
   textOver,
   textTooLarge,
   tooLargeTextMessage,
-  UNREADABLE_DROP_EVENT,
 } from '../files/vault-file.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
+import { wireTypingHelp } from '../files/typing-help.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
 import { wireKeptText } from './kept-text.js';
+import { copyText } from './saving.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
@@ -104,23 +112,64 @@ export function wireDecryptForm() {
     }
   }
 
+  // Set once the submit is wired below: a file's text waits for a running open to end, so that
+  // open's result never shows under the new file's name and its hold never undoes the new box.
+  let busy = { idle: () => Promise.resolve(), working: () => false };
+
+  // Where every file's text comes in, however it came: binary text is refused, anything else
+  // replaces what the box holds once no open runs. Resolves with whether it went in.
+  // `unnamed` is what a refusal calls a file that came without a name.
+  function takeFileText(text, name, unnamed = 'The file') {
+    const shown = shownName(name);
+    if (looksBinary(text)) {
+      setStatus(STATUS_ID, notTextMessage(name ? shown : unnamed), 'err');
+      return Promise.resolve(false);
+    }
+    return busy.idle().then(() => {
+      loadText(text, shown);
+      reportFileLoaded(shown);
+      return true;
+    });
+  }
+
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    readVaultFile(file).then((read) => {
+    const picture = isPicture(file) || isPdf(file);
+    if (picture) setStatus(STATUS_ID, `Looking for a QR code in ${file.name}...`, 'info');
+    (picture ? readPictureCode(file) : readVaultFile(file)).then((read) => {
       if ('error' in read) {
         setStatus(STATUS_ID, read.error, 'err');
         return;
       }
-      loadText(read.text, file.name);
-      reportFileLoaded(file.name);
+      // A code's text is held to the limit of any other input.
+      if (textTooLarge(read.text)) {
+        setStatus(STATUS_ID, tooLargeTextMessage('The text of the QR code'), 'err');
+        return;
+      }
+      takeFileText(read.text, file.name);
     });
   }
 
-  // A file picked through the native open dialog; the picker reports it loaded.
-  input?.addEventListener(LOAD_TEXT_EVENT, (event) => {
-    event.preventDefault();
-    loadText(event.detail.text, event.detail.name);
+  // A file the user gave the app outside the page (dropped on the window, `dovro FILE`): the
+  // shell says it is loading, then hands over its text or why there is none. Either way the
+  // focus goes to the phrase field, where the user's next step is (or the status beside it says
+  // why there is none).
+  const host = pageHost();
+  host.deliverFile((file) => {
+    const name = shownName(file.name);
+    showOpenPanel();
+    if (file.state === 'loading') {
+      // A running open keeps its status line; the file's own status follows once it ends.
+      if (!busy.working()) setStatus(STATUS_ID, `Loading ${name}…`, 'info');
+      return;
+    }
+    if (typeof file.text !== 'string') {
+      setStatus(STATUS_ID, fileFailureMessage(file.failure, name) ?? COULD_NOT_READ, 'err');
+      phraseField?.focus();
+      return;
+    }
+    takeFileText(file.text, name).then(() => phraseField?.focus());
   });
 
   if (dropzone) {
@@ -159,10 +208,6 @@ export function wireDecryptForm() {
     showOpenPanel();
     loadFileIntoTextarea(files[0]);
   });
-  document.addEventListener(UNREADABLE_DROP_EVENT, () => {
-    showOpenPanel();
-    setStatus(STATUS_ID, COULD_NOT_READ, 'err');
-  });
 
   input?.addEventListener('input', () => clearResult(vaultText()));
   byId('vault-decrypt-copy-btn')?.addEventListener('click', copyMessage);
@@ -198,16 +243,23 @@ export function wireDecryptForm() {
       loadText(whole, name);
       if (keptText.isKept()) reportFileLoaded(`the ${name.toLowerCase()}`);
     };
-    input.addEventListener('paste', (event) =>
-      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text'),
-    );
+    input.addEventListener('paste', (event) => {
+      // A picture pasted (a screenshot, a copied photo) is read for its QR code.
+      const pasted = Array.from(event.clipboardData?.files ?? []).find(isPicture);
+      if (pasted && !event.clipboardData.getData('text/plain')) {
+        event.preventDefault();
+        loadFileIntoTextarea(pasted);
+        return;
+      }
+      takeText(event, event.clipboardData, 'The pasted text', 'Pasted text');
+    });
     input.addEventListener('drop', (event) => {
       if (!carriesFiles(event)) takeText(event, event.dataTransfer, 'The dropped text', 'Dropped text');
     });
   }
 
   // The "or choose a file" label stands in for the hidden file input, so it answers the keys a
-  // button does. Its click is what the host's own picker listens for, so forward a click.
+  // button does, by a click.
   const chooser = document.querySelector('label[for="vault-decrypt-file"]');
   if (chooser) {
     chooser.addEventListener('keydown', (event) => {
@@ -216,14 +268,49 @@ export function wireDecryptForm() {
       chooser.click();
     });
   }
+  // A host with an open dialog of its own (the shell) picks there instead of the web view's
+  // chooser, which the hidden file input would open.
+  if (chooser && host.picksFiles) {
+    chooser.addEventListener(
+      'click',
+      (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        host.pickFile().then(
+          (picked) => {
+            if (picked) takeFileText(picked.text, picked.filename, 'The chosen file');
+          },
+          (err) => {
+            console.error('DOVRO: pickFile failed:', err?.message ?? err);
+            const message = pickFailureMessage(err);
+            if (message) setStatus(STATUS_ID, message, 'err');
+          },
+        );
+      },
+      true,
+    );
+  }
+
+  const phraseFailed = wireTypingHelp({
+    status: byId(STATUS_ID),
+    input,
+    text: vaultText,
+    replace: (text) => loadText(text, 'Repaired text'),
+  });
 
   // Opens what the box holds with the typed phrase, in the crypto worker.
   async function open() {
+    phraseFailed(null);
     const text = vaultText();
     if (textTooLarge(text)) throw new Error(tooLargeTextMessage('The vault text'));
     const password = phraseField ? phraseField.value : '';
     const vault = parseVaultInput(text);
-    return { text, vault, message: await runInWorker('open', { vault, password }) };
+    try {
+      return { text, vault, message: await runInWorker('open', { vault, password }) };
+    } catch (failure) {
+      phraseFailed(failure?.message ?? String(failure));
+      throw failure;
+    }
   }
 
   // What the vault in the box will ask of the derivation, once a phrase is being typed; read
@@ -258,7 +345,7 @@ export function wireDecryptForm() {
     panel?.scrollIntoView?.({ block: 'nearest' });
   }
 
-  wireBusySubmit(form, {
+  busy = wireBusySubmit(form, {
     submit,
     statusId: STATUS_ID,
     workingText: 'Decrypting...',
@@ -267,5 +354,10 @@ export function wireDecryptForm() {
     work: open,
     show: showOpened,
     memoryNeeded,
+    settle: () => {
+      if (submit) submit.disabled = false;
+      // The box's state is the kept text's, whatever the hold put back.
+      keptText?.refresh();
+    },
   });
 }

@@ -1,8 +1,9 @@
 // Vault text too long for the vault text box. A text box laid out with megabytes of text blocks the
 // window for seconds (and again on focus and scroll), so such text is kept here instead, whole and
 // unchanged, and the box shows a short read-only summary in its place ("NAME, 3.0 MiB, loaded").
-// "Open it" reads the kept text. Any edit of the box (Delete, Backspace, typing, the Clear button,
-// a paste or a load) drops it: the box never seems to hold one thing while another is opened.
+// "Open it" reads the kept text. Any edit of the box (Delete, Backspace, typing, a cut, the Clear
+// button, a paste or a load) drops it: the box never seems to hold one thing while another is
+// opened. Whether the box is read-only follows from whether text is kept, and nothing else.
 import { sizeInMiB, utf8Size } from '../files/vault-file.js';
 
 const KEPT_CLASS = 'vault-input-kept';
@@ -39,6 +40,21 @@ export function wireKeptText({ input, hint, clear, changed }) {
     return true;
   }
 
+  // Whatever else changed the summary (a cut from the Edit menu, say) has dropped the kept text
+  // with it: "Open it" must read what the box shows.
+  input.addEventListener('input', () => {
+    if (kept !== null && input.value !== kept.summary) {
+      kept = null;
+      show(false);
+      changed();
+    }
+  });
+  input.addEventListener('cut', (event) => {
+    if (kept === null || clear?.disabled) return;
+    event.preventDefault();
+    release();
+  });
+
   input.addEventListener('keydown', (event) => {
     // While an open holds the form, the box stays as it is.
     if (kept === null || clear?.disabled || !editsText(event)) return;
@@ -62,11 +78,15 @@ export function wireKeptText({ input, hint, clear, changed }) {
     },
     /** Keeps `text` aside under `name` and shows its summary in the box. */
     keep(text, name) {
-      kept = { text };
-      input.value = `${name}, ${sizeInMiB(utf8Size(text))}, loaded`;
+      kept = { text, summary: `${name}, ${sizeInMiB(utf8Size(text))}, loaded` };
+      input.value = kept.summary;
       show(true);
       changed();
     },
     release,
+    /** Puts the box's state back as the kept text has it (after something else held the box). */
+    refresh() {
+      show(kept !== null);
+    },
   };
 }

@@ -1,18 +1,17 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { SAVE_SETTLED_EVENT } from '../common/saved.js';
+import { pageHost } from '../host/host.js';
+import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
-import { VAULT_KEPT_EVENT, VAULT_SEALED_EVENT, announce } from '../common/vault-events.js';
 import {
+  MESSAGES,
   MIN_STRENGTH_SCORE,
   computeEnvelopeId,
-  copyVaultText,
-  downloadRecoverySheet,
-  downloadVault,
   fileForm,
   passwordStrength,
   sheetFileName,
 } from '../engine/index.js';
-import { wireBusySubmit } from '../worker/busy-form.js';
+import { printRecoverySheet } from '../print/sheet-view.js';
+import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
 import { byId } from './dom.js';
 import { showPhraseBlock, wirePhraseBlock } from './phrase-block.js';
@@ -21,6 +20,7 @@ import { getCurrentLockStrength } from './presets.js';
 import { maskField } from './reveal.js';
 import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
+import { copyVaultText, downloadRecoverySheet, downloadVault } from './saving.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
@@ -28,7 +28,6 @@ const STATUS_ID = 'vault-encrypt-status';
 const ELAPSED_ID = 'vault-encrypt-elapsed';
 // Everything besides the two fields that would change what the running seal makes.
 const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
-const TOO_WEAK_TO_LOCK = 'Phrase is too weak to lock. Use 4+ random words or click the generator button.';
 
 // The latest successful seal; the result buttons always act on this one.
 let latest = null;
@@ -37,30 +36,44 @@ function bindResultActions(vault, envelopeId, sheetName) {
   latest = { vault, envelopeId, sheetName };
 }
 
-// What the status calls a saved file, by the type the engine saves it as.
-function savedKind(mime) {
-  return mime.startsWith('application/json') ? 'vault file' : 'recovery sheet';
+// Tells a host that guards quitting whether the latest vault exists nowhere but in this page.
+// A saved file needs no word from here: the host that wrote it knows.
+function reportUnkept(unkept) {
+  pageHost()
+    .setUnkept(unkept)
+    .catch((err) => console.error('DOVRO: setUnkept failed:', err));
 }
 
-function reportSave({ mime = '', name, error }) {
-  if (error !== undefined) reportResultAction(STATUS_ID, `Could not save: ${error}`, 'err');
-  else reportResultAction(STATUS_ID, `Saved ${savedKind(mime)} ${name}`, 'ok');
+// Only a host that says where it saved gets a status; a cancelled dialog is not news.
+function reportSave(saving, kind) {
+  saving.then(
+    (name) => {
+      if (name) reportResultAction(STATUS_ID, `Saved ${kind} ${name}`, 'ok');
+    },
+    (err) => {
+      console.error('DOVRO: saveText failed:', err);
+      reportResultAction(STATUS_ID, `Could not save: ${messageOf(err)}`, 'err');
+    },
+  );
 }
 
 function wireResultActions() {
-  document.addEventListener(SAVE_SETTLED_EVENT, (event) => reportSave(event.detail ?? {}));
   wirePhraseBlock();
   byId('vault-download-btn')?.addEventListener('click', () => {
-    if (latest) downloadVault(latest.vault);
+    if (latest) reportSave(downloadVault(latest.vault), 'vault file');
   });
   byId('vault-recovery-btn')?.addEventListener('click', () => {
-    if (latest) downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId);
+    if (latest) {
+      reportSave(downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId), 'recovery sheet');
+    }
+  });
+  byId('vault-print-btn')?.addEventListener('click', () => {
+    if (latest) printRecoverySheet(latest);
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
     const { vault } = latest;
-    const write = () =>
-      Promise.resolve(copyVaultText(vault)).then(() => announce(VAULT_KEPT_EVENT, { how: 'copied' }));
+    const write = () => copyVaultText(vault).then(() => reportUnkept(false));
     copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
@@ -85,7 +98,7 @@ function seal() {
   const plaintext = messageBox ? messageBox.value : '';
   const password = phraseField ? phraseField.value : '';
   const preset = getCurrentLockStrength();
-  if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(TOO_WEAK_TO_LOCK);
+  if (passwordStrength(password).score < MIN_STRENGTH_SCORE) throw new Error(MESSAGES.tooWeakToLock);
   // Decided now: the field is read-only while the worker seals, so it still holds this phrase.
   const shownPhrase = isGeneratedPhrase(password) ? password : null;
 
@@ -119,7 +132,7 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
-  announce(VAULT_SEALED_EVENT);
+  reportUnkept(true);
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 

@@ -10,6 +10,12 @@ const LOCK_FORM_ID = 'vault-encrypt-form';
 export const COPY_REFUSED =
   'The browser does not let this page use the clipboard. The vault text is selected in the box below: press Ctrl+C (⌘C on a Mac) to copy it';
 const HINT = 'Copy: press Ctrl+C (⌘C on a Mac). The whole vault text is selected.';
+// A touch screen has no copy key: there, the selection's own menu copies.
+const COPY_REFUSED_TOUCH =
+  'The browser does not let this page use the clipboard. The vault text is selected in the box below: touch and hold it, then choose Copy';
+const HINT_TOUCH =
+  'Copy: touch and hold the selected text, then choose Copy. The whole vault text is selected.';
+const onTouch = () => window.matchMedia?.('(pointer: coarse)').matches === true;
 
 function removeBox() {
   document.getElementById(BOX_ID)?.remove();
@@ -23,7 +29,7 @@ function showBox(text) {
   const hint = document.createElement('p');
   hint.id = HINT_ID;
   hint.className = 'app-pw-hint';
-  hint.textContent = HINT;
+  hint.textContent = onTouch() ? HINT_TOUCH : HINT;
   const box = document.createElement('textarea');
   box.id = BOX_ID;
   box.readOnly = true;
@@ -52,7 +58,7 @@ export function installCopyFallback() {
     const write = own ? new Promise((resolve) => resolve(own(text))) : Promise.reject(new Error('none'));
     return write.then(removeBox, () => {
       showBox(text);
-      throw new Error(COPY_REFUSED);
+      throw new Error(onTouch() ? COPY_REFUSED_TOUCH : COPY_REFUSED);
     });
   }
   if (clipboard) {

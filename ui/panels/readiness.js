@@ -1,7 +1,7 @@
 // Start-up of the vault logic: load the crypto library once the page has painted, prove the
 // engine with the self-test once the Loading state is on screen, and only then enable and wire
 // the two forms. A failure leaves both forms disabled.
-import { CRYPTO_LIBRARY_ID } from '../app/single-file.js';
+import { CRYPTO_LIBRARY_ID } from '../host/single-file.js';
 import { afterPaint } from '../common/after-paint.js';
 import { messageOf } from '../common/message.js';
 import { LOAD_BADGE_ID, setStatus } from '../common/status.js';
