@@ -127,7 +127,8 @@ for (const name of Object.keys(PROFILES)) {
             ['autocapitalize', 'autocorrect', 'spellcheck'].map((a) => el.getAttribute(a)).join(),
           ),
         );
-        assert.deepEqual(fields, ['off,off,false', 'off,off,false']);
+        // "none" is the keyword every engine keeps as written (Firefox ESR 140 rewrites "off" to it).
+        assert.deepEqual(fields, ['none,off,false', 'none,off,false']);
         assert.deepEqual(await page.evaluate(hoverOnlyRules), []);
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Lock panel');
@@ -162,6 +163,18 @@ for (const name of Object.keys(PROFILES)) {
           await pasteInto(page, '#vault-decrypt-input', text);
           assert.equal(await openText(target, page), MESSAGE, form);
         }
+        // Everything the page asked for came from the site itself: no analytics, no other origin.
+        const origin = new URL(base).origin;
+        assert.ok(
+          page.requests.some((url) => url.endsWith('/chat/chat.js')),
+          page.requests.join(),
+        );
+        assert.deepEqual(
+          page.requests.filter(
+            (url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin,
+          ),
+          [],
+        );
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Open panel');
           await screenshot(page, `site-${name}-open`, { fullPage: true });
