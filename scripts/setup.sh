@@ -87,6 +87,8 @@ test_packages=(
   # (the MIME definition, lintian, hardening-check)
   dpkg-dev desktop-file-utils appstream file groff-base libxml2-utils shared-mime-info lintian
   devscripts
+  # the cli suite renders the manual pages as a reader gets them (man -l)
+  man-db
   # the paper suite: print to PDF, rasterise and read back (OCR), and the text sheet printed
   tesseract-ocr poppler-utils enscript paps ghostscript
   # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
