@@ -372,6 +372,49 @@ for (const kind of ['chromium', 'firefox']) {
       await page.close();
     });
 
+    test('neither phrase field is offered to the browser to save, however a form is sent', async () => {
+      // A login manager acts on a form the browser itself submits, which it marks as trusted.
+      const page = await browser.open({
+        before: (p) =>
+          p.evaluateOnNewDocument(() => {
+            window.__sent = [];
+            document.addEventListener('submit', (e) => e.isTrusted && window.__sent.push(e.target.id), true);
+          }),
+      });
+      const record = engine.encryptVault({ plaintext: MESSAGE, password: PHRASE, mode: 'self', ...FAST });
+      await page.click('#app-tab-open');
+      for (const press of ['click', 'Enter']) {
+        await pasteInto(page, '#vault-decrypt-input', engine.fileForm(record));
+        await page.type('#vault-decrypt-password', PHRASE);
+        if (press === 'click') await page.click('#vault-decrypt-submit');
+        else await page.keyboard.press('Enter');
+        assert.equal((await settledStatus(page, OPEN, 'Decrypting...')).text, 'Decrypted successfully', press);
+      }
+      await page.click('#app-tab-lock');
+      for (const press of ['click', 'Enter']) {
+        await page.type('#vault-encrypt-message', 'a note');
+        await page.type('#vault-encrypt-password', PHRASE);
+        await page.click('#vault-lock-preset-quick');
+        if (press === 'click') {
+          await page.click('#vault-encrypt-submit');
+        } else {
+          await page.focus('#vault-encrypt-password');
+          await page.keyboard.press('Enter');
+        }
+        // The second replaces a vault neither saved nor copied: "Discard it and lock" sends it on.
+        if (press === 'Enter') await page.click('#vault-encrypt-replace-yes');
+        assert.match((await settledStatus(page, LOCK, 'Encrypting...')).text, /^Locked/, press);
+      }
+      const sent = await page.evaluate(() => window.__sent);
+      // Leaving the page is the other moment a login manager looks at password fields.
+      await page.goto('about:blank');
+      // Firefox's login manager also says what it took for a login form being sent.
+      const captured = browser.loginLog.filter((line) => /form submission|Password field/.test(line));
+      assert.deepEqual({ sent, captured }, { sent: [], captured: [] });
+      if (kind === 'firefox') assert.ok(browser.loginLog.length > 0, 'the login manager watched the page');
+      await page.close();
+    });
+
     test('a refused copy leaves the vault text selected in a box, and says so', async () => {
       const page = await browser.open({
         before: (p) =>

@@ -48,6 +48,9 @@ export const BROWSERS = {
         'network.captive-portal-service.enabled': false,
         'network.connectivity-service.enabled': false,
         'app.update.enabled': false,
+        // The login manager says on the browser's output what it would offer to save.
+        'signon.debug': true,
+        'devtools.console.stdout.chrome': true,
       },
     }),
 };
@@ -70,6 +73,14 @@ export async function startBrowser(kind, url) {
   const downloads = await mkdtemp(path.join(os.tmpdir(), `dovro-downloads-${kind}-`));
   const browser = await BROWSERS[kind](downloads);
   const pages = new Set();
+  // What the browser's login manager reported (Firefox's, with the debug preference above).
+  const loginLog = [];
+  let partial = '';
+  browser.process()?.stdout?.on('data', (chunk) => {
+    const lines = (partial + chunk).split('\n');
+    partial = lines.pop();
+    loginLog.push(...lines.filter((line) => /LoginManager/.test(line)));
+  });
 
   async function open({ ready = true, before } = {}) {
     const page = await browser.newPage();
@@ -113,7 +124,7 @@ export async function startBrowser(kind, url) {
     }
   }
 
-  return { kind, browser, downloads, open, close, downloaded };
+  return { kind, browser, downloads, loginLog, open, close, downloaded };
 }
 
 /** Waits until the load badge reads `text` (exactly), and returns its class list. */

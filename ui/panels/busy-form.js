@@ -7,6 +7,7 @@ import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
 import { prepareWorkerSoon, warmWorker } from '../worker/client.js';
 import { beginOperation, markStep } from '../worker/marks.js';
+import { wireQuietSubmit } from './quiet-submit.js';
 
 const TICK_MS = 100;
 
@@ -78,6 +79,7 @@ export function wireBusySubmit(
     (() => {
       if (submit) submit.disabled = false;
     });
+  wireQuietSubmit(form);
   let working = false;
   let running = Promise.resolve();
   // Using the form (a key, a click, text typed or dropped) starts the worker its next submit will

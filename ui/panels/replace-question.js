@@ -2,6 +2,7 @@
 // message was cleared by its own seal, so that vault is the only copy of it. Asked in the page,
 // under "Lock it", with "Keep it" (which leads to the result's save button) as the safe answer.
 import { byId } from './dom.js';
+import { submitQuietly } from './quiet-submit.js';
 
 const QUESTION_ID = 'vault-encrypt-replace';
 
@@ -38,7 +39,7 @@ export function wireReplaceQuestion(form, unkept) {
   });
   replace.addEventListener('click', () => {
     confirmed = true;
-    form.requestSubmit(byId('vault-encrypt-submit') ?? undefined);
+    submitQuietly(form, byId('vault-encrypt-submit'));
   });
   keep.addEventListener('click', () => {
     hide();
