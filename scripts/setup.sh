@@ -91,6 +91,8 @@ test_packages=(
   tesseract-ocr poppler-utils enscript paps ghostscript
   # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
+  # the window suite on a Wayland compositor, with the compositor's clipboard read back
+  weston wl-clipboard
 )
 
 packages=("${build_packages[@]}")

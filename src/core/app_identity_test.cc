@@ -28,9 +28,19 @@ TEST(AppIdentityTest, EveryCopyAgreesWithTheIdentityFile) {
   EXPECT_EQ(kVersion, version);
   EXPECT_EQ(kProductName, identity.at("productName").get<std::string>());
   EXPECT_EQ(kPackageName, identity.at("packageName").get<std::string>());
+  EXPECT_EQ(kAppId, identity.at("appId").get<std::string>());
   EXPECT_EQ(std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
                 std::to_string(kVersionMicro),
             version);
+
+  // The desktop entry is named by the app id, and says which windows are its own.
+  const std::string entry_path =
+      DOVRO_SOURCE_DIR "/packaging/" + std::string(kAppId) + ".desktop";
+  std::ifstream entry(entry_path);
+  ASSERT_TRUE(entry) << entry_path;
+  const std::string entry_text(std::istreambuf_iterator<char>(entry), {});
+  EXPECT_NE(entry_text.find("\nStartupWMClass=" + std::string(kAppId) + "\n"), std::string::npos)
+      << entry_text;
 
   const auto package = ReadJson(DOVRO_SOURCE_DIR "/package.json");
   EXPECT_EQ(package.at("version"), version) << "package.json";

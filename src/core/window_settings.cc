@@ -6,13 +6,15 @@
 
 namespace dovro {
 
-WindowSize OpeningSize(const WindowSettings& settings, WindowSize area) {
-  auto fit = [](int wanted, int minimum, int available) {
-    if (available <= 0) return wanted;
-    return std::max(minimum, std::min(wanted, available));
+WindowFit FitWindow(const WindowSettings& settings, WindowSize room) {
+  auto fit = [](int wanted, int available) {
+    return available <= 0 ? wanted : std::min(wanted, available);
   };
-  return {fit(settings.width, settings.min_width, area.width),
-          fit(settings.height, settings.min_height, area.height)};
+  const WindowSize minimum{fit(settings.min_width, room.width),
+                           fit(settings.min_height, room.height)};
+  return {{std::max(minimum.width, fit(settings.width, room.width)),
+           std::max(minimum.height, fit(settings.height, room.height))},
+          minimum};
 }
 
 WindowSettings MainWindowSettings(const std::string& asset_origin) {
@@ -23,7 +25,8 @@ WindowSettings MainWindowSettings(const std::string& asset_origin) {
   settings.width = 1100;
   settings.height = 820;
   // Small enough for a 1920x1080 screen at scale 2 (540 logical pixels, less a panel and a title
-  // bar) and a 1366x768 one; below it the panels scroll between the header and the footer.
+  // bar) and a 1366x768 one; below it the panels scroll between the header and the footer. A
+  // smaller screen (1366x768 at scale 2: 384 logical pixels) lowers it to what fits.
   settings.min_width = 520;
   settings.min_height = 460;
   return settings;

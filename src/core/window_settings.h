@@ -23,10 +23,17 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 
-// The size a window opens at on a screen whose usable area (the monitor less its panels, in the
-// same logical pixels) is `area`: the settings' size where it fits, shrunk to the area where not,
-// but never below the minimum size. An unknown area (zero or less) leaves the size alone.
-WindowSize OpeningSize(const WindowSettings& settings, WindowSize area);
+struct WindowFit {
+  WindowSize size;
+  WindowSize minimum;
+  bool operator==(const WindowFit&) const = default;
+};
+
+// The size and minimum size a window opens with where the room for its content (the usable area of
+// the monitor, less its panels and the window's own title bar, in the same logical pixels) is
+// `room`: the settings' sizes where they fit, shrunk to the room where not, so the whole window
+// stays on screen and within reach. An unknown room (zero or less) leaves the sizes alone.
+WindowFit FitWindow(const WindowSettings& settings, WindowSize room);
 
 // The one window of the application, showing the page document from the asset scheme.
 WindowSettings MainWindowSettings(const std::string& asset_origin);

@@ -5,25 +5,29 @@
 namespace dovro {
 namespace {
 
-TEST(OpeningSizeTest, FitsTheWorkAreaButKeepsTheMinimum) {
+TEST(FitWindowTest, FitsTheRoomMinimumSizeIncluded) {
   const WindowSettings main = MainWindowSettings("app://localhost");
   struct Case {
-    WindowSize area;
-    WindowSize expected;
+    WindowSize room;
+    WindowSize size;
+    WindowSize minimum;
   };
   const Case cases[] = {
-      {{1920, 1080}, {1100, 820}},  // fits: unchanged
-      {{1100, 820}, {1100, 820}},   // exactly
-      {{1280, 776}, {1100, 776}},   // a 1280x800 screen with a panel: height only
-      {{1280, 800}, {1100, 800}},   // 2560x1600 at scale 2
-      {{960, 540}, {960, 540}},     // 1920x1080 at scale 2: fits whole
-      {{960, 500}, {960, 500}},     // the same with a panel
-      {{683, 384}, {683, 460}},     // 1366x768 at scale 2: the minimum height wins
-      {{400, 300}, {520, 460}},     // tiny: the minimum size
-      {{0, 0}, {1100, 820}},        // no monitor known
+      {{1920, 1080}, {1100, 820}, {520, 460}},  // fits: unchanged
+      {{1100, 820}, {1100, 820}, {520, 460}},   // exactly
+      {{1280, 776}, {1100, 776}, {520, 460}},   // a 1280x800 screen with a panel: height only
+      {{1366, 731}, {1100, 731}, {520, 460}},   // 1366x768 less a 37-pixel title bar
+      {{960, 540}, {960, 540}, {520, 460}},     // 1920x1080 at scale 2: fits whole
+      {{960, 500}, {960, 500}, {520, 460}},     // the same with a panel
+      {{683, 384}, {683, 384}, {520, 384}},     // 1366x768 at scale 2: the minimum shrinks
+      {{683, 347}, {683, 347}, {520, 347}},     // ... less a title bar
+      {{400, 300}, {400, 300}, {400, 300}},     // tiny: all of it
+      {{0, 0}, {1100, 820}, {520, 460}},        // no monitor known
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OpeningSize(main, c.area), c.expected) << c.area.width << "x" << c.area.height;
+    const WindowFit fit = FitWindow(main, c.room);
+    EXPECT_EQ(fit.size, c.size) << c.room.width << "x" << c.room.height;
+    EXPECT_EQ(fit.minimum, c.minimum) << c.room.width << "x" << c.room.height;
   }
 }
 

@@ -35,17 +35,26 @@ void KeepOutOfRecentFiles() {
   manager_class->changed = [](GtkRecentManager*) {};
 }
 
+// The program name is the app id a Wayland compositor gets and, with the class, the X window's
+// WM_CLASS: the desktop matches either to the desktop entry of that name for the window's name and
+// icon, and it must be set before the display opens.
+void NameTheProgram() {
+  const std::string id(kAppId);
+  g_set_prgname(id.c_str());
+  gdk_set_program_class(id.c_str());
+}
+
 }  // namespace
 
 void TakeToolkitOptions(int* argc, char*** argv) {
-  g_set_prgname(std::string(kPackageName).c_str());
+  NameTheProgram();
   // Never fails in GTK 3 (it only warns about a malformed toolkit option); the display is
   // opened, and its failure reported, by App::Build.
   (void)gtk_parse_args(argc, argv);
 }
 
 Result<Success, DisplayUnavailable> OpenDisplay(int* argc, char*** argv) {
-  g_set_prgname(std::string(kPackageName).c_str());
+  NameTheProgram();
   if (gtk_init_check(argc, argv)) return Success{};
   // --display if it was given, else what the environment named.
   const char* name = gdk_get_display_arg_name();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gtk/lent_data.h"
+#include "gtk/screen_fit.h"
 
 namespace dovro::gtk {
 namespace {
@@ -34,6 +35,19 @@ void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
   if (pending->done) std::exchange(pending->done, nullptr)(std::move(answer));
 }
 
+// Without a desktop portal the native chooser is a dialog of the toolkit's, made with it and not
+// handed out: the one top-level window that is new since `before` (which this frees).
+void FitNewDialog(GList* before) {
+  GList* after = gtk_window_list_toplevels();
+  for (GList* item = after; item != nullptr; item = item->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && g_list_find(before, item->data) == nullptr) {
+      KeepDialogOnScreen(GTK_WINDOW(item->data));
+    }
+  }
+  g_list_free(after);
+  g_list_free(before);
+}
+
 }  // namespace
 
 void NativeFileDialogs::PickFile(DialogOptions options, Done done) {
@@ -48,8 +62,10 @@ void NativeFileDialogs::Present(GtkFileChooserAction action, DialogOptions optio
   // Should the main loop be gone, the task and with it `done` are dropped uncalled, which the
   // waiting command sees as a closed channel.
   ui_.Dispatch([this, action, options = std::move(options), done = std::move(done)]() mutable {
+    GList* before = gtk_window_list_toplevels();
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         options.title.c_str(), parent_ ? parent_() : nullptr, action, nullptr, nullptr);
+    FitNewDialog(before);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
     for (const FileFilter& f : options.filters) {
       GtkFileFilter* filter = gtk_file_filter_new();

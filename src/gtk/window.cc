@@ -3,6 +3,7 @@
 #include "gtk/app.h"
 #include "gtk/lent_data.h"
 #include "gtk/menu_bar.h"
+#include "gtk/screen_fit.h"
 #include "gtk/startup_trace.h"
 
 namespace dovro::gtk {
@@ -41,30 +42,6 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// The usable part of the monitor the window will open on, in logical pixels: GTK centres a new
-// window on the monitor under the pointer.
-WindowSize WorkAreaForNewWindow() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return {};
-  GdkMonitor* monitor = nullptr;
-  if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
-    if (GdkDevice* pointer = gdk_seat_get_pointer(seat)) {
-      int x = 0;
-      int y = 0;
-      gdk_device_get_position(pointer, nullptr, &x, &y);
-      monitor = gdk_display_get_monitor_at_point(display, x, y);
-    }
-  }
-  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
-    monitor = gdk_display_get_monitor(display, 0);
-  }
-  if (monitor == nullptr) return {};
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return {area.width, area.height};
-}
-
 std::string OriginOf(const std::string& url) {
   const std::size_t scheme_end = url.find("://");
   if (scheme_end == std::string::npos) return url;
@@ -80,15 +57,8 @@ Result<std::unique_ptr<Window>> Window::Create(App& app, const WindowSettings& s
 
   self->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(self->window_, s.title.c_str());
-  // Larger than the screen (a laptop at scale 2, say), the window's bottom would be out of reach.
-  const WindowSize size = OpeningSize(s, WorkAreaForNewWindow());
-  gtk_window_set_default_size(self->window_, size.width, size.height);
   gtk_window_set_resizable(self->window_, s.resizable);
   if (s.centered) gtk_window_set_position(self->window_, GTK_WIN_POS_CENTER);
-  GdkGeometry geometry{};
-  geometry.min_width = s.min_width;
-  geometry.min_height = s.min_height;
-  gtk_window_set_geometry_hints(self->window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
 
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   g_autoptr(WebKitSettings) web_settings = webkit_settings_new();
@@ -156,6 +126,8 @@ void Window::Destroy() {
 
 Status Window::Show() {
   if (window_ == nullptr) return Error{"window `" + Label() + "` is gone"};
+  // Sized once it is whole (its title bar too), before it first goes on screen.
+  if (!gtk_widget_get_realized(GTK_WIDGET(window_))) FitToScreen(window_, settings_);
   gtk_widget_show(GTK_WIDGET(window_));
   return Ok();
 }

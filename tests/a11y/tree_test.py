@@ -104,9 +104,10 @@ class WindowTree(unittest.TestCase):
     def find_app(cls):
         # The app this class started, known by its process: one stopped just before (by another
         # test class on the same bus) can still be listed for a moment, and then fails every read.
+        # The toolkit names the application by its program name, the desktop's app id.
         for app in pyatspi.Registry.getDesktop(0):
             try:
-                if app is not None and app.name == "dovro" and app.get_process_id() == cls.app.pid:
+                if app is not None and app.name == "app.halvane.dovro" and app.get_process_id() == cls.app.pid:
                     return app
             except GLib.GError:
                 continue

@@ -117,6 +117,8 @@ export async function startProfile(name, { spki }) {
     pages.add(page);
     page.setDefaultTimeout(HANG_GUARD_MS);
     page.problems = [];
+    page.requests = [];
+    page.on('request', (request) => page.requests.push(request.url()));
     page.on('pageerror', (error) => page.problems.push(`pageerror: ${error.message}`));
     if (profile.viewport) {
       await page.emulate({

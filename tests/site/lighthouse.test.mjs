@@ -61,7 +61,15 @@ test('Lighthouse: installable, accessibility 100, best practices kept', async (t
   const result = await lighthouse(
     `${server.url}chat/`,
     { port, logLevel: 'error', onlyCategories: CATEGORIES },
-    { extends: 'lighthouse:default', settings: { throttlingMethod: 'provided' } },
+    {
+      extends: 'lighthouse:default',
+      settings: {
+        throttlingMethod: 'provided',
+        // Lighthouse's own waits only as the suite's hang guard, never a limit a slow machine meets.
+        maxWaitForLoad: HANG_GUARD_MS,
+        maxWaitForFcp: HANG_GUARD_MS,
+      },
+    },
   );
   const { lhr } = result;
   assert.deepEqual(lhr.runtimeError ?? null, null);

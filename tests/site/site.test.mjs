@@ -163,6 +163,18 @@ for (const name of Object.keys(PROFILES)) {
           await pasteInto(page, '#vault-decrypt-input', text);
           assert.equal(await openText(target, page), MESSAGE, form);
         }
+        // Everything the page asked for came from the site itself: no analytics, no other origin.
+        const origin = new URL(base).origin;
+        assert.ok(
+          page.requests.some((url) => url.endsWith('/chat/chat.js')),
+          page.requests.join(),
+        );
+        assert.deepEqual(
+          page.requests.filter(
+            (url) => !url.startsWith('data:') && !url.startsWith('blob:') && new URL(url).origin !== origin,
+          ),
+          [],
+        );
         if (target.profile.viewport) {
           assert.deepEqual(await page.evaluate(layoutFaults), [], 'Open panel');
           await screenshot(page, `site-${name}-open`, { fullPage: true });

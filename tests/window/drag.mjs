@@ -18,17 +18,33 @@ export function buildDragSource(dir) {
   return binary;
 }
 
-// Where an element's centre is on the X screen (the web view sits under the menu bar), and in the
-// page.
-async function centre(session, css) {
-  const [px, py, cx, cy] = await session.execute(
+/** Where element `css` is in the page: { left, top, width, height }. */
+export const boxInPage = (session, css) =>
+  session.execute(
     `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     const [cx, cy] = [r.x + r.width / 2, r.y + r.height / 2];
-     return [window.screenX + cx, window.screenY + window.outerHeight - window.innerHeight + cy, cx, cy];`,
+     return { left: r.x, top: r.y, width: r.width, height: r.height };`,
     css,
   );
-  return { screen: [Math.round(px), Math.round(py)], page: [cx, cy] };
-}
+
+/**
+ * The plain X desktop: the source's window at the screen's top left (no window manager moves it),
+ * and the drop at the element's centre, placed on the screen where the page says its window is (the
+ * web view sits below the menu bar).
+ */
+export const xDesktop = (display) => ({
+  env: { DISPLAY: display },
+  sourceAt: async () => [40, 40],
+  async target(session, css) {
+    const box = await boxInPage(session, css);
+    const page = [box.left + box.width / 2, box.top + box.height / 2];
+    const screen = await session.execute(
+      `return [window.screenX + arguments[0],
+               window.screenY + window.outerHeight - window.innerHeight + arguments[1]];`,
+      ...page,
+    );
+    return { page, screen: screen.map(Math.round) };
+  },
+});
 
 // Watches, in the page, where the drag is and when it has ended there: the points of the dragover
 // events near `[x, y]` (the drop point), and whether a drop or a dragleave came after the drag
@@ -64,11 +80,12 @@ const pointsSeenNear = (session) => session.execute('return window.__dragSeen.ne
  * drag begins); the drop point by the page, twice, 2 px apart (the source sends a new position only
  * once the window has answered the one before, and drops on its last answer, so a second position
  * there proves the answer for the first has come back); the release by both (the source's drag
- * ends, and the page sees the drop or, if it refused it, the drag leave).
+ * ends, and the page sees the drop or, if it refused it, the drag leave). `desktop` says where the
+ * source and the page are on screen (xDesktop, or a compositor's).
  */
-export async function dragOnto({ session, display, x }, dragSource, args, css) {
+export async function dragOnto({ session, display, x }, dragSource, args, css, desktop = xDesktop(display)) {
   const source = spawn(dragSource, args, {
-    env: { ...quietEnv, DISPLAY: display },
+    env: { ...quietEnv, ...desktop.env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   let said = '';
@@ -76,16 +93,20 @@ export async function dragOnto({ session, display, x }, dragSource, args, css) {
   let pressed = false;
   try {
     await waitFor(async () => said.includes('ready'), 20000, 'the drag source');
+    const [sx, sy] = await desktop.sourceAt();
     // Measured before the drag: a drag of files brings the Open panel to the front.
-    const { screen, page } = await centre(session, css);
+    const { page, screen } = await desktop.target(session, css);
     const [tx, ty] = screen;
     await watchDrag(session, page);
-    x('xdotool', 'mousemove', '40', '40', 'mousedown', '1', 'mousemove', '60', '60');
+    x('xdotool', 'mousemove', String(sx), String(sy), 'mousedown', '1');
     pressed = true;
+    x('xdotool', 'mousemove', String(sx + 20), String(sy + 20));
     await waitFor(async () => said.includes('dragging'), 20000, 'the drag to begin in the source');
     for (let step = 1; step <= 5; step++) {
       const f = step / 6;
-      const at = [60 + (tx - 60) * f, 60 + (ty - 60) * f].map((n) => String(Math.round(n)));
+      const at = [sx + 20 + (tx - sx - 20) * f, sy + 20 + (ty - sy - 20) * f].map((n) =>
+        String(Math.round(n)),
+      );
       x('xdotool', 'mousemove', ...at);
     }
     let jitter = 0;

@@ -41,6 +41,15 @@ static void on_end(GtkWidget *widget, GdkDragContext *context, gpointer user) {
   fflush(stdout);
 }
 
+/* A colour nothing else on screen has, so that a screenshot shows where the window is: a Wayland
+ * client cannot place its window, nor learn where the compositor put it. */
+static gboolean on_draw(GtkWidget *widget, cairo_t *cr, gpointer user) {
+  (void)widget, (void)user;
+  cairo_set_source_rgb(cr, 1, 0, 1);
+  cairo_paint(cr);
+  return FALSE;
+}
+
 static gboolean on_mapped(GtkWidget *widget, GdkEvent *event, gpointer user) {
   (void)widget, (void)event, (void)user;
   printf("ready\n");
@@ -84,6 +93,7 @@ int main(int argc, char **argv) {
   g_signal_connect(box, "drag-begin", G_CALLBACK(on_begin), NULL);
   g_signal_connect(box, "drag-end", G_CALLBACK(on_end), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), NULL);
+  g_signal_connect_after(box, "draw", G_CALLBACK(on_draw), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
   gtk_main();

@@ -1,6 +1,6 @@
-// The window's layout on three screens: at its default size the main buttons of both panels are in
-// view without scrolling, and on small or high-density screens the window, its minimum size
-// included, fits the screen with the footer on it. Screenshots go to DOVRO_SCREENSHOT_DIR if set.
+// The window's layout on four screens: the window, its minimum size included, fits the screen (at
+// its default size where the screen has room), with the footer on it and the main buttons of both
+// panels in view without scrolling. Screenshots go to DOVRO_SCREENSHOT_DIR if set.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeApp, openApp, pageReady } from './webdriver.mjs';
@@ -47,14 +47,15 @@ function windowSizes(x) {
 }
 
 const screens = [
-  // name, screen, scale, whether the main buttons must be in view unscrolled
+  // name, screen, scale, whether the window opens at its full size
   ['default size', '1280x900x24', '1', true],
   ['1920x1080 at scale 2', '1920x1080x24', '2', false],
   ['1366x768', '1366x768x24', '1', false],
+  ['1366x768 at scale 2', '1366x768x24', '2', false],
 ];
 
-for (const [name, screen, scale, buttonsInView] of screens) {
-  test(`on a ${name} screen the window fits${buttonsInView ? ' and both main buttons show' : ''}`, async () => {
+for (const [name, screen, scale, fullSize] of screens) {
+  test(`on a ${name} screen the window fits and both main buttons show unscrolled`, async () => {
     const { display, session } = await openApp({ env: { GDK_SCALE: scale }, screen, ready: pageReady });
     try {
       const x = xTools(display);
@@ -65,17 +66,16 @@ for (const [name, screen, scale, buttonsInView] of screens) {
         sizes.minWidth <= screenWidth && sizes.minHeight <= screenHeight,
         `the minimum size fits: ${JSON.stringify(sizes)}`,
       );
-      if (buttonsInView) assert.deepEqual([sizes.width, sizes.height], [1100, 820]);
+      if (fullSize) assert.deepEqual([sizes.width, sizes.height], [1100, 820]);
 
       for (const [tab, button, shot] of [
         [`#${PAGE.tabLock}`, `#${PAGE.encryptSubmit}`, 'lock'],
         [`#${PAGE.tabOpen}`, `#${PAGE.decryptSubmit}`, 'open'],
       ]) {
         const layout = await layoutOf(session, tab, button);
-        screenshot(x, `layout-${screen.split('x').slice(0, 2).join('x')}-${shot}`);
+        screenshot(x, `layout-${screen.split('x').slice(0, 2).join('x')}-scale${scale}-${shot}`);
         const seen = JSON.stringify(layout);
         assert.ok(layout.footer.bottom <= layout.viewport, `the footer is on screen: ${seen}`);
-        if (!buttonsInView) continue;
         assert.equal(layout.scrolled, 0, seen);
         assert.ok(layout.button.top >= layout.scroller.top, `${button} below the tabs: ${seen}`);
         assert.ok(layout.button.bottom <= layout.scroller.bottom, `${button} above the footer: ${seen}`);

@@ -60,11 +60,14 @@ async function freePort() {
 }
 
 // The driver starts the app with its own environment, so `env` (HOME, say) reaches the app too.
+// Without an X `display` the app gets none (a Wayland client, say, finding its compositor in `env`).
 export async function startDriver(display, env = {}) {
   const port = await freePort();
+  const driverEnv = { ...quietEnv, ...env, DISPLAY: display };
+  if (!display) delete driverEnv.DISPLAY;
   const driver = track(
     spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: { ...quietEnv, ...env, DISPLAY: display },
+      env: driverEnv,
       stdio: ['ignore', 'ignore', 'inherit'],
     }),
   );

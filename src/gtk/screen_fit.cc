@@ -1,0 +1,165 @@
+#include "gtk/screen_fit.h"
+
+#include <algorithm>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+namespace dovro::gtk {
+namespace {
+
+// The monitor a window opens on: its parent's, else the one under the pointer (where GTK centres a
+// new window), else the first.
+GdkMonitor* MonitorFor(GtkWindow* window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  if (GtkWindow* parent = gtk_window_get_transient_for(window)) {
+    if (GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(parent))) {
+      if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, surface)) return monitor;
+    }
+  }
+  GdkMonitor* monitor = nullptr;
+  if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+    if (GdkDevice* pointer = gdk_seat_get_pointer(seat)) {
+      int x = 0;
+      int y = 0;
+      gdk_device_get_position(pointer, nullptr, &x, &y);
+      monitor = gdk_display_get_monitor_at_point(display, x, y);
+    }
+  }
+  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  return monitor;
+}
+
+// The monitor less its panels, in logical pixels (Wayland tells no panels: there it is the whole
+// monitor). Empty when no monitor is known.
+GdkRectangle WorkArea(GtkWindow* window) {
+  GdkRectangle area{};
+  if (GdkMonitor* monitor = MonitorFor(window)) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+// What a realized window adds around its content where the toolkit draws its decorations (a
+// title bar and the shadow around it, both part of the window's surface), nothing where the window
+// system draws the frame. Compositors differ in whether they place a window by its surface or by
+// the part within the shadow, so all of the surface has to fit.
+WindowSize Decorations(GtkWindow* window) {
+  GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+  if (content == nullptr) return {};
+  int window_height = 0;
+  int content_height = 0;
+  gtk_widget_get_preferred_height(GTK_WIDGET(window), &window_height, nullptr);
+  gtk_widget_get_preferred_height(content, &content_height, nullptr);
+  // The title bar is not handed out, but listed among the window's internal children.
+  struct Search {
+    GtkWidget* content;
+    int height;
+  } title_bar{content, 0};
+  gtk_container_forall(
+      GTK_CONTAINER(window),
+      [](GtkWidget* child, gpointer data) {
+        auto* s = static_cast<Search*>(data);
+        if (child == s->content || !gtk_widget_get_visible(child)) return;
+        int minimum = 0;
+        gtk_widget_get_preferred_height(child, &minimum, nullptr);
+        s->height = std::max(s->height, minimum);
+      },
+      &title_bar);
+  const int height = std::max(0, window_height - content_height);
+  // The shadow is as wide as it is tall; the title bar's own width would only count were it wider
+  // than the content.
+  return {std::max(0, height - title_bar.height), height};
+}
+
+#ifdef GDK_WINDOWING_X11
+// Under X the window manager adds its frame once it manages the window, and says how big it is
+// only then. The first time the frame is known, a window whose frame leaves the work area shrinks
+// and moves into it; later sizes are the user's.
+gboolean FitFrameOnce(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(surface, &frame);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(surface, &x, &y);
+  const int width = gdk_window_get_width(surface);
+  const int height = gdk_window_get_height(surface);
+  if (frame.width == width && frame.height == height) return FALSE;  // no frame (yet)
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&FitFrameOnce), nullptr);
+
+  const GdkRectangle area = WorkArea(window);
+  if (area.width <= 0 || area.height <= 0) return FALSE;
+  const int over_width = std::max(0, frame.width - area.width);
+  const int over_height = std::max(0, frame.height - area.height);
+  const bool outside = frame.x < area.x || frame.y < area.y ||
+                       frame.x + frame.width - over_width > area.x + area.width ||
+                       frame.y + frame.height - over_height > area.y + area.height;
+  if (over_width == 0 && over_height == 0 && !outside) return FALSE;
+  int content_width = 0;
+  int content_height = 0;
+  gtk_window_get_size(window, &content_width, &content_height);
+  if (over_width > 0 || over_height > 0) {
+    gtk_window_resize(window, content_width - over_width, content_height - over_height);
+  }
+  // The position of the frame's top left corner, kept inside the area.
+  const int left = std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width));
+  const int top = std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height));
+  gtk_window_move(window, left, top);
+  return FALSE;
+}
+#endif
+
+// Watches the frame's size where a window manager draws it.
+void FitFrameWhenKnown(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))) {
+    g_signal_connect(window, "configure-event", G_CALLBACK(FitFrameOnce), nullptr);
+  }
+#else
+  (void)window;
+#endif
+}
+
+// Caps a realized dialog's size to what fits with its decorations on its monitor. The dialog sizes
+// itself once it is shown (to its remembered size, or to its content's), so the cap is a largest
+// size, which every later request meets.
+void CapDialogSize(GtkWidget* widget, gpointer) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  const GdkRectangle area = WorkArea(window);
+  if (area.width <= 0 || area.height <= 0) return;
+  const WindowSize decorations = Decorations(window);
+  GdkGeometry geometry{};
+  geometry.max_width = std::max(1, area.width - decorations.width);
+  geometry.max_height = std::max(1, area.height - decorations.height);
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+  FitFrameWhenKnown(window);
+}
+
+}  // namespace
+
+void FitToScreen(GtkWindow* window, const WindowSettings& settings) {
+  gtk_widget_realize(GTK_WIDGET(window));
+  const GdkRectangle area = WorkArea(window);
+  WindowSize room{area.width, area.height};
+  if (room.width > 0 && room.height > 0) {
+    const WindowSize decorations = Decorations(window);
+    room = {std::max(1, room.width - decorations.width), std::max(1, room.height - decorations.height)};
+  }
+  const WindowFit fit = FitWindow(settings, room);
+  gtk_window_set_default_size(window, fit.size.width, fit.size.height);
+  GdkGeometry geometry{};
+  geometry.min_width = fit.minimum.width;
+  geometry.min_height = fit.minimum.height;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  FitFrameWhenKnown(window);
+}
+
+void KeepDialogOnScreen(GtkWindow* dialog) {
+  g_signal_connect_after(dialog, "realize", G_CALLBACK(CapDialogSize), nullptr);
+}
+
+}  // namespace dovro::gtk
