@@ -21,8 +21,9 @@ export default [
     languageOptions: { ecmaVersion: 2025, sourceType: 'module', globals: globals.browser },
   },
   {
-    // The script the shell puts into the page before the page's own: a classic script.
-    files: ['ui/host/shell-start.js'],
+    // The scripts the shell runs in the page (before the page's own, and for its start-up trace):
+    // classic scripts.
+    files: ['ui/host/shell-start.js', 'ui/host/startup-marks.js'],
     languageOptions: { sourceType: 'script' },
   },
   {

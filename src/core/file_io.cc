@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "core/result.h"
-#include "core/utf8.h"
+#include "core/vault_text.h"
 
 namespace dovro {
 namespace {
@@ -149,9 +149,12 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes
 Result<std::string> ReadVaultFile(const std::string& path) {
   Result<std::string> read = ReadWholeFile(path, kMaxVaultFileBytes);
   if (!read) return Error{"read failed: " + read.error().message, read.error().kind};
-  if (auto valid = CheckUtf8(read.value()); !valid)
-    return Error{"file is not valid UTF-8: " + valid.error().Describe(), ErrorKind::kNotUtf8};
-  return read;
+  Result<std::string> text = VaultFileText(read.value());
+  if (!text) {
+    return Error{"file is not valid " + text.error().subject + ": " + text.error().message,
+                 ErrorKind::kNotUtf8};
+  }
+  return text;
 }
 
 }  // namespace dovro

@@ -22,11 +22,11 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes);
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes);
 
 // What every way into the app takes as a vault file (the native open dialog, a file dropped on the
-// window, `dovro FILE`): a regular file of at most kMaxVaultFileBytes whose bytes are UTF-8, read
-// strictly (a leading byte-order mark stays, as U+FEFF, which the page reads as white space). Text
-// in another encoding (UTF-16 with its byte-order mark, say) is not a vault file: the format is
-// UTF-8, and `dovro-cli` reads vaults the same way. A failure's message carries its prefix ("read
-// failed: " or "file is not valid UTF-8: ") and its kind (kUnreadable, kTooLarge or kNotUtf8).
+// window, `dovro FILE`): a regular file of at most kMaxVaultFileBytes whose bytes are text by
+// VaultFileText's rule (core/vault_text.h, which `dovro-cli` reads vaults by too), given back as
+// UTF-8 without a byte-order mark. A failure's message carries its prefix ("read failed: ", or
+// "file is not valid UTF-8: " / "file is not valid UTF-16: ") and its kind (kUnreadable, kTooLarge
+// or kNotUtf8).
 Result<std::string> ReadVaultFile(const std::string& path);
 
 // The largest file a pick, a drop or `dovro FILE` reads: the format's input limit, which the

@@ -102,19 +102,21 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsNotARegularFile) {
 
 // What a pick, a drop and `dovro FILE` all take: UTF-8 (a byte-order mark kept as text), nothing
 // else, with the prefix and kind the page and the command records act on.
-TEST_F(FileIoTest, VaultFilesAreUtf8TextOfAtMostTheLimit) {
+// The reader's own part: the limit and the prefixes. Which bytes are text is VaultFileText's.
+TEST_F(FileIoTest, VaultFilesAreTextOfAtMostTheLimit) {
   struct Case {
     std::string bytes;
     std::optional<std::string> failure;
     ErrorKind kind = ErrorKind::kOther;
+    std::string text = {};
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF{\"schema\":\"x\"}", std::nullopt},
+      {"\xEF\xBB\xBF" R"({"schema":"x"})", std::nullopt, {}, R"({"schema":"x"})"},
       {"", std::nullopt},
-      {"\xFF\xFE{\0\"\0"s, "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 0",
+      {"\xFF\xFE{\0\"\0"s, std::nullopt, {}, "{\""},
+      {"{\xFF}", "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 1",
        ErrorKind::kNotUtf8},
-      {"\xFE\xFF\0{\0\""s, "file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 0",
-       ErrorKind::kNotUtf8},
+      {"\xFE\xFF\0{\0"s, "file is not valid UTF-16: an odd number of bytes", ErrorKind::kNotUtf8},
       {std::string(kMaxVaultFileBytes + 1, ' '),
        std::string("read failed: ") + kFileTooLarge, ErrorKind::kTooLarge},
   };
@@ -123,7 +125,7 @@ TEST_F(FileIoTest, VaultFilesAreUtf8TextOfAtMostTheLimit) {
     Put(file, c.bytes);
     auto read = ReadVaultFile(file.string());
     if (!c.failure) {
-      EXPECT_EQ(read.value(), c.bytes);
+      EXPECT_EQ(read.value(), c.text);
       continue;
     }
     ASSERT_FALSE(read.ok());

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -26,15 +27,34 @@ void Hand(WebKitWebView* view, const std::string& name, const char* member, cons
                                                  nullptr, nullptr, nullptr);
 }
 
+// A file whose bytes are no vault text may still be one the page reads itself (a picture of a
+// printed recovery sheet): the page gets those bytes as they are, up to the largest picture it
+// reads, and decides.
+constexpr std::size_t kMaxOtherFileBytes = std::size_t{40} * 1024 * 1024;
+
 struct Job {
   std::string path;
   std::string name;
   std::optional<Result<std::string>> read;
+  bool as_bytes = false;  // `read` holds the file's bytes, not its text
 };
+
+bool ForThePageToRead(const Result<std::string>& read) {
+  // Text the page could hold but this call cannot carry (it ends at a NUL) is no vault text
+  // either: a NUL never occurs in any form of a vault.
+  if (read) return read.value().find('\0') != std::string::npos;
+  return read.error().kind == ErrorKind::kNotUtf8 || read.error().kind == ErrorKind::kTooLarge;
+}
 
 void Read(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<Job*>(data);
   job->read = ReadVaultFile(job->path);
+  if (ForThePageToRead(*job->read)) {
+    if (Result<std::string> bytes = ReadWholeFile(job->path, kMaxOtherFileBytes)) {
+      job->read = std::move(bytes);
+      job->as_bytes = true;
+    }
+  }
   g_task_return_boolean(task, TRUE);
 }
 
@@ -46,13 +66,13 @@ void OnRead(GObject* source, GAsyncResult* result, gpointer) {
     Hand(view, job->name, "failure", std::string(KindName(read.error().kind)).c_str());
     return;
   }
-  // Text the page could hold but this call cannot carry (it ends at a NUL) is no vault text
-  // either: a NUL never occurs in any form of a vault.
-  if (read.value().find('\0') != std::string::npos) {
-    Hand(view, job->name, "failure", std::string(KindName(ErrorKind::kNotUtf8)).c_str());
-    return;
+  if (job->as_bytes) {
+    g_autofree char* data = g_base64_encode(reinterpret_cast<const guchar*>(read.value().data()),
+                                            read.value().size());
+    Hand(view, job->name, "data", data);
+  } else {
+    Hand(view, job->name, "text", read.value().c_str());
   }
-  Hand(view, job->name, "text", read.value().c_str());
   read.value().clear();  // the page has its own copy now
 }
 

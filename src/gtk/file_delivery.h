@@ -8,8 +8,9 @@ namespace dovro::gtk {
 
 // Hands the page a file the user gave the app outside the page (dropped on the window from
 // another program, or named as `dovro FILE`): the file's shown name at once, so the page can say
-// it is loading, then its text or why there is none. The file is read on a thread of its own, by
-// the same rules as a pick (ReadVaultFile): a slow or hung file system never holds the window.
+// it is loading, then its text (read by the same rules as a pick, ReadVaultFile), or its bytes
+// when they are no vault text (the page may read a picture of a printed sheet), or why there is
+// none. The file is read on a thread of its own: a slow or hung file system never holds the window.
 // What the page makes of it (which panel, which status, where the focus goes) is the page's.
 void DeliverFile(WebKitWebView* view, const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gtk/startup_marks_script.h"
 #include "gtk/window.h"
 
 namespace dovro::gtk {
@@ -22,37 +23,6 @@ void PrintMark(std::string_view phase, double ms) {
                ms);
 }
 
-// Runs in the page once it has loaded and answers when the page has marked "ready" (or after a
-// minute): one "phase<TAB>epoch ms" line per milestone. Observers read the buffered entries, so
-// nothing polls while the page starts. The page's time origin is when its web process began the
-// navigation.
-constexpr char kCollectPageMarks[] = R"js(
-const at = (t) => (performance.timeOrigin + t).toFixed(1);
-const lines = [`web-process-ready\t${at(0)}`];
-const nav = performance.getEntriesByType('navigation')[0];
-if (nav) {
-  lines.push(`document-received\t${at(nav.responseEnd)}`);
-  lines.push(`dom-content-loaded\t${at(nav.domContentLoadedEventStart)}`);
-}
-const seen = (type, name) => new Promise((resolve) => {
-  const found = () => performance.getEntriesByType(type).find((e) => e.name === name);
-  if (found()) return resolve(found());
-  const observer = new PerformanceObserver(() => {
-    if (found()) { observer.disconnect(); resolve(found()); }
-  });
-  observer.observe({ type, buffered: true });
-  setTimeout(() => { observer.disconnect(); resolve(found()); }, 60000);
-});
-const paintTypes = PerformanceObserver.supportedEntryTypes ?? [];
-const paint = paintTypes.includes('paint')
-  ? await seen('paint', 'first-contentful-paint') : undefined;
-if (paint) lines.push(`first-paint\t${at(paint.startTime)}`);
-await seen('mark', 'ready');
-for (const mark of performance.getEntriesByType('mark')) lines.push(`${mark.name}\t${at(mark.startTime)}`);
-await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-lines.push(`ready-frame\t${(performance.timeOrigin + performance.now()).toFixed(1)}`);
-return lines.join('\n');
-)js";
 
 void OnPageMarks(GObject* view, GAsyncResult* result, gpointer) {
   g_autoptr(GError) error = nullptr;
@@ -82,7 +52,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   StartupTraceMark("load-finished");
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(OnLoadChanged), nullptr);
-  webkit_web_view_call_async_javascript_function(view, kCollectPageMarks, -1, nullptr, nullptr,
+  webkit_web_view_call_async_javascript_function(view, kCollectPageMarksCall, -1, nullptr, nullptr,
                                                  nullptr, nullptr, OnPageMarks, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/vault_text.h"
 #include "vault/crypto.h"
 #include "vault/json.h"
 #include "vault/open.h"
@@ -40,7 +41,8 @@ bool Cheap(const Json& record) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = InitCrypto().ok();
   if (!ready) std::abort();
-  const auto text = FromUtf8({reinterpret_cast<const char*>(data), size});
+  // Read as dovro-cli reads a vault file.
+  const auto text = dovro::VaultFileText({reinterpret_cast<const char*>(data), size});
   if (!text) return 0;
   const auto value = ParseVaultInput(text.value());
   if (!value) return 0;

@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { CLI, cliWords, DAMAGED_BASE64, engine } from './support.mjs';
+import { decodeVaultFile } from '../../ui/files/vault-file.js';
 
 const PHRASE = 'correct horse battery staple'; // the phrase of the seed vectors
 const MAX_WORK = 2 * 8388608; // passes times bytes: at most two passes over 8 MiB
@@ -19,29 +20,25 @@ const MAX_INPUTS = 3000;
 // A text-form payload that is not JSON carries the reader's own words in parentheses.
 const DAMAGED_JSON =
   /^The vault text is damaged: its content is not a complete vault record \(.*\)\. Copy the whole vault text again from where it was shared\.$/s;
-const decoder = new TextDecoder('utf-8', { fatal: true });
 const wellFormed = (text) => Buffer.from(text, 'utf8').toString('utf8');
 
 // The engine's failure as the CLI words it; a damaged member is only compared by kind, since the
 // engine's decoder does not name the member.
-function worded(message) {
-  const words = cliWords(message);
+function worded(message, text) {
+  const words = cliWords(message, text);
   return words instanceof RegExp ? { kind: 'base64' } : { error: words };
 }
 
 function engineVerdict(bytes) {
-  let text;
-  try {
-    text = decoder.decode(bytes);
-  } catch {
-    return { kind: 'not-utf8' };
-  }
+  // As the page reads a vault file.
+  const text = decodeVaultFile(bytes);
+  if (text === null) return { kind: 'not-utf8' };
   let value;
   try {
     value = engine.parseVaultInput(text);
   } catch (err) {
     if (DAMAGED_JSON.test(err.message)) return { kind: 'json' };
-    return worded(wellFormed(err.message));
+    return worded(wellFormed(err.message), text);
   }
   const kdf = value !== null && typeof value === 'object' ? value.kdf : undefined;
   if (
@@ -56,7 +53,7 @@ function engineVerdict(bytes) {
   try {
     return { message: engine.decryptVault({ vault: value, password: PHRASE }) };
   } catch (err) {
-    return worded(wellFormed(err.message));
+    return worded(wellFormed(err.message), text);
   }
 }
 
@@ -64,7 +61,7 @@ function cliVerdict({ status, stdout, stderr }) {
   if (status === 0) return { message: stdout.toString('utf8') };
   if (!stderr.startsWith('dovro-cli: ')) return { crash: `status ${status}: ${stderr}` };
   const message = stderr.slice('dovro-cli: '.length).replace(/\n$/, '');
-  if (message.startsWith('the vault is not UTF-8 text')) return { kind: 'not-utf8' };
+  if (/^the vault is not UTF-(8|16) text/.test(message)) return { kind: 'not-utf8' };
   if (DAMAGED_JSON.test(message)) return { kind: 'json' };
   if (DAMAGED_BASE64.test(message)) return { kind: 'base64' };
   return { error: message };

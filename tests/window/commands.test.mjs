@@ -128,11 +128,12 @@ test('save_vault_file writes through the real save dialog', async () => {
 
 test('pick_vault_file returns the text of the file chosen in the real open dialog', async () => {
   const source = path.join(app.dir, 'box.vault.json');
+  // Read as every way in reads a vault file: its byte-order mark is not part of the text.
   fs.writeFileSync(source, '\uFEFFZMT-VAULT-V2.picked');
   await start('pick_vault_file');
   await chooseInOpenDialog(app.x, source);
   assert.deepEqual(await outcome(), {
-    value: { loaded: true, text: '\uFEFFZMT-VAULT-V2.picked', filename: 'box.vault.json' },
+    value: { loaded: true, text: 'ZMT-VAULT-V2.picked', filename: 'box.vault.json' },
   });
 
   await start('pick_vault_file');

@@ -29,6 +29,13 @@ const CASES = [
     shows: { text: VAULT_TEXT, status: 'Loaded box.vault.json. Now type the password.' },
   },
   {
+    // As a text editor may save it: the same text as UTF-16 after its byte-order mark.
+    name: 'a vault file in UTF-16 with its byte-order mark is loaded as its text',
+    arg: 'wide.vault.json',
+    bytes: Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(VAULT_TEXT, 'utf16le')]),
+    shows: { text: VAULT_TEXT, status: 'Loaded wide.vault.json. Now type the password.' },
+  },
+  {
     name: 'a file that is not UTF-8 text is refused on the status line, the box left empty',
     arg: 'bad.vault.json',
     bytes: Buffer.from([0x7b, 0x22, 0xff, 0x22, 0x7d]),

@@ -77,9 +77,10 @@ export function looksBinary(text) {
 }
 
 /**
- * The text of a file's bytes, decoded as the web view's own text reading would (UTF-8, or UTF-16
- * when the file starts with its byte-order mark; a leading mark is dropped), but strictly: null
- * when the bytes are not text in that encoding.
+ * The text of a vault file's bytes, by the rule every way in shares (the shell's and dovro-cli's
+ * is src/core/vault_text.cc; tests/vectors/file-text.json holds both to it): UTF-8, or UTF-16 when
+ * the file starts with its byte-order mark; a leading mark is dropped; strictly: null when the
+ * bytes are not text in that encoding.
  */
 export function decodeVaultFile(bytes) {
   let encoding = 'utf-8';
@@ -91,7 +92,7 @@ export function decodeVaultFile(bytes) {
   } catch {
     return null;
   }
-  return looksBinary(text) ? null : text;
+  return text;
 }
 
 /**
@@ -105,7 +106,8 @@ export function readVaultFile(file) {
     const reader = new FileReader();
     reader.addEventListener('load', () => {
       const text = reader.result ? decodeVaultFile(new Uint8Array(reader.result)) : '';
-      resolve(text === null ? { error: notTextMessage(name) } : { text });
+      // Binary content can decode as text; it still never belongs in the vault text box.
+      resolve(text === null || looksBinary(text) ? { error: notTextMessage(name) } : { text });
     });
     reader.addEventListener('error', () => resolve({ error: COULD_NOT_READ }));
     try {

@@ -9,7 +9,8 @@
 //   the native side names for the failure (null when none);
 // - `receiveFile(file)` is how the shell hands the page a file given to the app outside the page
 //   (dropped on the window, or named as `dovro FILE`): `{ name, state: 'loading' }` as soon as it
-//   is read, then `{ name, text }` or `{ name, failure }` (a failure's kind);
+//   is read, then `{ name, text }`, `{ name, data }` (its bytes in Base64, when they are no vault
+//   text) or `{ name, failure }` (a failure's kind);
 // - `onFile(receive)` is where the page takes those files once it is ready for them; the ones
 //   that came before wait for it, in order. Only the first receiver counts.
 //
