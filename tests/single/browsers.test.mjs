@@ -388,7 +388,11 @@ for (const kind of ['chromium', 'firefox']) {
         await page.type('#vault-decrypt-password', PHRASE);
         if (press === 'click') await page.click('#vault-decrypt-submit');
         else await page.keyboard.press('Enter');
-        assert.equal((await settledStatus(page, OPEN, 'Decrypting...')).text, 'Decrypted successfully', press);
+        assert.equal(
+          (await settledStatus(page, OPEN, 'Decrypting...')).text,
+          'Decrypted successfully',
+          press,
+        );
       }
       await page.click('#app-tab-lock');
       for (const press of ['click', 'Enter']) {

@@ -18,7 +18,8 @@ function submitterOf(form, target) {
 export function submitQuietly(form, submitter = null) {
   if (!form.reportValidity()) return;
   const init = { bubbles: true, cancelable: true, submitter };
-  const event = typeof SubmitEvent === 'function' ? new SubmitEvent('submit', init) : new Event('submit', init);
+  const event =
+    typeof SubmitEvent === 'function' ? new SubmitEvent('submit', init) : new Event('submit', init);
   form.dispatchEvent(event);
 }
 
