@@ -56,16 +56,16 @@ test('"Print to File" writes a PDF that holds the numbered block', async () => {
   );
   await app.session.click('#print-sheet .print-controls button');
   await dialog(app.x, 'Print');
-  // Without a print server the one printer is "Print to File": select it in the list (it has the
-  // focus) and print with the dialog's default file.
-  app.x('xdotool', 'key', 'Home');
-  app.x('xdotool', 'key', 'Return');
+  // Without a print server the one printer is "Print to File": into the list of printers, select
+  // the first, and print with the dialog's default file.
+  for (const key of ['Tab', 'Home', 'Return']) app.x('xdotool', 'key', key);
   await dialogGone(app.x, 'Print');
   const text = await waitFor(
     async () => {
       if (!fs.existsSync(pdf)) return false;
       try {
-        return execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+        const read = execFileSync('pdftotext', ['-layout', pdf, '-'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        return read.includes('END VASKEL VAULT') && read;
       } catch {
         return false; // still being written
       }
@@ -73,6 +73,9 @@ test('"Print to File" writes a PDF that holds the numbered block', async () => {
     60000,
     'the printed PDF',
   );
-  assert.ok(text.includes('BEGIN VASKEL VAULT'), text.slice(0, 400));
-  assert.match(text.replace(/[ \t]+/g, ' '), new RegExp(` ?${firstLine.replace(/[{}()[\].*+?^$|\\]/g, '\\$&')}`));
+  const lines = text.split('\n').map((line) => line.trim().replace(/\s+/g, ' '));
+  assert.ok(lines.includes('BEGIN VASKEL VAULT'), text.slice(0, 400));
+  assert.ok(lines.includes(firstLine), `${firstLine} in:\n${text}`);
+  // Printed is the sheet alone, not the window's panels behind it.
+  assert.ok(!text.includes('Lock a message'), text.slice(0, 400));
 });
