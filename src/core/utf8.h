@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,8 @@ Result<Success, Utf8Error> CheckUtf8(std::string_view bytes);
 
 // Text for display: every maximal invalid subpart becomes one U+FFFD.
 std::string Utf8Lossy(std::string_view bytes);
+
+// Appends the UTF-8 encoding of `code_point` (at most U+10FFFF).
+void AppendUtf8(std::string& out, std::uint32_t code_point);
 
 }  // namespace dovro

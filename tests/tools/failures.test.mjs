@@ -41,6 +41,11 @@ test('sanitizer reports, compiler errors, a cap on the count, and the last lines
   assert.equal(lines.length, 11);
   assert.equal(lines[0], 'tidy: (a.cc:1): use std::size [modernize-x,-warnings-as-errors]');
   assert.equal(lines[10], 'tidy: ... and 2 more');
+  const coloured =
+    '\x1b[1m/w/src/core/b.cc:7:3: \x1b[0m\x1b[0;1;31merror: \x1b[0m\x1b[1muse emplace_back [modernize-use-emplace]\x1b[0m';
+  assert.deepEqual(failureLines('tidy', coloured), [
+    'tidy: (b.cc:7): use emplace_back [modernize-use-emplace]',
+  ]);
   assert.deepEqual(failureLines('package', '=== suite: package\nlintian: E: bad\n\nno package made\n'), [
     'package: lintian: E: bad',
     'package: no package made',

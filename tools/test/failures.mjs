@@ -10,6 +10,8 @@ import { pathToFileURL } from 'node:url';
 
 // Enough to tell a few faults from a broken build; the log has the rest.
 const MAX_LINES = 10;
+// Terminal colour sequences: ESC [ ... m.
+const COLOURS = new RegExp(`${String.fromCharCode(27)}\\[[0-9;]*m`, 'g');
 
 // Node's assertion messages begin with a heading ("Expected values to be strictly equal:"); the
 // line that says what differed is the one after it.
@@ -146,7 +148,11 @@ export function compilerFailures(lines) {
 }
 
 export function failureLines(suite, text) {
-  const lines = text.split('\n').map((l) => l.replace(/\r$/, ''));
+  // Colours (clang-tidy's --use-color, say) are dropped before the lines are read.
+  const lines = text
+    .replace(COLOURS, '')
+    .split('\n')
+    .map((l) => l.replace(/\r$/, ''));
   let found = tapFailures(lines);
   if (found.length === 0) found = gtestFailures(lines);
   if (found.length === 0) found = compilerFailures(lines);
