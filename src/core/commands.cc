@@ -129,11 +129,13 @@ void PrintPage(const CommandHost& host, Reply reply) {
   }
   auto [tx, rx] = Oneshot<PrintAnswer>();
   auto sender = std::make_shared<Sender<PrintAnswer>>(std::move(tx));
-  std::move(rx).Then([open_flag = host.dialog_open, reply = std::move(reply)](Received<PrintAnswer> r) {
+  std::move(rx).Then([open_flag = host.dialog_open,
+                      reply = std::move(reply)](Received<PrintAnswer> r) {
     // Cancelled, printed or dropped, the dialog is gone: the next one may come.
     open_flag->store(false);
     if (std::holds_alternative<ChannelClosed>(r)) {
-      return reply(Fail(std::string("print dialog channel closed: ") + ChannelClosed::kDescription));
+      return reply(
+          Fail(std::string("print dialog channel closed: ") + ChannelClosed::kDescription));
     }
     const PrintAnswer& answer = std::get<PrintAnswer>(r);
     if (!answer.error.empty()) return reply(Fail("print failed: " + answer.error));

@@ -43,7 +43,8 @@ void NativePrintDialog::Print(Done done) {
     WebKitWebView* view = view_ ? view_() : nullptr;
     if (view == nullptr) return;
     WebKitPrintOperation* operation = webkit_print_operation_new(view);
-    auto* pending = static_cast<Pending*>(Lend(std::make_unique<Pending>(Pending{std::move(done), operation, {}})));
+    auto* pending = static_cast<Pending*>(
+        Lend(std::make_unique<Pending>(Pending{std::move(done), operation, {}})));
     g_signal_connect(operation, "failed", G_CALLBACK(OnFailed), pending);
     g_signal_connect_data(operation, "finished", G_CALLBACK(OnFinished), pending,
                           &DestroyLentClosureData<Pending>, GConnectFlags(0));

@@ -64,7 +64,9 @@ test('"Print to File" writes a PDF that holds the numbered block', async () => {
     async () => {
       if (!fs.existsSync(pdf)) return false;
       try {
-        const read = execFileSync('pdftotext', ['-layout', pdf, '-'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+        const read = execFileSync('pdftotext', ['-layout', pdf, '-'], {
+          stdio: ['ignore', 'pipe', 'ignore'],
+        }).toString();
         return read.includes('END VASKEL VAULT') && read;
       } catch {
         return false; // still being written
