@@ -87,12 +87,15 @@ test_packages=(
   # (the MIME definition, lintian, hardening-check)
   dpkg-dev desktop-file-utils appstream file groff-base libxml2-utils shared-mime-info lintian
   devscripts
+  # the cli suite renders the manual pages as a reader gets them (man -l)
+  man-db
   # the paper suite: print to PDF, rasterise and read back (OCR), and the text sheet printed
   tesseract-ocr poppler-utils enscript paps ghostscript
   # the accessibility suite: the window's tree as a screen reader reads it, on a bus of its own
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
-  # the window suite on a Wayland compositor, with the compositor's clipboard read back
-  weston wl-clipboard
+  # the window suite on a Wayland compositor (with the compositor's clipboard read back, and its
+  # X window manager framing X clients through Xwayland)
+  weston wl-clipboard xwayland
 )
 
 packages=("${build_packages[@]}")

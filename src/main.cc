@@ -1,5 +1,6 @@
 // DOVRO: one window showing the vault page, which the executable carries and serves itself.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,8 @@
 #include "gtk/asset_scheme.h"
 #include "gtk/command_bridge.h"
 #include "gtk/file_drop.h"
+#include "gtk/logout_guard.h"
+#include "gtk/system_clipboard.h"
 #include "gtk/quit_confirmation.h"
 #include "gtk/startup_file.h"
 #include "gtk/startup_trace.h"
@@ -98,16 +101,34 @@ int main(int argc, char** argv) {
   config.automation = true;
   config.extensions.push_back(gtk::MakeAutomation());
 #endif
+#ifdef DOVRO_AUTOMATION
+  // The test build's clipboard tests would otherwise wait half a minute for each clearing.
+  if (const char* ms = std::getenv("DOVRO_TEST_SECRET_CLIPBOARD_MS")) {  // NOLINT(concurrency-mt-unsafe)
+    gtk::SetSecretClipboardLifetime(std::chrono::milliseconds(std::strtol(ms, nullptr, 10)));
+  }
+#endif
+  static gtk::LogoutGuard logout_guard;
   config.setup = [](gtk::App& app) {
     // Showing and focusing are requests the window system may refuse; the app runs either way.
     if (gtk::Window* window = app.FindWindow("main")) {
       (void)window->Show();
       (void)window->Focus();
     }
+    // A logout while work is unkept is held back, naming what would be lost.
+    keeping.Watch([&app] {
+      app.Dispatch([&app] {
+        gtk::Window* window = app.FindWindow("main");
+        logout_guard.Hold(window ? window->Toplevel() : nullptr,
+                          gtk::LogoutReason(keeping.Unkept(), keeping.TypedMessage()));
+      });
+    });
   };
-  // A vault sealed but neither saved nor copied exists nowhere else: quitting would lose it.
+  // A vault sealed but neither saved nor copied exists nowhere else, nor does a message typed but
+  // never locked: quitting would lose either.
   config.may_end = [](gtk::Window& window) {
-    return !keeping.Unkept() || gtk::ConfirmQuitWithoutVault(window.Toplevel());
+    if (keeping.Unkept()) return gtk::ConfirmQuitWithoutVault(window.Toplevel());
+    if (keeping.TypedMessage()) return gtk::ConfirmQuitDiscardingMessage(window.Toplevel());
+    return true;
   };
   config.menu = StandardMenu(kProductName);
   config.icons = AppWindowIcons();

@@ -115,9 +115,11 @@ Result<Json> ReadVault(const Options& o) {
                  ErrorKind::kNotUtf8};
   }
   auto record = vault::ParseVaultInput(text.value());
-  if (!record) return Error{WordedInputFailure(record.error()), record.error().kind};
+  if (!record) return Error{WordedInputFailure(record.error(), text.value()), record.error().kind};
   return record;
 }
+
+bool ReadsStandardInput(const Options& o) { return !o.input || *o.input == "-"; }
 
 int Seal(const Options& o) {
   std::uint64_t opslimit = 0, memlimit = 0;
@@ -138,6 +140,14 @@ int Seal(const Options& o) {
     return Fail(std::string(vault::messages::kMemlimitOutOfRange));
   }
 
+  // A refused output file is said before anyone types the whole message.
+  if (WritesFile(o)) {
+    if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
+  }
+  if (ReadsStandardInput(o) && ::isatty(STDIN_FILENO)) {
+    // Otherwise the tool just waits, and nothing says how to end the message.
+    std::fputs("Type the message, then press Ctrl+D on a line of its own to end it.\n", stderr);
+  }
   auto bytes = ReadInput(o.input, "the message");
   if (!bytes) return Fail(bytes.error().message);
   SecretText raw(std::move(bytes.value()));
@@ -148,9 +158,6 @@ int Seal(const Options& o) {
   if (message.Text().empty()) return Fail("the message is empty");
   if (message.Text().size() > vault::kMaxPlaintextBytes) {
     return Fail(std::string(vault::messages::kMessageTooLarge));
-  }
-  if (WritesFile(o)) {
-    if (Status can = CheckCanWrite(*o.output, o.force); !can) return Fail(can.error().message);
   }
 
   auto phrase = GetPhrase(o, true);

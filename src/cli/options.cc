@@ -166,6 +166,12 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     for (const Flag& f : Flags()) {
       if (f.name == arg) flag = &f;
     }
+    if (flag == nullptr && (arg == "--phrase" || arg == "--password")) {
+      // Where the phrase would show in the process list and the shell history.
+      return Usage("unknown option '" + arg +
+                   "': the phrase is never taken from the command line; use --phrase-file FILE "
+                   "or --phrase-fd N, or leave both out to be asked on the terminal");
+    }
     if (flag == nullptr) return Usage("unknown option '" + arg + "'");
     if (!flag->commands.empty()) {
       bool allowed = false;

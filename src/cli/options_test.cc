@@ -60,7 +60,13 @@ TEST(OptionsTest, UsageErrorsAreFoundBeforeAnythingRuns) {
       {{"seal", "--opslimit", "1.5"}, "--opslimit takes a whole number"},
       {{"open", "--preset", "quick"}, "'--preset' is not an option of open"},
       {{"--text"}, "'--text' belongs after a command"},
-      {{"seal", "--phrase", "secret"}, "unknown option '--phrase'"},
+      {{"seal", "--phrase", "secret"},
+       "unknown option '--phrase': the phrase is never taken from the command line; use "
+       "--phrase-file FILE or --phrase-fd N, or leave both out to be asked on the terminal"},
+      {{"open", "--phrase=secret"},
+       "unknown option '--phrase': the phrase is never taken from the command line; use "
+       "--phrase-file FILE or --phrase-fd N, or leave both out to be asked on the terminal"},
+      {{"seal", "--phrases"}, "unknown option '--phrases'"},
       {{"open", "-o"}, "'--output' needs a value"},
       {{"open", "--force"}, "--force only goes with --output"},
       {{"open", "--phrase-file", "a", "--phrase-fd", "3"},

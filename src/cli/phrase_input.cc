@@ -43,10 +43,6 @@ void RestoreAndReraise(int signal) {
 // Ctrl-Z: the shell gets its terminal back with echo on while the tool is stopped; once continued,
 // echo goes off again before anything more is read, the handler is back for the next stop, and
 // the prompt is shown again (the stop discarded the half-typed line). Only async-signal-safe calls.
-// The handler is back before the prompt is: a Ctrl-Z typed as soon as the prompt shows must meet
-// it, not the default action, which would stop the tool without echo back on and leave it, once
-// continued, waiting with no prompt. Such a stop stays pending (blocked) until this handler
-// returns.
 void StopAndResume(int signal) {
   const int saved_errno = errno;
   if (g_tty >= 0) ::tcsetattr(g_tty, TCSAFLUSH, &g_saved);
@@ -56,7 +52,9 @@ void StopAndResume(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // Continued.
+  // Continued. A second Ctrl-Z may follow the prompt at once: it waits (blocked, then delivered
+  // when this handler returns) for the handler to be back, or it would stop the tool by default
+  // with no prompt shown after the next fg.
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
   SetHandler(signal, StopAndResume);
   if (g_tty >= 0) {

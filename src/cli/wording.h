@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 
@@ -10,8 +11,8 @@
 // its text.
 namespace dovro::cli {
 
-// A failure of reading a vault's text form (any of the three).
-std::string WordedInputFailure(const Error& error);
+// A failure of reading a vault's text form (any of the three) from `input`.
+std::string WordedInputFailure(const Error& error, std::string_view input);
 
 // A failure of opening a vault, before or after the phrase.
 std::string WordedOpeningFailure(const Error& error);

@@ -1,5 +1,6 @@
-// The name and version have one source, ui/identity.json; everything that carries a copy of them
-// (the compiled-in constants, the npm manifest, the page the executable serves) must agree with it.
+// The name, app id and version have one source, ui/identity.json; everything that carries a copy of
+// them (the compiled-in constants, the desktop files, the npm manifest, the page the executable
+// serves) must agree with it.
 
 #include "core/app_identity.h"
 
@@ -9,6 +10,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/brotli.h"
 #include "core/embedded_page.h"
@@ -33,14 +36,21 @@ TEST(AppIdentityTest, EveryCopyAgreesWithTheIdentityFile) {
                 std::to_string(kVersionMicro),
             version);
 
-  // The desktop entry is named by the app id, and says which windows are its own.
-  const std::string entry_path =
-      DOVRO_SOURCE_DIR "/packaging/" + std::string(kAppId) + ".desktop";
-  std::ifstream entry(entry_path);
-  ASSERT_TRUE(entry) << entry_path;
-  const std::string entry_text(std::istreambuf_iterator<char>(entry), {});
-  EXPECT_NE(entry_text.find("\nStartupWMClass=" + std::string(kAppId) + "\n"), std::string::npos)
-      << entry_text;
+  // The desktop entry and the vault type's definition are named by the app id; the entry says
+  // which windows are its own, and both name the icon by it.
+  const std::string packaging = DOVRO_SOURCE_DIR "/packaging/" + std::string(kAppId);
+  for (const auto& [file, lines] : {
+           std::pair{packaging + ".desktop",
+                     std::vector{"\nStartupWMClass=" + std::string(kAppId) + "\n",
+                                 "\nIcon=" + std::string(kAppId) + "\n"}},
+           std::pair{packaging + ".mime.xml",
+                     std::vector{"<icon name=\"" + std::string(kAppId) + "\"/>"}},
+       }) {
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << file;
+  }
 
   const auto package = ReadJson(DOVRO_SOURCE_DIR "/package.json");
   EXPECT_EQ(package.at("version"), version) << "package.json";

@@ -1,5 +1,7 @@
 #include "core/bridge.h"
 
+#include "core/wipe.h"
+
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -46,7 +48,7 @@ void Bridge::Handle(BridgeRequest request, std::function<void(BridgeResponse)> r
     return respond({400, "Command " + request.command + " not found", true});
   }
   auto answer = std::make_shared<Answer>(std::move(respond));
-  pool_.Spawn([this, request = std::move(request), answer]() {
+  pool_.Spawn([this, request = std::move(request), answer]() mutable {
     try {
       handler_.Call(request.command, request.body, [answer](Outcome outcome) {
         answer->Send({outcome.ok ? 200 : 400, std::move(outcome.body), true, outcome.kind});
@@ -54,6 +56,8 @@ void Bridge::Handle(BridgeRequest request, std::function<void(BridgeResponse)> r
     } catch (const std::exception& e) {
       answer->Send({500, std::string("command failed: ") + e.what(), true});
     }
+    // The body may carry a copied message; the handler has read all it needs of it.
+    WipeString(request.body);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/result.h"
+#include "core/wipe.h"
 
 namespace dovro {
 
@@ -19,7 +20,13 @@ class Clipboard {
   using Done = std::function<void(Status)>;
   virtual ~Clipboard() = default;
   virtual void WriteText(std::string text, Done done) = 0;
+  // A secret (the opened message): marked so for clipboard managers, never handed over to one
+  // for after the app, and cleared after `ClearsAfterSeconds` if the clipboard still holds it.
+  virtual void WriteSecret(std::string text, Done done) = 0;
 };
+
+// How long a secret copy stays on the clipboard.
+inline constexpr int kSecretClipboardSeconds = 30;
 
 // The clipboard opened once at start-up. Opening may fail without stopping the start; every
 // later write then reports that first failure.
@@ -31,6 +38,14 @@ class ClipboardFacility {
   void WriteText(std::string text, Clipboard::Done done) {
     if (auto* err = std::get_if<std::string>(&state_)) return done(Error{*err});
     std::get<std::unique_ptr<Clipboard>>(state_)->WriteText(std::move(text), std::move(done));
+  }
+  void WriteSecret(std::string text, Clipboard::Done done) {
+    if (auto* err = std::get_if<std::string>(&state_)) {
+      WipeString(text);
+      return done(Error{*err});
+    }
+    std::get<std::unique_ptr<Clipboard>>(state_)->WriteSecret(std::move(text), std::move(done));
+    WipeString(text);  // what a short string's move left behind
   }
 
  private:

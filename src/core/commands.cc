@@ -12,6 +12,7 @@
 #include "core/oneshot.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "core/wipe.h"
 
 namespace dovro {
 namespace {
@@ -47,6 +48,13 @@ void Ask(const CommandHost& host, void (FileDialogs::*open)(DialogOptions, FileD
 
 }  // namespace
 
+void LastFolder::Remember(const std::string& file_path) {
+  const std::size_t slash = file_path.find_last_of('/');
+  if (slash == std::string::npos) return;
+  std::lock_guard lock(mu_);
+  folder_ = slash == 0 ? std::string("/") : file_path.substr(0, slash);
+}
+
 FileFilter SaveFilterFor(const std::string& filename) {
   g_autofree gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
   const bool txt = std::string_view(lower).ends_with(".txt");
@@ -55,15 +63,18 @@ FileFilter SaveFilterFor(const std::string& filename) {
 
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
   DialogOptions options;
-  options.title = "Save vault file";
   options.filters = {SaveFilterFor(payload.filename)};
+  options.title = options.filters.front().name == "Recovery sheet" ? "Save recovery sheet"
+                                                                   : "Save vault file";
   options.default_name = payload.filename;
-  options.start_dir = SaveStartDir(host.env);
+  std::optional<std::string> last = host.last_folder ? host.last_folder->Get() : std::nullopt;
+  options.start_dir = last ? last : SaveStartDir(host.env);
   if (!ClaimDialog(host)) {
     return reply(Fail(std::string("save dialog refused: ") + kDialogOpenDescription));
   }
   VaultKeeping* keeping = host.keeping;
-  auto answered = [text = std::move(payload.text), keeping,
+  LastFolder* folder = host.last_folder;
+  auto answered = [text = std::move(payload.text), vault = std::move(payload.vault), keeping, folder,
                    reply = std::move(reply)](Received<DialogAnswer> r) {
     if (std::holds_alternative<ChannelClosed>(r)) {
       return reply(
@@ -75,8 +86,9 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
     const std::string& path = *answer->path;
     if (Status written = WriteWholeFile(path, text); !written)
       return reply(Fail("write failed: " + written.error().message));
-    // The page saves nothing but its latest vault's file and recovery sheet.
-    if (keeping) keeping->SetUnkept(false);
+    if (folder) folder->Remember(path);
+    // Kept: the vault this file is of, unless a newer one was sealed meanwhile.
+    if (keeping) keeping->KeptBySave(vault);
     reply(Ok({{"saved", true}, {"path", Utf8Lossy(path)}}));
   };
   Ask(host, &FileDialogs::SaveFile, std::move(options), std::move(answered));
@@ -89,7 +101,8 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
   if (!ClaimDialog(host)) {
     return reply(Fail(std::string("open dialog refused: ") + kDialogOpenDescription));
   }
-  auto answered = [reply = std::move(reply)](Received<DialogAnswer> r) {
+  LastFolder* folder = host.last_folder;
+  auto answered = [reply = std::move(reply), folder](Received<DialogAnswer> r) {
     if (std::holds_alternative<ChannelClosed>(r)) {
       return reply(
           Fail(std::string("open dialog channel closed: ") + ChannelClosed::kDescription));
@@ -101,6 +114,7 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
     Result<std::string> read = ReadVaultFile(*answer->path);
     if (!read) return reply(Fail(read.error().message, read.error().kind));
     const auto name = BaseName(*answer->path);
+    if (folder) folder->Remember(*answer->path);
     reply(Ok({{"loaded", true},
               {"text", read.value()},
               {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
@@ -126,9 +140,31 @@ void CopyToClipboard(const CommandHost& host, const std::string& text,
   host.clipboard->WriteText(text, [sender](Status s) { (void)sender->Send(std::move(s)); });
 }
 
-void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply) {
+void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply) {
+  if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
+  auto [tx, rx] = Oneshot<Status>();
+  auto sender = std::make_shared<Sender<Status>>(std::move(tx));
+  std::move(rx).Then([reply = std::move(reply)](Received<Status> r) {
+    if (std::holds_alternative<ChannelClosed>(r))
+      return reply(Fail(std::string("clipboard write failed: ") + kClosingDescription));
+    const Status& written = std::get<Status>(r);
+    if (!written) return reply(Fail("clipboard write failed: " + written.error().message));
+    reply(Ok({{"clears_in_seconds", kSecretClipboardSeconds}}));
+  });
+  host.clipboard->WriteSecret(std::move(text), [sender](Status s) { (void)sender->Send(std::move(s)); });
+  WipeString(text);  // what a short string's move left behind
+}
+
+void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply) {
   if (!host.keeping) std::abort();  // set up at start-up; anything else is a bug
-  host.keeping->SetUnkept(unkept);
+  host.keeping->SetTypedMessage(typed);
+  reply(Outcome{true, "null"});
+}
+
+void SetUnkeptVault(const CommandHost& host, bool unkept, std::optional<std::string> vault,
+                    const Reply& reply) {
+  if (!host.keeping) std::abort();  // set up at start-up; anything else is a bug
+  host.keeping->SetUnkept(unkept, std::move(vault));
   reply(Outcome{true, "null"});
 }
 

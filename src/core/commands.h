@@ -12,7 +12,24 @@
 #include "core/vault_keeping.h"
 #include "core/worker_pool.h"
 
+#include <mutex>
+#include <optional>
+
 namespace dovro {
+
+// The folder of the last file saved or opened in this run, where the next save dialog starts.
+class LastFolder {
+ public:
+  void Remember(const std::string& file_path);
+  std::optional<std::string> Get() const {
+    std::lock_guard lock(mu_);
+    return folder_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::optional<std::string> folder_;
+};
 
 // What a call gives back to the page: the result record as JSON text, or one error string.
 struct Outcome {
@@ -30,6 +47,7 @@ struct CommandHost {
   WorkerPool* pool = nullptr;  // where a command continues after its dialog answered
   GetEnv env;
   VaultKeeping* keeping = nullptr;  // whether the latest vault is kept; a save says so itself
+  LastFolder* last_folder = nullptr;  // where save dialogs start; none: the default folder
   // Whether a dialog command's dialog is on screen: one at a time, shared by every copy.
   std::shared_ptr<std::atomic<bool>> dialog_open = std::make_shared<std::atomic<bool>>(false);
 };
@@ -43,6 +61,7 @@ inline constexpr const char* kDialogOpenDescription = "another dialog is already
 struct SavePayload {
   std::string filename;
   std::string text;
+  std::optional<std::string> vault;  // the envelope ID of the vault the file keeps
 };
 
 // Each runs inside a task of the pool and calls `reply` exactly once, possibly later from
@@ -51,8 +70,13 @@ struct SavePayload {
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
 void PickVaultFile(const CommandHost& host, Reply reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
+// The opened message: resolves with `{"clears_in_seconds": 30}`.
+void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply);
+// Records whether the Lock panel holds a typed message that was never locked.
+void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply);
 // Records whether the page's latest vault is still unkept, so that quitting can ask first.
-void SetUnkeptVault(const CommandHost& host, bool unkept, const Reply& reply);
+void SetUnkeptVault(const CommandHost& host, bool unkept, std::optional<std::string> vault,
+                    const Reply& reply);
 
 // "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
 FileFilter SaveFilterFor(const std::string& filename);

@@ -46,13 +46,14 @@ class CommandsTest : public testing::Test {
   FakeClipboard* clip_ = new FakeClipboard();
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
   VaultKeeping keeping_;
+  LastFolder last_folder_;
   CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_,
                                       [this](const char* n) -> std::optional<std::string> {
                                         auto it = env_.find(n);
                                         if (it == env_.end()) return std::nullopt;
                                         return it->second;
                                       },
-                                      &keeping_}};
+                                      &keeping_, &last_folder_}};
 };
 
 TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
@@ -69,7 +70,8 @@ TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
     EXPECT_EQ(Save(name, "x"), (Outcome{true, R"({"saved":false,"path":null})"}));
     const auto shown = dialogs_.Shown().back();
     EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kSave);
-    EXPECT_EQ(shown.options.title, "Save vault file");
+    // The dialog is titled for what it saves.
+    EXPECT_EQ(shown.options.title, filter == "Vault" ? "Save vault file" : "Save recovery sheet");
     EXPECT_EQ(shown.options.default_name, name);
     const FileFilter expected =
         filter == "Vault" ? FileFilter{"Vault", {"json"}} : FileFilter{"Recovery sheet", {"txt"}};
@@ -109,6 +111,31 @@ TEST_F(CommandsTest, SaveStartsInDownloadsThenHomeThenNowhere) {
     EXPECT_EQ(dialogs_.Shown().back().options.start_dir, c.start)
         << c.home.value_or("-") << " " << c.profile.value_or("-");
   }
+}
+
+// After a file was saved or opened, the next save dialog starts in that file's folder, whatever
+// the default would be; a cancelled dialog moves nothing.
+TEST_F(CommandsTest, SaveStartsWhereTheLastFileWasSavedOrOpened) {
+  const fs::path home = dir_ / "home", saved = dir_ / "saved", opened = dir_ / "opened";
+  for (const fs::path& p : {home / "Downloads", saved, opened}) fs::create_directories(p);
+  env_["HOME"] = home.string();
+  const auto next_start = [&] {
+    dialogs_.AnswerWith(DialogAnswer());
+    Save("a.vault.json", "x");
+    return dialogs_.Shown().back().options.start_dir;
+  };
+  EXPECT_EQ(next_start(), (home / "Downloads").string());
+  dialogs_.AnswerPath((saved / "a.vault.json").string());
+  ASSERT_TRUE(Save("a.vault.json", "x").ok);
+  EXPECT_EQ(next_start(), saved.string());
+  Put(opened / "b.vault.json", "{}");
+  dialogs_.AnswerPath((opened / "b.vault.json").string());
+  ASSERT_TRUE(Call("pick_vault_file", "{}").ok);
+  EXPECT_EQ(next_start(), opened.string());
+  // A save that failed to write leaves the folder where it was.
+  dialogs_.AnswerPath((dir_ / "missing" / "v.json").string());
+  EXPECT_FALSE(Save("v.json", "x").ok);
+  EXPECT_EQ(next_start(), opened.string());
 }
 
 TEST_F(CommandsTest, SaveWritesExactlyTheTextOverALongerFile) {
@@ -226,6 +253,23 @@ TEST_F(CommandsTest, CopyReplacesTheClipboardOrReportsTheFacility) {
   }
 }
 
+// The opened message goes to the clipboard as a secret, and the page learns when it is cleared;
+// the vault line stays an ordinary copy.
+TEST_F(CommandsTest, SecretCopyIsMarkedAndSaysWhenItIsCleared) {
+  EXPECT_EQ(Call("copy_secret_to_clipboard", R"({"text":"Door code 2580"})"),
+            (Outcome{true, R"({"clears_in_seconds":30})"}));
+  EXPECT_EQ(clip_->Content(), "Door code 2580");
+  EXPECT_TRUE(clip_->LastWasSecret());
+  EXPECT_EQ(Call("copy_to_clipboard", R"({"text":"ZMT-VAULT-V2.abc"})"), (Outcome{true, "null"}));
+  EXPECT_FALSE(clip_->LastWasSecret());
+
+  ClipboardFacility broken{std::string("no display")};
+  CommandHandler h{CommandHost{&dialogs_, &broken, &pool_, ProcessEnv()}};
+  std::promise<Outcome> done;
+  h.Call("copy_secret_to_clipboard", R"({"text":"t"})", [&](const Outcome& o) { done.set_value(o); });
+  EXPECT_EQ(done.get_future().get(), (Outcome{false, "clipboard write failed: no display"}));
+}
+
 // Copies waiting for the main thread must leave the workers free, and when the main thread drops
 // the writes (the event loop ended) every copy still gets its answer.
 TEST_F(CommandsTest, CopiesWaitingForTheClipboardHoldNoWorkerAndCloseWhenDropped) {
@@ -289,6 +333,34 @@ TEST_F(CommandsTest, ASavedFileMarksTheVaultKept) {
   EXPECT_FALSE(keeping_.Unkept());
 }
 
+// Kept follows the vault it was for: a save of vault A whose dialog was still open when vault B
+// was sealed keeps A, and leaves B unkept.
+TEST_F(CommandsTest, ASaveThatEndsAfterANewerSealKeepsOnlyItsOwnVault) {
+  const auto save_of = [this](const std::string& vault, const std::string& file) {
+    dialogs_.AnswerPath((dir_ / file).string());
+    return Call("save_vault_file",
+                nlohmann::json{{"payload", {{"filename", file}, {"text", "x"}, {"vault", vault}}}}
+                    .dump());
+  };
+  const auto report = [this](bool unkept, const std::string& vault) {
+    return Call("set_unkept_vault", nlohmann::json{{"unkept", unkept}, {"vault", vault}}.dump());
+  };
+  EXPECT_TRUE(report(true, "A").ok);
+  EXPECT_TRUE(report(true, "B").ok);  // sealed while A's dialog was open
+  EXPECT_TRUE(save_of("A", "a.vault.json").ok);
+  EXPECT_TRUE(keeping_.Unkept());
+  EXPECT_TRUE(save_of("B", "b.vault.json").ok);
+  EXPECT_FALSE(keeping_.Unkept());
+  // Before the newer seal's report, a save of the older one keeps what was reported.
+  EXPECT_TRUE(report(true, "C").ok);
+  EXPECT_TRUE(save_of("C", "c.txt").ok);
+  EXPECT_FALSE(keeping_.Unkept());
+  EXPECT_EQ(Call("set_unkept_vault", R"({"unkept":true,"vault":1})"),
+            (Outcome{false,
+                     "invalid args `vault` for command `set_unkept_vault`: invalid type: number, "
+                     "expected a string for key `vault`"}));
+}
+
 // The page reports every change, so the latest report is what quitting sees, in either direction.
 TEST_F(CommandsTest, UnkeptVaultFollowsThePagesLatestReport) {
   EXPECT_FALSE(keeping_.Unkept());
@@ -297,6 +369,18 @@ TEST_F(CommandsTest, UnkeptVaultFollowsThePagesLatestReport) {
               (Outcome{true, "null"}));
     EXPECT_EQ(keeping_.Unkept(), unkept);
   }
+}
+
+TEST_F(CommandsTest, TypedMessageFollowsThePagesLatestReportAndTellsTheWatcher) {
+  int told = 0;
+  keeping_.Watch([&told] { ++told; });
+  for (const bool typed : {true, false, true}) {
+    EXPECT_EQ(Call("set_typed_message", nlohmann::json{{"typed", typed}}.dump()),
+              (Outcome{true, "null"}));
+    EXPECT_EQ(keeping_.TypedMessage(), typed);
+  }
+  EXPECT_FALSE(keeping_.Unkept());
+  EXPECT_EQ(told, 3);
 }
 
 TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
@@ -340,6 +424,11 @@ TEST_F(CommandsTest, ArgumentErrorsNameCommandArgumentAndMemberAndRunNothing) {
       {R"(set_unkept_vault {"unkept":1})",
        "invalid args `unkept` for command `set_unkept_vault`: invalid type: number, expected a "
        "boolean for key `unkept`"},
+      {R"(copy_secret_to_clipboard {"text":1})",
+       "invalid args `text` for command `copy_secret_to_clipboard`: invalid type: number, "
+       "expected a string for key `text`"},
+      {"set_typed_message {}",
+       "invalid args `typed` for command `set_typed_message`: missing required key `typed`"},
       {R"(set_unkept_vault {"unkept":true,"unkept":false})",
        "invalid args `unkept` for command `set_unkept_vault`: duplicate key `unkept`"},
   };

@@ -71,7 +71,9 @@ class FakeFileDialogs : public FileDialogs {
  private:
   void Present(Kind kind, DialogOptions options, Done done) {
     std::lock_guard lock(mu_);
-    shown_.push_back({kind, std::move(options)});
+    ShownDialog& shown = shown_.emplace_back();
+    shown.kind = kind;
+    shown.options = std::move(options);
     if (held_) {
       auto shared = std::make_shared<Done>(std::move(done));
       held_answers_.emplace_back([this, next = next_, shared]() mutable {
@@ -104,8 +106,11 @@ class FakeClipboard : public Clipboard {
   explicit FakeClipboard(std::optional<std::string> failure = std::nullopt)
       : failure_(std::move(failure)) {}
 
-  void WriteText(std::string text, Done done) override {
+  void WriteText(std::string text, Done done) override { Write(std::move(text), std::move(done), false); }
+  void WriteSecret(std::string text, Done done) override { Write(std::move(text), std::move(done), true); }
+  void Write(std::string text, Done done, bool secret) {
     std::unique_lock lock(mu_);
+    secret_ = secret;
     if (throw_) throw std::runtime_error("clipboard exploded");
     if (hold_) {
       held_.push_back(std::move(done));
@@ -119,9 +124,15 @@ class FakeClipboard : public Clipboard {
     lock.unlock();
     done(Ok());
   }
+
   std::optional<std::string> Content() {
     std::lock_guard lock(mu_);
     return content_;
+  }
+  // Whether the last write was a secret's.
+  bool LastWasSecret() {
+    std::lock_guard lock(mu_);
+    return secret_;
   }
   void Hold() {
     std::lock_guard lock(mu_);
@@ -149,6 +160,7 @@ class FakeClipboard : public Clipboard {
   std::optional<std::string> content_;
   bool hold_ = false;
   bool throw_ = false;
+  bool secret_ = false;
   std::vector<Done> held_;
 };
 

@@ -10,7 +10,13 @@ std::vector<Menu> StandardMenu(std::string_view product_name) {
        {{MenuAction::kAbout, "About " + name, ""},
         separator,
         {MenuAction::kQuit, "Quit " + name, "<Primary>q"}}},
-      {"File", {{MenuAction::kCloseWindow, "Close Window", "<Primary>w"}}},
+      // Where a Linux user looks for opening and saving, with the keys they expect; the other
+      // menus keep the standard layout.
+      {"_File",
+       {{MenuAction::kOpenFile, "_Open\u2026", "<Primary>o"},
+        {MenuAction::kSaveVault, "_Save", "<Primary>s"},
+        separator,
+        {MenuAction::kCloseWindow, "_Close Window", "<Primary>w"}}},
       {"Edit",
        {{MenuAction::kUndo, "Undo", "<Primary>z"},
         {MenuAction::kRedo, "Redo", "<Primary><Shift>z"},

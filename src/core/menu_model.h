@@ -11,6 +11,8 @@ enum class MenuAction {
   kSeparator,
   kAbout,
   kQuit,
+  kOpenFile,   // the Open panel's "or choose a file"
+  kSaveVault,  // the Lock result's "Save vault file", for the latest vault
   kCloseWindow,
   kUndo,
   kRedo,
@@ -25,13 +27,14 @@ enum class MenuAction {
 
 struct MenuItem {
   MenuAction action;
+  // An underscore marks the mnemonic letter ("_Open…").
   std::string label;
   // "<Primary>q" style: Primary is Command on macOS and Control elsewhere. Empty for none.
   std::string shortcut;
 };
 
 struct Menu {
-  std::string title;
+  std::string title;  // may carry a mnemonic too
   std::vector<MenuItem> items;
 };
 

@@ -14,7 +14,7 @@ std::optional<std::string> FileSha256Hex(const std::string& path) {
   if (!file) return std::nullopt;
   crypto_hash_sha256_state state;
   crypto_hash_sha256_init(&state);
-  std::array<unsigned char, 64 * 1024> chunk{};
+  std::array<unsigned char, std::size_t{64} * 1024> chunk{};
   std::size_t n = 0;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
     crypto_hash_sha256_update(&state, chunk.data(), n);

@@ -15,7 +15,7 @@ TEST(SingleFileSumTest, SumOfTheFileItselfOrNothing) {
   const TestFolder dir("dovro-sum-");
   const std::string path = (dir.Path() / "dovro.html").string();
   // Longer than one read, so the sum runs over several chunks.
-  Put(path, std::string(200 * 1024, 'a'));
+  Put(path, std::string(std::size_t{200} * 1024, 'a'));
   // sha256sum of 204800 "a" bytes.
   EXPECT_EQ(FileSha256Hex(path),
             "4b4f0f46ac02d177dea0ab36a66a657840e2fb98b20bb27a688db4d8ea9cd22c");

@@ -12,6 +12,7 @@
 #include "core/command_handler.h"
 #include "core/page_scripts.h"
 #include "core/percent_decode.h"
+#include "core/wipe.h"
 #include "core/worker_pool.h"
 #include "gtk/app.h"
 #include "gtk/file_dialogs.h"
@@ -32,6 +33,19 @@ std::optional<std::string> Header(SoupMessageHeaders* headers, const char* name)
   return std::string(v);
 }
 
+// Appends without leaving a copy behind: a body may carry a message being copied, and a grown
+// string would hand its old buffer back to the allocator unwiped.
+void AppendWiping(std::string& body, const char* data, std::size_t n) {
+  if (body.size() + n > body.capacity()) {
+    std::string grown;
+    grown.reserve(std::max(body.capacity() * 2, body.size() + n));
+    grown.append(body);
+    WipeString(body);
+    body.swap(grown);
+  }
+  body.append(data, n);
+}
+
 // Reads at most one byte past the limit: enough for the bridge to refuse an oversized call
 // without ever holding more than that.
 std::string ReadBody(WebKitURISchemeRequest* request) {
@@ -43,8 +57,9 @@ std::string ReadBody(WebKitURISchemeRequest* request) {
     const std::size_t want = std::min(sizeof buf, kMaxBodyBytes + 1 - body.size());
     const gssize n = g_input_stream_read(stream, buf, want, nullptr, nullptr);
     if (n <= 0) break;
-    body.append(buf, static_cast<std::size_t>(n));
+    AppendWiping(body, buf, static_cast<std::size_t>(n));
   }
+  sodium_memzero(buf, sizeof buf);
   return body;
 }
 
@@ -80,7 +95,8 @@ class CommandBridge final : public WebViewExtension {
       Window* main = app.FindWindow("main");
       return main ? main->Toplevel() : nullptr;
     });
-    handler_.emplace(CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv(), &keeping_});
+    handler_.emplace(
+        CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv(), &keeping_, &last_folder_});
     bridge_.emplace(BridgeKey::Generate(), page_origin_, *handler_, pool_);
     webkit_web_context_register_uri_scheme(context, scheme_.c_str(), &CommandBridge::OnRequest,
                                            this, nullptr);
@@ -123,6 +139,7 @@ class CommandBridge final : public WebViewExtension {
   const std::string base_url_;
   const std::string page_origin_;
   App* app_ = nullptr;
+  LastFolder last_folder_;
   std::optional<ClipboardFacility> clipboard_;
   std::optional<NativeFileDialogs> dialogs_;
   std::optional<CommandHandler> handler_;

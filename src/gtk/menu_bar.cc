@@ -73,6 +73,26 @@ const char* EditingCommandFor(MenuAction action) {
   }
 }
 
+// Menu items that stand for a button of the page press that button, from a script world of their
+// own, as a click would: the page's own handlers then do the rest.
+// Each in a block: the world keeps its top-level names from one run to the next.
+constexpr char kOpenFileScript[] = R"js({
+document.getElementById('app-tab-open')?.click();
+document.querySelector('label[for="vault-decrypt-file"]')?.click();
+})js";
+constexpr char kSaveVaultScript[] = R"js({
+const result = document.getElementById('vault-encrypt-result');
+const save = document.getElementById('vault-download-btn');
+document.getElementById('app-tab-lock')?.click();
+if (result && save && !result.classList.contains('vault-hidden')) save.click();
+})js";
+
+void PressPageButton(Window& window, const char* script) {
+  if (window.WebView() == nullptr) return;
+  webkit_web_view_evaluate_javascript(window.WebView(), script, -1, "dovro-menu", nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
 void Activate(const ItemTarget& target) {
   Window& window = *target.window;
   if (const char* command = EditingCommandFor(target.action)) {
@@ -85,6 +105,12 @@ void Activate(const ItemTarget& target) {
       break;
     case MenuAction::kQuit:
       target.app->RequestQuit(window);
+      break;
+    case MenuAction::kOpenFile:
+      PressPageButton(window, kOpenFileScript);
+      break;
+    case MenuAction::kSaveVault:
+      PressPageButton(window, kSaveVaultScript);
       break;
     case MenuAction::kCloseWindow:
       window.Close();
@@ -111,7 +137,7 @@ GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus
 
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Menu& menu : menus) {
-    GtkWidget* top = gtk_menu_item_new_with_label(menu.title.c_str());
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(menu.title.c_str());
     GtkWidget* submenu = gtk_menu_new();
     gtk_menu_set_accel_group(GTK_MENU(submenu), accels);
     for (const MenuItem& item : menu.items) {
@@ -119,7 +145,7 @@ GtkWidget* BuildMenuBar(App& app, Window& window, const std::vector<Menu>& menus
         gtk_menu_shell_append(GTK_MENU_SHELL(submenu), gtk_separator_menu_item_new());
         continue;
       }
-      GtkWidget* entry = gtk_menu_item_new_with_label(item.label.c_str());
+      GtkWidget* entry = gtk_menu_item_new_with_mnemonic(item.label.c_str());
       if (!item.shortcut.empty()) {
         guint key = 0;
         GdkModifierType mods{};

@@ -9,4 +9,7 @@ namespace dovro::gtk {
 // or closing the dialog cancel too.
 bool ConfirmQuitWithoutVault(GtkWindow* parent);
 
+// The same question for a message typed into the Lock panel that was never locked.
+bool ConfirmQuitDiscardingMessage(GtkWindow* parent);
+
 }  // namespace dovro::gtk

@@ -237,7 +237,19 @@ Region BlockRegion(std::string_view text) {
   if (loose != std::string_view::npos && (early == std::string_view::npos || early > loose)) {
     const std::string_view after = text.substr(from);
     const std::size_t until = FindWords(after, kPaperEnd).first;
-    return {until == std::string_view::npos ? after : after.substr(0, until), true};
+    std::string_view inner = until == std::string_view::npos ? after : after.substr(0, until);
+    // The marker lines' own dashes, which a PDF's text may join to the block's first or last line.
+    const std::size_t lead = inner.find_first_not_of("\t\n\v\f\r -");
+    if (lead != std::string_view::npos &&
+        inner.substr(0, lead).find('-') != std::string_view::npos) {
+      inner.remove_prefix(lead);
+    }
+    const std::size_t tail = inner.find_last_not_of("\t\n\v\f\r -");
+    if (tail != std::string_view::npos &&
+        inner.substr(tail + 1).find('-') != std::string_view::npos) {
+      inner = inner.substr(0, tail + 1);
+    }
+    return {inner, true};
   }
   return {text, false};
 }

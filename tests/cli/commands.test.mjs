@@ -88,7 +88,14 @@ test('on a file system without hard links, -o still writes whole files and never
 
 test('the phrase never comes from an argument, and without a terminal the tool says what to do', () => {
   const argument = cli(['open', '--phrase', PHRASE, sealed()]);
-  assert.deepEqual([argument.status, argument.error], [2, "unknown option '--phrase'"]);
+  assert.deepEqual(
+    [argument.status, argument.error],
+    [
+      2,
+      "unknown option '--phrase': the phrase is never taken from the command line; use " +
+        '--phrase-file FILE or --phrase-fd N, or leave both out to be asked on the terminal',
+    ],
+  );
   // A new session has no controlling terminal to ask on.
   const run = spawnDetached(['open', sealed()]);
   return run.then(({ status, stderr }) => {
@@ -195,6 +202,65 @@ test('a phrase source that is a terminal is asked on with echo off, never read a
     engine.decryptVault({ vault: JSON.parse(readFileSync(out, 'utf8')), password: PHRASE }),
     'typed at fd 0',
   );
+});
+
+test('a message typed on the terminal is asked for with how to end it, after the -o check', async (t) => {
+  if (!hasCommand('script')) return t.skip('no script(1) here');
+  const phrase = files.file(PHRASE);
+  const taken = files.file('already here');
+  const out = files.path('typed-message.vault.json');
+  const shell = await inShell([
+    // An existing file is refused at once, before anything is typed.
+    [/READY\$ $/, `${quoted([CLI, 'seal', ...SMALL, '--phrase-file', phrase, '-o', taken])}\n`],
+    [
+      /already exists \(add --force to replace it\)[^]*READY\$ $/,
+      `${quoted([CLI, 'seal', ...SMALL, '--phrase-file', phrase, '-o', out])}\n`,
+    ],
+    [/Type the message, then press Ctrl\+D on a line of its own to end it\.\r?\n$/, 'door code 2580\n\x04'],
+    [/Sealed\. Envelope ID: [^]*READY\$ $/, 'exit\n'],
+  ]);
+  assert.equal(shell.steps, 4, shell.output);
+  assert.equal(readFileSync(taken, 'utf8'), 'already here');
+  assert.equal(
+    engine.decryptVault({ vault: JSON.parse(readFileSync(out, 'utf8')), password: PHRASE }),
+    'door code 2580\n',
+  );
+  // From a file or a pipe nothing is said: the message is already there.
+  const piped = cli(['seal', ...SMALL, '-o', files.path('piped.vault.json'), '-'], {
+    input: 'x',
+    phrase: PHRASE,
+    files,
+  });
+  assert.equal(piped.status, 0, piped.stderr);
+  assert.ok(!piped.stderr.includes('Type the message'), piped.stderr);
+});
+
+test('a recovery sheet that lost its end marker says so', () => {
+  const sheet = cli(['seal', ...SMALL, '--sheet', '-'], {
+    input: 'x',
+    phrase: PHRASE,
+    files,
+  }).stdout.toString('utf8');
+  const lines = sheet.split('\n');
+  const end = lines.indexOf('----- END VASKEL VAULT -----');
+  assert.ok(end > 0, sheet);
+  const missing = 'its "----- END VASKEL VAULT -----" line is missing';
+  const cases = [
+    // Only the marker went: what is left is still a whole vault.
+    [lines.filter((_, i) => i !== end).join('\n'), 0, null],
+    // Cut inside the record.
+    [
+      lines.slice(0, end - 3).join('\n'),
+      2,
+      `Recovery sheet found but the embedded vault JSON is malformed; ${missing}, so the sheet may be cut short`,
+    ],
+  ];
+  for (const [input, status, error] of cases) {
+    for (const command of ['open', 'inspect']) {
+      const run = cli([command, '-'], { input, phrase: command === 'open' ? PHRASE : undefined, files });
+      assert.deepEqual([run.status, run.error], [status, error], `${command} ${status}`);
+    }
+  }
 });
 
 test('failures worded for the window or the decoder are told in words about the input', () => {

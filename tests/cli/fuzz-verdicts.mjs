@@ -24,8 +24,8 @@ const wellFormed = (text) => Buffer.from(text, 'utf8').toString('utf8');
 
 // The engine's failure as the CLI words it; a damaged member is only compared by kind, since the
 // engine's decoder does not name the member.
-function worded(message) {
-  const words = cliWords(message);
+function worded(message, text) {
+  const words = cliWords(message, text);
   return words instanceof RegExp ? { kind: 'base64' } : { error: words };
 }
 
@@ -38,7 +38,7 @@ function engineVerdict(bytes) {
     value = engine.parseVaultInput(text);
   } catch (err) {
     if (DAMAGED_JSON.test(err.message)) return { kind: 'json' };
-    return worded(wellFormed(err.message));
+    return worded(wellFormed(err.message), text);
   }
   const kdf = value !== null && typeof value === 'object' ? value.kdf : undefined;
   if (
@@ -53,7 +53,7 @@ function engineVerdict(bytes) {
   try {
     return { message: engine.decryptVault({ vault: value, password: PHRASE }) };
   } catch (err) {
-    return worded(wellFormed(err.message));
+    return worded(wellFormed(err.message), text);
   }
 }
 

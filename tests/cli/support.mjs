@@ -64,6 +64,8 @@ export const NOT_OPENED = new Set([
 ]);
 
 const FORMS = 'a vault file, a recovery sheet or a single-line vault text';
+const SHEET_BEGIN = '----- BEGIN VASKEL VAULT -----';
+const SHEET_END = '----- END VASKEL VAULT -----';
 const MEMBERS =
   'kdf\\.salt|wrap\\.nonce|wrap\\.wrapped_key|content\\.nonce|content\\.ciphertext|aead\\.nonce|aead\\.ciphertext';
 /** How the CLI says that a member of a vault is not valid base64url. */
@@ -76,10 +78,19 @@ export const DAMAGED_BASE64 = new RegExp(
  * string to equal, or a pattern (the engine does not say which member failed to decode). Every
  * other text is the engine's own.
  */
-export function cliWords(engineError) {
+export function cliWords(engineError, input = '') {
+  // A sheet without its end marker: the CLI names the missing line.
+  const cutShort = input.includes(SHEET_BEGIN) && !input.includes(SHEET_END);
+  const missingEnd = `its "${SHEET_END}" line is missing`;
   if (engineError === 'Paste a vault first') return `the input is empty: expected ${FORMS}`;
   if (engineError.startsWith('Could not parse vault. Drop ')) {
+    if (cutShort) {
+      return `the input is not a vault: it holds a recovery sheet's "${SHEET_BEGIN}" line, but ${missingEnd}; copy the sheet down to that line`;
+    }
     return `the input is not a vault: expected ${FORMS}`;
+  }
+  if (cutShort && engineError.startsWith('Recovery sheet found but')) {
+    return `${engineError}; ${missingEnd}, so the sheet may be cut short`;
   }
   if (engineError.startsWith('invalid base64url input: ')) return DAMAGED_BASE64;
   if (engineError === 'Type the phrase') return 'the phrase is empty';

@@ -1,6 +1,7 @@
 // Every frozen vector opens in the CLI with the same outcome as in the engine (which the engine
 // suite checks against the same files), and inspect names each sealed vector by its envelope ID.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { inputOf, loadOpenCases, loadSealed, VECTORS_DIR } from '../vectors/vectors.mjs';
@@ -25,7 +26,10 @@ test('every opening case gives the stored message or error, with the matching ex
       continue;
     }
     assert.equal(run.stdout.length, 0, `${c.name}: nothing is written for a vault that did not open`);
-    const expected = cliWords(c.error ?? '');
+    const expected = cliWords(
+      c.error ?? '',
+      c.input_file !== undefined ? readFileSync(path, 'utf8') : inputOf(c),
+    );
     if (c.wording in KINDS) assert.match(run.error ?? '', KINDS[c.wording], c.name);
     else if (expected instanceof RegExp) assert.match(run.error ?? '', expected, c.name);
     else assert.equal(run.error, expected, c.name);

@@ -43,10 +43,17 @@ function b64urlToText(text) {
   return Buffer.from(text.replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8');
 }
 
+// "Lock it", answering "Discard it and lock" when an unkept vault would be replaced.
+async function submitReplacing(page) {
+  await page.click('#vault-encrypt-submit');
+  if (await page.isVisible('#vault-encrypt-replace')) await page.click('#vault-encrypt-replace-yes');
+}
+
 async function seal(page, { message, phrase }) {
   await page.fill('#vault-encrypt-message', message);
   await page.fill('#vault-encrypt-password', phrase);
-  await page.click('#vault-encrypt-submit');
+  await submitReplacing(page);
+  await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
   await page.waitForFunction(
     (locked) => document.getElementById('vault-encrypt-status').textContent === locked,
     LOCKED,
@@ -149,8 +156,8 @@ export function registerLockTests(suite) {
         await page.fill('#vault-encrypt-message', 'keep this');
         await page.click('#vault-pw-generate');
         const phrase = await page.inputValue('#vault-encrypt-password');
-        await page.click('#vault-encrypt-submit');
-        await page.locator('#vault-encrypt-status', { hasText: LOCKED }).waitFor();
+        await submitReplacing(page);
+        await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
         return phrase;
       }
 
@@ -165,10 +172,21 @@ export function registerLockTests(suite) {
         assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password');
         assert.equal(await page.textContent(toggle), 'Show');
 
-        await page.focus('#vault-encrypt-result-phrase-hide');
+        // The button is a toggle, as the one beside the phrase field is: the phrase can be shown
+        // again until the next seal.
+        const button = '#vault-encrypt-result-phrase-hide';
+        await page.focus(button);
         await page.keyboard.press('Enter');
-        assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' });
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-download-btn');
+        assert.deepEqual(await shownPhrase(), { visible: true, phrase: '(hidden)' });
+        assert.equal(await page.textContent(button), 'Show phrase');
+        assert.ok(!(await page.innerText(block)).includes(phrase));
+        assert.equal(
+          await page.evaluate(() => document.activeElement.id),
+          'vault-encrypt-result-phrase-hide',
+        );
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await shownPhrase(), { visible: true, phrase });
+        assert.equal(await page.textContent(button), 'Hide phrase');
       });
 
       test('is in no saved file or sheet', async () => {
@@ -188,7 +206,7 @@ export function registerLockTests(suite) {
           async () => {
             await page.fill('#vault-encrypt-message', 'again');
             await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
-            await page.click('#vault-encrypt-submit');
+            await submitReplacing(page);
             await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
           },
         ],
@@ -213,13 +231,66 @@ export function registerLockTests(suite) {
             await page.keyboard.press('End');
             await page.keyboard.type('x');
           }
-          await page.click('#vault-encrypt-submit');
+          await submitReplacing(page);
           await page.waitForFunction(() => document.getElementById('vault-encrypt-message').value === '');
           assert.deepEqual(await shownPhrase(), { visible: false, phrase: '' }, edit);
           assert.equal(await page.getAttribute('#vault-encrypt-password', 'type'), 'password', edit);
         }
         assert.deepEqual(page.problems, []);
       });
+    });
+
+    test('a save that ends after a newer seal keeps only its own vault', async (t) => {
+      if (shellOnly) return t.skip(shellOnly);
+      // A stand-in shell that logs every call and holds each save until the test answers it.
+      const page = await suite.harness.openPage({
+        setup: (p) =>
+          p.addInitScript(() => {
+            window.__calls = [];
+            window.__held = [];
+            window.__DOVRO__ = Object.freeze({
+              invoke: (name, args) => {
+                window.__calls.push([name, JSON.parse(JSON.stringify(args ?? null))]);
+                if (name !== 'save_vault_file') return Promise.resolve(null);
+                return new Promise((resolve) => window.__held.push(resolve));
+              },
+            });
+          }),
+      });
+      const calls = (name) =>
+        page.evaluate((n) => window.__calls.filter(([c]) => c === n).map(([, a]) => a), name);
+      const shownId = () => page.textContent('#vault-encrypt-result-envelope-id');
+      await page.click('#vault-lock-preset-quick');
+      await seal(page, { message: 'first', phrase: 'tiger-lamp-river-cloud' });
+      const first = await shownId();
+      await page.click('#vault-download-btn');
+      await page.waitForFunction(() => window.__held.length === 1);
+      assert.equal((await calls('save_vault_file'))[0].payload.vault, first);
+
+      // While that dialog is open, a second seal replaces the first vault (asked first).
+      await page.fill('#vault-encrypt-message', 'second');
+      await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+      await page.click('#vault-encrypt-submit');
+      assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+      await page.click('#vault-encrypt-replace-yes');
+      await page.waitForFunction(
+        (id) => document.getElementById('vault-encrypt-result-envelope-id').textContent !== id,
+        first,
+      );
+      const second = await shownId();
+
+      await page.evaluate(() => window.__held.shift()({ saved: true, path: '/home/u/first.vault.json' }));
+      await page.locator('#vault-encrypt-status', { hasText: 'Saved vault file first.vault.json' }).waitFor();
+      // The second vault is still the unkept one: the shell was told so last, and a next seal asks.
+      const reports = await calls('set_unkept_vault');
+      assert.deepEqual(reports.at(-1), { unkept: true, vault: second });
+      assert.ok(!reports.some((r) => r.unkept === false), JSON.stringify(reports));
+      await page.fill('#vault-encrypt-message', 'third');
+      await page.fill('#vault-encrypt-password', 'tiger-lamp-river-cloud');
+      await page.click('#vault-encrypt-submit');
+      assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+      assert.deepEqual(page.problems, []);
+      await page.context().close();
     });
 
     test('saves the shell confirms are named on the status line; a cancel says nothing new', async (t) => {
@@ -335,7 +406,22 @@ export function registerLockTests(suite) {
         await page.click('#vault-mode-self');
         await page.fill('#vault-encrypt-message', message);
         await page.fill('#vault-encrypt-password', phrase);
+        // The first vault was neither saved nor copied: replacing it is asked first, and the safe
+        // answer leads to its save button with nothing sealed.
         await page.press('#vault-encrypt-password', 'Enter');
+        assert.equal(await page.isVisible('#vault-encrypt-replace'), true);
+        assert.equal(
+          await page.textContent('#vault-encrypt-replace-question'),
+          'Lock this message and discard the vault below?',
+        );
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-encrypt-replace-no');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.isVisible('#vault-encrypt-replace'), false);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-download-btn');
+        assert.equal(await page.textContent('#vault-encrypt-result-envelope-id'), firstId);
+        assert.equal(await page.inputValue('#vault-encrypt-message'), message);
+        await page.press('#vault-encrypt-password', 'Enter');
+        await page.click('#vault-encrypt-replace-yes');
         await page.waitForFunction(
           (id) => document.getElementById('vault-encrypt-result-envelope-id').textContent !== id,
           firstId,

@@ -273,6 +273,57 @@ export function registerOpenTests(suite) {
       assert.equal(await page.getAttribute('#vault-decrypt-status', 'class'), 'app-status app-status-info');
       assert.equal(await page.inputValue('#vault-decrypt-input'), fixtures.forms['vault file']);
       assert.equal(await page.isVisible('#vault-decrypt-status.app-status-ok'), false);
+      // The status asks for the phrase: the caret is already where it is typed.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'vault-decrypt-password');
+    });
+
+    describe('an opened message does not stay on screen unattended', () => {
+      const IDLE =
+        'The message was hidden after 5 minutes without use. To read it again, type the phrase and press "Open it".';
+      const AWAY =
+        'The message was hidden when the window was minimised or the screen locked. To read it again, type the phrase and press "Open it".';
+      let shown;
+      before(async () => {
+        shown = await suite.harness.openPage();
+        await shown.click('[data-app-tab="open"]');
+      });
+      after(() => shown?.context().close());
+
+      const gone = () =>
+        shown.evaluate(() => ({
+          hidden: document.getElementById('vault-decrypt-result').classList.contains('vault-hidden'),
+          text: document.getElementById('vault-decrypt-result-text').textContent,
+          status: document.getElementById('vault-decrypt-status').textContent,
+        }));
+
+      test('after the idle time it is hidden and its text cleared', async () => {
+        // The page's test setting stands in for the five minutes; the wait itself is the same code.
+        await shown.evaluate(() => {
+          window.__DOVRO_TEST__ = { hideMessageAfterMs: 1500 };
+        });
+        assert.equal(
+          (await openVault(shown, fixtures.forms['vault file'], PHRASE)).status,
+          'Decrypted successfully',
+        );
+        await shown.waitForFunction(() =>
+          document.getElementById('vault-decrypt-result').classList.contains('vault-hidden'),
+        );
+        assert.deepEqual(await gone(), { hidden: true, text: '', status: IDLE });
+      });
+
+      test('it goes as soon as the page is hidden (the window minimised, the screen locked)', async () => {
+        await shown.evaluate(() => {
+          window.__DOVRO_TEST__ = {};
+        });
+        await openVault(shown, fixtures.forms['vault file'], PHRASE);
+        assert.equal((await gone()).hidden, false);
+        // The browser's own signal, as a minimised window sends it.
+        await shown.evaluate(() => {
+          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+        assert.deepEqual(await gone(), { hidden: true, text: '', status: AWAY });
+      });
     });
 
     test('a dropped file that cannot be a vault is refused with its reason; the box keeps its text', async () => {
@@ -413,6 +464,28 @@ export function registerOpenTests(suite) {
       await page.click('#vault-decrypt-submit');
       await page.locator('#vault-decrypt-status', { hasText: refused('The vault text') }).waitFor();
       await page.fill('#vault-decrypt-input', '');
+    });
+
+    test('a wrong phrase brings the phrase hint; a damaged vault text is named and repaired by its button', async () => {
+      await openVault(page, fixtures.forms['vault file'], 'Correct horse battery staple');
+      assert.equal(await page.isVisible('#vault-decrypt-phrase-hint'), true);
+      assert.match(
+        await page.textContent('#vault-decrypt-phrase-hint'),
+        /^Phrases are exact: capitals, spaces/,
+      );
+      const line = fixtures.forms['single line'];
+      const damaged = `here it is: "${line.match(/.{1,60}/g).join('\n> ')}" see you`;
+      await page.fill('#vault-decrypt-input', damaged);
+      assert.equal(await page.isVisible('#vault-decrypt-phrase-hint'), false, 'the hint goes with the text');
+      assert.match(
+        await page.textContent('#vault-decrypt-repair'),
+        /^This looks like a vault text, but it is broken over \d+ lines; it is quoted as in a mail reply/,
+      );
+      assert.equal(await page.inputValue('#vault-decrypt-input'), damaged, 'nothing changes by itself');
+      await page.click('#vault-decrypt-repair-btn');
+      assert.equal(await page.inputValue('#vault-decrypt-input'), line);
+      assert.equal(await page.isVisible('#vault-decrypt-repair'), false);
+      assert.equal((await openVault(page, line, PHRASE)).status, 'Decrypted successfully');
     });
 
     test('the drop zone highlights while dragged over and loads only the first dropped file', async () => {

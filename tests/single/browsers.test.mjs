@@ -44,6 +44,9 @@ async function seal(page, { mode, preset }) {
   await page.click(`#vault-mode-${mode}`);
   await page.click(`#vault-lock-preset-${preset}`);
   await page.click('#vault-encrypt-submit');
+  // An earlier vault neither saved nor copied: replacing it is asked first.
+  const asked = await page.$eval('#vault-encrypt-replace', (el) => !el.classList.contains('vault-hidden'));
+  if (asked) await page.click('#vault-encrypt-replace-yes');
 }
 
 async function openInPage(page, phrase = PHRASE) {
@@ -401,6 +404,53 @@ for (const kind of ['chromium', 'firefox']) {
       await seal(page, { mode: 'self', preset: 'quick' });
       await settledStatus(page, LOCK, 'Encrypting...');
       assert.equal(await page.$('#app-copy-box'), null);
+      await page.close();
+    });
+
+    test('the opened message breaks lines between words, and inside a word only when it must', async () => {
+      const long = 'x'.repeat(60);
+      const record = engine.encryptVault({
+        plaintext: `Door code 2580 at the blue gate ${long} ok`,
+        password: PHRASE,
+        mode: 'self',
+        ...FAST,
+      });
+      const page = await browser.open();
+      await page.click('#app-tab-open');
+      await pasteInto(page, '#vault-decrypt-input', engine.fileForm(record));
+      assert.equal((await openInPage(page)).text, 'Decrypted successfully');
+      // Narrow enough that the text needs several lines; each word's letters share one line.
+      const lines = await page.evaluate(() => {
+        const box = document.getElementById('vault-decrypt-result-text');
+        box.style.width = '9em';
+        const text = box.firstChild;
+        const tops = [];
+        for (let i = 0; i < text.length; i += 1) {
+          const range = document.createRange();
+          range.setStart(text, i);
+          range.setEnd(text, i + 1);
+          tops.push(Math.round(range.getClientRects()[0]?.top ?? -1));
+        }
+        return { text: text.data, tops };
+      });
+      const words = [];
+      let at = 0;
+      for (const word of lines.text.split(' ')) {
+        words.push({ word, lines: new Set(lines.tops.slice(at, at + word.length)).size });
+        at += word.length + 1;
+      }
+      assert.deepEqual(
+        words.filter((w) => w.word !== long && w.lines !== 1),
+        [],
+        'a short word was broken',
+      );
+      assert.ok(words.find((w) => w.word === long).lines > 1, 'the over-long word is broken to fit');
+      assert.ok(new Set(lines.tops).size > 3, 'the text wraps');
+      const shot = process.env.DOVRO_SCREENSHOT_DIR;
+      if (shot) {
+        const result = await page.$('#vault-decrypt-result');
+        await result.screenshot({ path: `${shot}/wrap-${kind}.png` });
+      }
       await page.close();
     });
 

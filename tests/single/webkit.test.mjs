@@ -83,6 +83,16 @@ test('seals in both modes; the vault opens in the engine and dovro-cli, and a do
     await session.click(`#vault-mode-${mode}`);
     await session.click(`#vault-lock-preset-${preset}`);
     await session.click('#vault-encrypt-submit');
+    // The first vault was neither saved nor copied: replacing it is asked first.
+    if (preset !== 'quick') {
+      assert.equal(
+        await session.execute(
+          'return !document.getElementById("vault-encrypt-replace").classList.contains("vault-hidden")',
+        ),
+        true,
+      );
+      await session.click('#vault-encrypt-replace-yes');
+    }
     assert.equal(
       await settled('#vault-encrypt-status', 'Encrypting...'),
       'Locked! Save the box file and remember your secret phrase.',

@@ -93,6 +93,11 @@ const sheetNoEnd = printed(long.sheet, 80, 130)
   .split('\n')
   .filter((l) => !l.includes('END VASKEL'))
   .join('\n');
+// pdftotext of an enscript print joined the begin marker's last dash to the block's first line.
+const sheetJoinedMarker = printed(long.sheet, 80, 140).replace(
+  '----- BEGIN VASKEL VAULT -----\n{',
+  '----- BEGIN VASKEL VAULT ----{',
+);
 const sheetOneWrong = wrappedSheet.replace(/("ciphertext": ")(\w)/, (m, a, c) => a + (c === 'l' ? '1' : 'l'));
 
 const opens = (name, file, v) => ({
@@ -129,6 +134,10 @@ const open = [
   {
     ...opens('wrapped sheet whose end marker was lost', 'long-message.sheet-no-end.txt', long),
     input_file: write('long-message.sheet-no-end.txt', sheetNoEnd),
+  },
+  {
+    ...opens('sheet whose begin marker ran into the block', 'long-message.joined-marker.txt', long),
+    input_file: write('long-message.joined-marker.txt', sheetJoinedMarker),
   },
   fails(
     'printed block with a look-alike character',

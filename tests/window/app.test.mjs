@@ -69,9 +69,11 @@ async function saveWith(button, expected) {
   const before = new Set(fs.readdirSync(downloads));
   const clicked = Date.now();
   await app.session.click(button);
-  await dialog(app.x, 'Save vault file');
+  // Each dialog is titled for what it saves.
+  const title = button === '#vault-recovery-btn' ? 'Save recovery sheet' : 'Save vault file';
+  await dialog(app.x, title);
   app.x('xdotool', 'key', 'Return');
-  await dialogGone(app.x, 'Save vault file');
+  await dialogGone(app.x, title);
   let file;
   await waitFor(
     async () => {

@@ -1,5 +1,6 @@
-// A sealed vault that was neither saved nor copied exists only in the window: quitting or closing
-// then asks first, with Cancel as the default, and ends at once again once the vault is kept.
+// A sealed vault that was neither saved nor copied exists only in the window, and a message typed
+// but never locked nowhere at all: quitting or closing then asks first, with Cancel as the
+// default, and ends at once again once the vault is kept or the box emptied.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -133,15 +134,72 @@ test('a saved vault lets Close Window end the app at once', async () => {
   try {
     await seal(session);
     await session.click(`#${PAGE.recoveryBtn}`);
-    await dialog(x, 'Save vault file');
+    await dialog(x, 'Save recovery sheet');
     x('xdotool', 'key', 'Return');
-    await dialogGone(x, 'Save vault file');
+    await dialogGone(x, 'Save recovery sheet');
     await waitFor(
       async () => fs.readdirSync(path.join(dir, 'Downloads')).some((n) => n.endsWith('.txt')),
       20000,
       'the recovery sheet to be saved',
     );
     await endsAtOnce('ctrl+w');
+  } finally {
+    app.kill();
+    await session.end().catch(() => {});
+  }
+});
+
+// Resolves once the shell has heard every report the page has made about its unkept work.
+const reported = (session) =>
+  session.execute('return (window.__DOVRO_TEST__ && window.__DOVRO_TEST__.reported) || null');
+
+test('a typed message that was never locked makes Quit and Close ask; an emptied box quits at once', async () => {
+  const session = await start();
+  try {
+    await session.execute('window.__DOVRO_TEST__ = {};');
+    await session.type('#vault-encrypt-message', 'half a thought');
+    await reported(session);
+    await pressInMainWindow(x, 'ctrl+q');
+    await dialog(x, ASK);
+    screenshot('quit-typed-message.png');
+    x('xdotool', 'key', 'Escape');
+    await dialogGone(x, ASK);
+    await askAndAnswer('ctrl+w', 'Return');
+    assert.ok(await running(session), 'the app still runs after Cancel');
+
+    // Emptied again: nothing is lost, so nothing is asked.
+    await session.execute(`
+      const box = document.getElementById('vault-encrypt-message');
+      box.select();
+      document.execCommand('delete');`);
+    assert.equal(await session.execute('return document.getElementById("vault-encrypt-message").value'), '');
+    await reported(session);
+    await endsAtOnce('ctrl+q');
+  } finally {
+    app.kill();
+    await session.end().catch(() => {});
+  }
+});
+
+test('Quit while a message is being sealed asks, and asks again about the vault once it is sealed', async () => {
+  const session = await start();
+  try {
+    await session.execute('window.__DOVRO_TEST__ = {};');
+    await session.type('#vault-encrypt-message', 'sealed while quitting');
+    await session.type('#vault-encrypt-password', 'correct horse battery staple');
+    // The slowest preset, so the seal is usually still running when the question comes; either
+    // way something is unkept (the typed message, then the vault) and Quit must ask.
+    await session.click('#vault-lock-preset-vault');
+    await reported(session);
+    await session.click('#vault-encrypt-submit');
+    await pressInMainWindow(x, 'ctrl+q');
+    await dialog(x, ASK);
+    x('xdotool', 'key', 'Escape');
+    await dialogGone(x, ASK);
+    await session.waitForText('#vault-encrypt-status', LOCKED);
+    await reported(session);
+    await askAndAnswer('ctrl+q', 'alt+q');
+    assert.equal(await app.exitStatus(EXIT_DEADLINE_MS), '0');
   } finally {
     app.kill();
     await session.end().catch(() => {});

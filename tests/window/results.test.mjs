@@ -40,9 +40,10 @@ function screenshot(name) {
 // Saves through a result button, answering the dialog with Return (save) or Escape (cancel).
 async function save(button, key) {
   await app.session.click(button);
-  await dialog(app.x, 'Save vault file');
+  const title = button === '#vault-recovery-btn' ? 'Save recovery sheet' : 'Save vault file';
+  await dialog(app.x, title);
   app.x('xdotool', 'key', key);
-  await dialogGone(app.x, 'Save vault file');
+  await dialogGone(app.x, title);
 }
 
 test('a generated phrase is shown after its seal, with a control to hide it; the field is masked', async () => {
@@ -113,9 +114,16 @@ test('a save names the file it wrote; a cancelled dialog says nothing new', asyn
   await app.session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
   assert.deepEqual(await run('return window.__statusLog'), ['Copied vault text to clipboard']);
 
+  // The phrase's button is a toggle until the next seal.
   await app.session.click(`#${PAGE.encryptResultPhraseHide}`);
-  assert.equal(await shown(PAGE.encryptResultPhrase), false);
-  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseText}`), '');
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseText}`), '(hidden)');
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseHide}`), 'Show phrase');
+  // Two frames, so the picture shows the page after the click.
+  await run('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  screenshot('phrase-hidden');
+  await app.session.click(`#${PAGE.encryptResultPhraseHide}`);
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseText}`), phrase);
+  assert.equal(await app.session.text(`#${PAGE.encryptResultPhraseHide}`), 'Hide phrase');
 });
 
 test('"Copy message" puts the opened message on the X clipboard', async () => {
@@ -131,8 +139,13 @@ test('"Copy message" puts the opened message on the X clipboard', async () => {
   await app.session.click(`#${PAGE.decryptSubmit}`);
   await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
   await app.session.click(`#${PAGE.decryptCopyBtn}`);
-  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Copied message to clipboard');
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Copied; the clipboard is cleared in 30 s');
   assert.equal(app.x('xclip', '-selection', 'clipboard', '-o'), MESSAGE);
+  // Marked secret for clipboard managers, as password managers mark theirs.
+  const targets = app.x('xclip', '-selection', 'clipboard', '-t', 'TARGETS', '-o').split('\n');
+  assert.ok(targets.includes('x-kde-passwordManagerHint'), targets.join(' '));
+  assert.ok(targets.includes('UTF8_STRING'), targets.join(' '));
+  assert.equal(app.x('xclip', '-selection', 'clipboard', '-t', 'x-kde-passwordManagerHint', '-o'), 'secret');
   screenshot('message-copied');
 });
 

@@ -3,7 +3,8 @@
 // Wayland clients as a user's would, and ImageMagick can take screenshots of the output. The app
 // runs as a Wayland client with no X display, through a wrapper that writes down its exit status
 // and the protocol requests that show what the compositor was told (its toplevels' app ids, titles
-// and window geometries).
+// and window geometries). Asked for, weston also serves X clients through Xwayland, framing their
+// windows with a window manager of its own.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,7 +19,7 @@ const started = [];
  * size (GTK 3 asks for no bounds), so where the whole output is the work area the client can fit
  * it.
  */
-export async function startWeston(dir, { width = 1366, height = 768, scale = 1 } = {}) {
+export async function startWeston(dir, { width = 1366, height = 768, scale = 1, xwayland = false } = {}) {
   const display = await startXvfb(`${width}x${height}x24`);
   const runtime = path.join(dir, 'runtime');
   fs.mkdirSync(runtime, { mode: 0o700 });
@@ -40,6 +41,7 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1 }
       `--height=${height / scale}`,
       `--scale=${scale}`,
       `--log=${log}`,
+      ...(xwayland ? ['--xwayland'] : []),
     ],
     {
       env: { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: '' },
@@ -56,10 +58,41 @@ export async function startWeston(dir, { width = 1366, height = 768, scale = 1 }
     'weston to listen',
   );
   alignPointer(display, width, height);
-  return {
+  const desktop = {
     display,
     waylandEnv: { XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: socket, GDK_BACKEND: 'wayland' },
   };
+  if (xwayland) desktop.xDisplay = await startXwayland(log);
+  return desktop;
+}
+
+/**
+ * The X display weston serves to X clients through Xwayland, with weston's own window manager
+ * drawing their frames. Xwayland starts with its first client; that is this one, which waits until
+ * the window manager is in charge, so that the app's window is managed from the start, as on a
+ * desktop whose window manager ran long before.
+ */
+async function startXwayland(log) {
+  const display = await waitFor(
+    async () => /listening on display (:\d+)/.exec(readLog(log))?.[1],
+    undefined,
+    'weston to offer an X display',
+  );
+  await waitFor(
+    async () => {
+      try {
+        const root = execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {
+          env: { ...process.env, DISPLAY: display },
+        });
+        return /window id/.test(root.toString());
+      } catch {
+        return false; // not up yet
+      }
+    },
+    undefined,
+    "weston's X window manager",
+  );
+  return display;
 }
 
 /**

@@ -17,7 +17,7 @@ import {
   stopAll,
   waitFor,
 } from './webdriver.mjs';
-import { pressInMainWindow, xTools } from './desktop.mjs';
+import { dialog, pressInMainWindow, xTools } from './desktop.mjs';
 import { exitRecorder } from './launch.mjs';
 import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
 import { PAGE } from '../support/page.mjs';
@@ -126,7 +126,9 @@ test('a strong seal leaves the window responsive: status shown, timers tick, typ
   }
 });
 
-test('closing the window during a derivation ends the app with status 0', async () => {
+// The message being sealed is still only in the window: closing asks, and Quit there ends the
+// app cleanly although the derivation is still running.
+test('closing the window during a derivation asks, and its Quit ends the app with status 0', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-close-'));
   const app = exitRecorder(dir);
   let session;
@@ -135,11 +137,17 @@ test('closing the window during a derivation ends the app with status 0', async 
     session = await Session.start(await startDriver(display), app.binary);
     await waitFor(() => pageReady(session), 60000, 'the page to be Ready');
     await session.execute(`(${holdAnswers})()`);
+    await session.execute('window.__DOVRO_TEST__ = {};');
     await fillLockForm(session, 'never finished', 'vault');
+    // The shell has heard about the typed message before the close.
+    await session.execute('return window.__DOVRO_TEST__.reported');
     await session.execute(HOLD);
     await session.click(`#${PAGE.encryptSubmit}`);
     assert.equal(await session.text(`#${PAGE.encryptStatus}`), 'Encrypting...');
-    await pressInMainWindow(xTools(display), 'ctrl+w');
+    const x = xTools(display);
+    await pressInMainWindow(x, 'ctrl+w');
+    await dialog(x, 'Quit DOVRO');
+    x('xdotool', 'key', 'alt+q');
     assert.equal(await app.exitStatus(20000), '0');
   } finally {
     app.kill();

@@ -154,7 +154,9 @@ function blockRegion(text) {
   if (loose && !(early && early.index < loose.index)) {
     const from = loose.index + loose[0].length;
     const after = words(PAPER_END).exec(text.slice(from));
-    return { text: after ? text.slice(from, from + after.index) : text.slice(from), marked: true };
+    const inner = after ? text.slice(from, from + after.index) : text.slice(from);
+    // The marker lines' own dashes, which a PDF's text may join to the block's first or last line.
+    return { text: inner.replace(/^[\t-\r -]*-/, '').replace(/-[\t-\r -]*$/, ''), marked: true };
   }
   return { text, marked: false };
 }

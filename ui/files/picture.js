@@ -63,7 +63,13 @@ export async function readPictureCode(file) {
   try {
     const longer = Math.max(bitmap.width, bitmap.height);
     const first = Math.min(1, FIRST_SIDE / longer);
-    const text = decodeAt(bitmap, first) ?? (first < 1 ? decodeAt(bitmap, 1) : null);
+    // A dense code in a noisy scan is found at one scale and missed at another: try a few.
+    const scales = [first, ...[1, 0.8, 0.65].filter((scale) => scale > first)];
+    let text = null;
+    for (const scale of scales) {
+      text = decodeAt(bitmap, scale);
+      if (text) break;
+    }
     return text === null || text === '' ? { error: NO_QR_CODE } : { text };
   } catch {
     return { error: notAPicture(file.name) };

@@ -6,9 +6,14 @@
 // - saveFile({ filename, mime, text }) → the saved file's name, or null when nothing was saved
 //   (a cancelled dialog) or the host does not say (a WebKit host, a browser's download);
 // - copyText(value) → settles as the host's clipboard write does;
+// - copySecret(value) → the same for a secret (the opened message): the shell marks it secret for
+//   clipboard managers and clears it again, resolving with { clearsInSeconds }; elsewhere it is
+//   an ordinary copy, resolving with null;
 // - pickFile() → { text, filename } or null; only the shell picks through a dialog of its own
 //   (`picksFiles`), elsewhere the page's file input opens the host's chooser;
-// - setUnkept(unkept) → tells a host that guards quitting whether the latest vault is unkept;
+// - setUnkept(unkept, vault) → tells a host that guards quitting whether the latest vault (its
+//   envelope ID) is unkept; saveFile({ ..., vault }) names the vault a saved file keeps;
+// - setTypedMessage(typed) → the same for a message typed but never locked;
 // - deliverFile(receive) → hands `receive` each file the user gives the app outside the page (a
 //   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text },
 //   { name, data } (the bytes in Base64, when they are no vault text: a picture, say) or
@@ -105,10 +110,12 @@ export function createHost(kind) {
     kind,
     picksFiles: kind === SHELL,
 
-    saveFile({ filename, mime, text }) {
+    saveFile({ filename, mime, text, vault }) {
       if (kind === SHELL) {
-        // The shell picks the file type from the name; it marks the vault kept once written.
-        return invoke('save_vault_file', { payload: { filename, text } }).then((result) =>
+        // The shell picks the file type from the name; it marks the vault kept once written,
+        // if it is still the latest.
+        const payload = typeof vault === 'string' ? { filename, text, vault } : { filename, text };
+        return invoke('save_vault_file', { payload }).then((result) =>
           Boolean(result) && result.saved === true ? savedName(result.path, filename) : null,
         );
       }
@@ -132,6 +139,16 @@ export function createHost(kind) {
       return pageClipboardWrite(kind, text);
     },
 
+    copySecret(value) {
+      const text = String(value);
+      if (kind === SHELL) {
+        return invoke('copy_secret_to_clipboard', { text }).then((result) => ({
+          clearsInSeconds: result?.clears_in_seconds ?? null,
+        }));
+      }
+      return Promise.resolve(this.copyText(text)).then(() => null);
+    },
+
     pickFile() {
       if (kind !== SHELL) return Promise.resolve(null);
       return invokeDetailed('pick_vault_file').then((result) =>
@@ -139,9 +156,16 @@ export function createHost(kind) {
       );
     },
 
-    setUnkept(unkept) {
+    setUnkept(unkept, vault) {
       if (kind !== SHELL) return Promise.resolve();
-      return invoke('set_unkept_vault', { unkept: Boolean(unkept) });
+      const args = { unkept: Boolean(unkept) };
+      if (typeof vault === 'string') args.vault = vault;
+      return invoke('set_unkept_vault', args);
+    },
+
+    setTypedMessage(typed) {
+      if (kind !== SHELL) return Promise.resolve();
+      return invoke('set_typed_message', { typed: Boolean(typed) });
     },
 
     deliverFile(receive) {

@@ -1,5 +1,5 @@
 // Sealing: the deferred submit of the Lock form, the result panel and its three actions.
-import { pageHost } from '../host/host.js';
+import { SHELL, pageHost } from '../host/host.js';
 import { messageOf } from '../common/message.js';
 import { setStatus } from '../common/status.js';
 import {
@@ -21,6 +21,8 @@ import { maskField } from './reveal.js';
 import { copyAndReport, reportResultAction } from './result-status.js';
 import { regenerateNonce, regenerateSalt } from './salt-nonce.js';
 import { copyVaultText, downloadRecoverySheet, downloadVault } from './saving.js';
+import { reportTyped, reportUnkept, wireTypedMessage } from './keeping.js';
+import { wireReplaceQuestion } from './replace-question.js';
 import { state } from './state.js';
 import { refreshPasswordStrength } from './strength-meter.js';
 
@@ -29,26 +31,36 @@ const ELAPSED_ID = 'vault-encrypt-elapsed';
 // Everything besides the two fields that would change what the running seal makes.
 const CHOICE_BUTTONS = '#vault-mode-self, #vault-mode-share, .app-presets button, #vault-pw-generate';
 
-// The latest successful seal; the result buttons always act on this one.
+// The latest successful seal; the result buttons always act on this one. `kept` once it has
+// been saved or copied.
 let latest = null;
+let replaceQuestion = null;
 
 function bindResultActions(vault, envelopeId, sheetName) {
-  latest = { vault, envelopeId, sheetName };
+  latest = { vault, envelopeId, sheetName, kept: false };
 }
 
-// Tells a host that guards quitting whether the latest vault exists nowhere but in this page.
-// A saved file needs no word from here: the host that wrote it knows.
-function reportUnkept(unkept) {
-  pageHost()
-    .setUnkept(unkept)
-    .catch((err) => console.error('DOVRO: setUnkept failed:', err));
+/** Whether the result panel holds a vault that exists nowhere else yet. */
+function latestUnkept() {
+  return latest !== null && !latest.kept;
 }
 
-// Only a host that says where it saved gets a status; a cancelled dialog is not news.
-function reportSave(saving, kind) {
+// Kept is a fact about one vault: a save or copy of an earlier one, however late it ends, says
+// nothing about the latest. The shell hears of a copy from here; of a save it knows itself.
+function markKept(id, copied) {
+  if (!latest || latest.envelopeId !== id || latest.kept) return;
+  latest.kept = true;
+  replaceQuestion?.hide();
+  if (copied) reportUnkept(false, id);
+}
+
+// Only a host that says where it saved gets a status; a cancelled dialog is not news. A host
+// that does not say (a browser's download) has kept the file all the same.
+function reportSave(saving, kind, id) {
   saving.then(
     (name) => {
       if (name) reportResultAction(STATUS_ID, `Saved ${kind} ${name}`, 'ok');
+      if (name || pageHost().kind !== SHELL) markKept(id, false);
     },
     (err) => {
       console.error('DOVRO: saveText failed:', err);
@@ -60,11 +72,12 @@ function reportSave(saving, kind) {
 function wireResultActions() {
   wirePhraseBlock();
   byId('vault-download-btn')?.addEventListener('click', () => {
-    if (latest) reportSave(downloadVault(latest.vault), 'vault file');
+    if (latest) reportSave(downloadVault(latest.vault, latest.envelopeId), 'vault file', latest.envelopeId);
   });
   byId('vault-recovery-btn')?.addEventListener('click', () => {
     if (latest) {
-      reportSave(downloadRecoverySheet(latest.vault, latest.sheetName, latest.envelopeId), 'recovery sheet');
+      const { vault, sheetName, envelopeId } = latest;
+      reportSave(downloadRecoverySheet(vault, sheetName, envelopeId), 'recovery sheet', envelopeId);
     }
   });
   byId('vault-print-btn')?.addEventListener('click', () => {
@@ -72,8 +85,8 @@ function wireResultActions() {
   });
   byId('vault-copy-btn')?.addEventListener('click', () => {
     if (!latest) return;
-    const { vault } = latest;
-    const write = () => copyVaultText(vault).then(() => reportUnkept(false));
+    const { vault, envelopeId } = latest;
+    const write = () => copyVaultText(vault).then(() => markKept(envelopeId, true));
     copyAndReport(STATUS_ID, write, 'Copied vault text to clipboard');
   });
 }
@@ -132,7 +145,9 @@ function showSealed({ vault, shownPhrase }) {
   showPhraseBlock(shownPhrase);
   showResult(vault, envelopeId);
   bindResultActions(vault, envelopeId, sheetName);
-  reportUnkept(true);
+  // The vault is reported before the emptied message box: in between, a quit still asks.
+  reportUnkept(true, envelopeId);
+  reportTyped();
   setStatus(STATUS_ID, 'Locked! Save the box file and remember your secret phrase.', 'ok');
 }
 
@@ -140,6 +155,9 @@ export function wireEncryptForm() {
   const form = byId('vault-encrypt-form');
   if (!form) return;
   wireResultActions();
+  wireTypedMessage();
+  // Registered before the seal's own submit handler, so it can hold a submit back.
+  replaceQuestion = wireReplaceQuestion(form, latestUnkept);
   wireBusySubmit(form, {
     submit: byId('vault-encrypt-submit'),
     statusId: STATUS_ID,

@@ -20,10 +20,10 @@ import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
 import { wireTypingHelp } from '../files/typing-help.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
+import { messageExpiry } from './message-expiry.js';
 import { copyAndReport } from './result-status.js';
 import { byId } from './dom.js';
 import { wireKeptText } from './kept-text.js';
-import { copyText } from './saving.js';
 
 const HOVER_CLASS = 'vault-dropzone-hover';
 const META_SEPARATOR = '  |  ';
@@ -61,12 +61,11 @@ function showOpenPanel() {
 let shownMessage = null;
 let shownFrom = null;
 
-/**
- * Takes the last opened message off the page: it belongs to the text the box held then, and must
- * never read as the content of whatever the box holds now. A success status of it goes as well.
- */
-function clearResult(boxText) {
-  if (shownMessage === null || boxText === shownFrom) return;
+const copiedSecret = (seconds) => `Copied; the clipboard is cleared in ${seconds} s`;
+
+// Takes the shown message off the page for good: hidden, its text gone from the document.
+function dropResult() {
+  expiry.stop();
   shownMessage = null;
   shownFrom = null;
   byId('vault-decrypt-result')?.classList.add('vault-hidden');
@@ -74,12 +73,39 @@ function clearResult(boxText) {
     const element = byId(id);
     if (element) element.textContent = '';
   }
+}
+
+const expiry = messageExpiry((why) => {
+  const focused = byId('vault-decrypt-result')?.contains(document.activeElement);
+  dropResult();
+  setStatus(STATUS_ID, why, 'info');
+  // The focus was on what just went; the phrase field is where reading it again starts.
+  if (focused) byId('vault-decrypt-password')?.focus();
+});
+
+/**
+ * Takes the last opened message off the page: it belongs to the text the box held then, and must
+ * never read as the content of whatever the box holds now. A success status of it goes as well.
+ */
+function clearResult(boxText) {
+  if (shownMessage === null || boxText === shownFrom) return;
+  dropResult();
   if (byId(STATUS_ID)?.classList.contains('app-status-ok')) setStatus(STATUS_ID, '', 'info');
 }
 
 function copyMessage() {
   if (shownMessage === null) return;
-  copyAndReport(STATUS_ID, () => copyText(shownMessage), 'Copied message to clipboard');
+  let copied = null;
+  // A secret copy: the shell keeps it out of clipboard history and clears it again.
+  const write = () =>
+    pageHost()
+      .copySecret(shownMessage)
+      .then((result) => {
+        copied = result;
+      });
+  copyAndReport(STATUS_ID, write, () =>
+    copied?.clearsInSeconds ? copiedSecret(copied.clearsInSeconds) : 'Copied message to clipboard',
+  );
 }
 
 export function wireDecryptForm() {
@@ -110,6 +136,8 @@ export function wireDecryptForm() {
       input.value = text;
       announce();
     }
+    // The status now asks for the phrase: the caret goes where it is typed.
+    phraseField?.focus();
   }
 
   // Set once the submit is wired below: a file's text waits for a running open to end, so that
@@ -349,6 +377,7 @@ export function wireDecryptForm() {
     const meta = byId('vault-decrypt-result-meta');
     if (meta) meta.textContent = describeVault(vault);
     setStatus(STATUS_ID, 'Decrypted successfully', 'ok');
+    expiry.watch();
     panel?.scrollIntoView?.({ block: 'nearest' });
   }
 

@@ -9,7 +9,10 @@ export function reportResultAction(statusId, text, kind) {
   document.getElementById(statusId)?.scrollIntoView?.({ block: 'nearest' });
 }
 
-/** `write` starts the clipboard write; a write that throws ends as a failed copy all the same. */
+/**
+ * `write` starts the clipboard write; a write that throws ends as a failed copy all the same.
+ * `doneText` is the success text, or a function giving it once the write has ended.
+ */
 export function copyAndReport(statusId, write, doneText) {
   let written;
   try {
@@ -18,7 +21,7 @@ export function copyAndReport(statusId, write, doneText) {
     written = Promise.reject(failure);
   }
   return written.then(
-    () => reportResultAction(statusId, doneText, 'ok'),
+    () => reportResultAction(statusId, typeof doneText === 'function' ? doneText() : doneText, 'ok'),
     (failure) => reportResultAction(statusId, `Could not copy: ${messageOf(failure)}`, 'err'),
   );
 }
