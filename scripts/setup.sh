@@ -74,9 +74,8 @@ test_packages=(
   firefox-esr
   # the hosted site's suite serves it over HTTPS with a throwaway certificate
   openssl
-  # the single file's checksum advice is run as given (shasum, the Mac's command, comes with
-  # perl); the window suite looks for a typed message in the app's memory with gdb's gcore
-  perl gdb
+  # the single file's checksum advice is run as given (shasum, the Mac's command, comes with perl)
+  perl
   # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on Debian 13), so one
   # name serves both.
   clang libclang-rt-dev clang-tidy

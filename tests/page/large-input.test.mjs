@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import sodium from 'libsodium-wrappers-sumo';
 import { startHarness } from './harness.mjs';
+import { HOLD, RELEASE, holdAnswers } from '../support/hold-answers.mjs';
 
 const PHRASE = 'otter-maple-quartz-lantern';
 const SECRET = 'kept aside, opened whole';
@@ -29,7 +30,7 @@ before(async () => {
   const text = engine.buildRecoverySheet(vault, engine.sheetFileName(), engine.computeEnvelopeId(vault));
   sheet = text + '\n'.repeat(1.5 * KEEP_ASIDE - text.length);
   harness = await startHarness();
-  page = await harness.openPage();
+  page = await harness.openPage({ setup: (p) => p.addInitScript(holdAnswers) });
   await page.click('[data-app-tab="open"]');
 });
 after(() => harness?.close());
@@ -166,4 +167,40 @@ test('a paste over 1 MiB is kept aside and opens; a short paste replaces kept te
   assert.deepEqual(await boxState(), kept('Pasted text, 1.5 MiB, loaded'));
   assert.equal((await openIt()).message, SECRET);
   assert.deepEqual(page.problems, []);
+});
+
+test('a file dropped while an open runs comes in after it, under its own name, with no stale result', async () => {
+  await dropFile('big-sheet.txt', sheet);
+  await waitForStatus(LOADED('big-sheet.txt'));
+  await page.evaluate(HOLD);
+  await page.fill('#vault-decrypt-password', PHRASE);
+  await page.click('#vault-decrypt-submit');
+  await page.waitForFunction(() => window.__answers.queue.length > 0);
+  // The open has its answer but has not shown it; a new file arrives meanwhile.
+  await dropFile('next.txt', 'ZMT-VAULT-V2.next');
+  assert.deepEqual(await boxState(), kept('big-sheet.txt, 1.5 MiB, loaded'), 'the box waits for the open');
+  await page.evaluate(RELEASE);
+  await waitForStatus(LOADED('next.txt'));
+  // The open's hold let the box go as it found it; the new file then replaced it.
+  assert.deepEqual(await boxState(), shown('ZMT-VAULT-V2.next'));
+  assert.equal(await page.isVisible('#vault-decrypt-result'), false, 'no message shows under the new name');
+});
+
+test('a cut of the kept summary empties the box, and "Open it" then reads what the box shows', async () => {
+  await dropFile('big-sheet.txt', sheet);
+  await waitForStatus(LOADED('big-sheet.txt'));
+  await page.focus(box);
+  // The Edit menu's Cut, as the window sends it to the page.
+  await page.evaluate(() => {
+    document.getElementById('vault-decrypt-input').select();
+    document.execCommand('cut');
+  });
+  assert.deepEqual(await boxState(), shown(''));
+  await page.fill('#vault-decrypt-password', PHRASE);
+  await page.click('#vault-decrypt-submit');
+  assert.equal(
+    await page.evaluate(() => document.getElementById('vault-decrypt-input').validity.valueMissing),
+    true,
+  );
+  assert.equal(await page.isVisible('#vault-decrypt-result'), false);
 });

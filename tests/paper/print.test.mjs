@@ -201,7 +201,13 @@ for (const kind of ['chromium', 'firefox']) {
         await pasteInto(page, '#vault-encrypt-message', text);
         await pasteInto(page, '#vault-encrypt-password', PHRASE);
         await page.evaluate(() => document.getElementById('vault-lock-preset-quick').click());
-        await page.evaluate(() => document.getElementById('vault-encrypt-submit').click());
+        await page.evaluate(() => {
+          document.getElementById('vault-encrypt-submit').click();
+          // The earlier size's vault was neither saved nor copied: replacing it is asked first.
+          if (!document.getElementById('vault-encrypt-replace').classList.contains('vault-hidden')) {
+            document.getElementById('vault-encrypt-replace-yes').click();
+          }
+        });
         const sealed = await settledStatus(page, 'vault-encrypt-status', 'Encrypting...');
         assert.match(sealed.className, /app-status-ok/);
         const record = JSON.parse(await page.$eval('#vault-encrypt-result-json', (el) => el.textContent));

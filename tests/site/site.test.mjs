@@ -96,6 +96,9 @@ async function seal(target, page, mode) {
   await target.press(page, `#vault-mode-${mode}`);
   await target.press(page, '#vault-lock-preset-quick');
   await target.press(page, '#vault-encrypt-submit');
+  // The earlier vault was neither saved nor copied: replacing it is asked first.
+  const asked = await page.$eval('#vault-encrypt-replace', (el) => !el.classList.contains('vault-hidden'));
+  if (asked) await target.press(page, '#vault-encrypt-replace-yes');
   const status = await settledStatus(page, LOCK, 'Encrypting...');
   assert.equal(status.text, 'Locked! Save the box file and remember your secret phrase.', mode);
   return engine.parseVaultInput(await page.$eval('#vault-encrypt-result-json', (el) => el.textContent));

@@ -70,7 +70,7 @@ async function saveWith(button, expected) {
   const clicked = Date.now();
   await app.session.click(button);
   // Each dialog is titled for what it saves.
-  const title = button === '#vault-recovery-btn' ? 'Save recovery sheet' : 'Save vault file';
+  const title = button === `#${PAGE.recoveryBtn}` ? 'Save recovery sheet' : 'Save vault file';
   await dialog(app.x, title);
   app.x('xdotool', 'key', 'Return');
   await dialogGone(app.x, title);

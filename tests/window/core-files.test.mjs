@@ -33,7 +33,7 @@ function startWithCores(argv, cwd) {
   const child = spawn('sh', ['-c', 'ulimit -c unlimited 2>/dev/null; exec "$@"', 'sh', ...argv], {
     cwd,
     env: { ...quietEnv, DISPLAY: display },
-    stdio: ['pipe', 'ignore', 'ignore'],
+    stdio: ['pipe', 'ignore', 'inherit'],
   });
   const ended = new Promise((resolve) => child.once('exit', (_, signal) => resolve(signal)));
   return { child, ended };

@@ -2,7 +2,7 @@
  * the files named on its command line as text/uri-list, the way a file manager does, or with
  * --text, a plain text instead. Pressing the mouse on it and moving away starts the drag.
  *
- *   drag_source [--text TEXT] [FILE...]
+ *   drag_source [--text TEXT] [FILE|ADDRESS...]   (an ADDRESS, with "://", is offered as given)
  *
  * Prints "ready" once its window is on screen, "dragging" when a drag has begun, and one line
  * "finished ACTION" when a drag ends (ACTION is what the drop target chose: copy, move, link or
@@ -66,6 +66,11 @@ int main(int argc, char **argv) {
   }
   uris = g_new0(char *, argc);
   for (int i = first; i < argc; i++) {
+    /* An address is offered as given (GFile would drop a host from a file:// address). */
+    if (strstr(argv[i], "://") != NULL) {
+      uris[i - first] = g_strdup(argv[i]);
+      continue;
+    }
     GFile *file = g_file_new_for_commandline_arg(argv[i]);
     uris[i - first] = g_file_get_uri(file);
     g_object_unref(file);

@@ -202,3 +202,18 @@ test('dropped links and text load nothing and never navigate the window', async 
   assert.equal(seen.hover, false);
   assert.equal(await app.session.get('/url'), PAGE_URL);
 });
+
+test('a dropped address naming another machine is refused, never read as the local file of that path', async () => {
+  // The same path exists here, holding vault text: reading it would load the wrong file.
+  const local = file('here.vault.json', VAULT_TEXT);
+  await resetPanel();
+  const action = await drag([`file://otherhost${local}`]);
+  assert.deepEqual(await settled('the drop to settle'), {
+    text: 'before',
+    status: 'Could not read file',
+    kind: 'app-status app-status-err',
+    hover: false,
+    url: PAGE_URL,
+  });
+  assert.equal(action, 'copy');
+});

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { pageReady, waitFor } from './webdriver.mjs';
 import { chooseInOpenDialog, dialog, dialogGone, openMenus, pressInMainWindow } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 let elsewhere; // a folder of its own, away from HOME and its Downloads
@@ -86,7 +87,7 @@ test('Ctrl+S saves the latest vault, starting where the last file was opened; th
     set('vault-encrypt-password', 'correct horse battery staple');
     document.getElementById('vault-lock-preset-quick').click();
     document.getElementById('vault-encrypt-submit').click();`);
-  await app.session.waitForText('#vault-encrypt-status', LOCKED);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
 
   const before = fs.readdirSync(elsewhere);
   await pressInMainWindow(app.x, 'ctrl+s');
@@ -98,7 +99,7 @@ test('Ctrl+S saves the latest vault, starting where the last file was opened; th
   assert.match(vaultFile, /\.vault\.json$/);
 
   const next = fs.readdirSync(elsewhere);
-  await app.session.click('#vault-recovery-btn');
+  await app.session.click(`#${PAGE.recoveryBtn}`);
   await dialog(app.x, 'Save recovery sheet');
   screenshot('sheet-dialog');
   app.x('xdotool', 'key', 'Return');

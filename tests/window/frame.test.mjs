@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { AUTOMATION_BINARY, Session, pageReady, startDriver, stopAll, waitFor } from './webdriver.mjs';
 import { dialog, dialogGone, mainWindow, xTools } from './desktop.mjs';
+import { assertMainButtonsShow } from './main-buttons.mjs';
 import { startWeston, stopWeston } from './wayland.mjs';
 
 const SCREEN = { width: 1366, height: 768 };
@@ -85,25 +86,7 @@ test('under a window manager the whole frame fits the screen, and both main butt
 
   fs.mkdirSync(SCREENSHOTS, { recursive: true });
   xTools(weston.display)('import', '-window', 'root', path.join(SCREENSHOTS, 'frame-1366x768.png'));
-  for (const [tab, button] of [
-    ['#app-tab-lock', '#vault-encrypt-submit'],
-    ['#app-tab-open', '#vault-decrypt-submit'],
-  ]) {
-    await session.click(tab);
-    const layout = await session.execute(
-      `const box = (css) => document.querySelector(css).getBoundingClientRect();
-       return { viewport: innerHeight, footer: box('.app-footer').bottom, scroller: box('.app-panel-wrap'),
-                button: box(arguments[0]), scrolled: document.querySelector('.app-panel-wrap').scrollTop };`,
-      button,
-    );
-    const shown = JSON.stringify(layout);
-    assert.ok(layout.footer <= layout.viewport, `the footer is in the window: ${shown}`);
-    assert.equal(layout.scrolled, 0, shown);
-    assert.ok(
-      layout.button.top >= layout.scroller.top && layout.button.bottom <= layout.scroller.bottom,
-      shown,
-    );
-  }
+  await assertMainButtonsShow(session);
 });
 
 test('the save dialog and its frame fit the screen', async () => {

@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { closeApp, openApp, pageReady, waitFor } from './webdriver.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
 const TYPED = 'A typed message has not been locked';
@@ -100,7 +101,7 @@ const held = (reasons, what) =>
 
 test('a typed message and then an unkept vault hold the logout back, naming what would be lost', async () => {
   await held([], 'nothing held at the start');
-  await session.type('#vault-encrypt-message', 'not yet locked');
+  await session.type(`#${PAGE.encryptMessage}`, 'not yet locked');
   await held([TYPED], 'the typed message held');
   await session.execute(`
     const box = document.getElementById('vault-encrypt-message');
@@ -118,10 +119,10 @@ test('a typed message and then an unkept vault hold the logout back, naming what
     set('vault-encrypt-password', 'correct horse battery staple');
     document.getElementById('vault-lock-preset-quick').click();
     document.getElementById('vault-encrypt-submit').click();`);
-  await session.waitForText('#vault-encrypt-status', LOCKED);
+  await session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
   await held([VAULT], 'the unkept vault held');
-  await session.click('#vault-copy-btn');
-  await session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  await session.click(`#${PAGE.copyBtn}`);
+  await session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
   await held([], 'the hold let go once the vault is kept');
   assert.ok(flags.length > 0 && flags.every((f) => f === LOGOUT_FLAG), `only logouts are held: ${flags}`);
 });

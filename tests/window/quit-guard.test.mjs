@@ -157,7 +157,7 @@ test('a typed message that was never locked makes Quit and Close ask; an emptied
   const session = await start();
   try {
     await session.execute('window.__DOVRO_TEST__ = {};');
-    await session.type('#vault-encrypt-message', 'half a thought');
+    await session.type(`#${PAGE.encryptMessage}`, 'half a thought');
     await reported(session);
     await pressInMainWindow(x, 'ctrl+q');
     await dialog(x, ASK);
@@ -185,18 +185,18 @@ test('Quit while a message is being sealed asks, and asks again about the vault 
   const session = await start();
   try {
     await session.execute('window.__DOVRO_TEST__ = {};');
-    await session.type('#vault-encrypt-message', 'sealed while quitting');
-    await session.type('#vault-encrypt-password', 'correct horse battery staple');
+    await session.type(`#${PAGE.encryptMessage}`, 'sealed while quitting');
+    await session.type(`#${PAGE.encryptPassword}`, 'correct horse battery staple');
     // The slowest preset, so the seal is usually still running when the question comes; either
     // way something is unkept (the typed message, then the vault) and Quit must ask.
-    await session.click('#vault-lock-preset-vault');
+    await session.click(`#${PAGE.lockPresetVault}`);
     await reported(session);
-    await session.click('#vault-encrypt-submit');
+    await session.click(`#${PAGE.encryptSubmit}`);
     await pressInMainWindow(x, 'ctrl+q');
     await dialog(x, ASK);
     x('xdotool', 'key', 'Escape');
     await dialogGone(x, ASK);
-    await session.waitForText('#vault-encrypt-status', LOCKED);
+    await session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
     await reported(session);
     await askAndAnswer('ctrl+q', 'alt+q');
     assert.equal(await app.exitStatus(EXIT_DEADLINE_MS), '0');

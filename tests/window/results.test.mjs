@@ -40,7 +40,7 @@ function screenshot(name) {
 // Saves through a result button, answering the dialog with Return (save) or Escape (cancel).
 async function save(button, key) {
   await app.session.click(button);
-  const title = button === '#vault-recovery-btn' ? 'Save recovery sheet' : 'Save vault file';
+  const title = button === `#${PAGE.recoveryBtn}` ? 'Save recovery sheet' : 'Save vault file';
   await dialog(app.x, title);
   app.x('xdotool', 'key', key);
   await dialogGone(app.x, title);

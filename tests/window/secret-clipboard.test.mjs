@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { pageReady, waitFor } from './webdriver.mjs';
 import { launchForFile } from './launch.mjs';
+import { PAGE } from '../support/page.mjs';
 
 const LIFETIME_MS = 1500;
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -41,8 +42,8 @@ function copyElsewhere(text) {
 const pastTheLifetime = () => new Promise((resolve) => setTimeout(resolve, 4 * LIFETIME_MS));
 
 async function copyMessage() {
-  await app.session.click('#vault-decrypt-copy-btn');
-  await app.session.waitForText('#vault-decrypt-status', 'Copied; the clipboard is cleared in 30 s');
+  await app.session.click(`#${PAGE.decryptCopyBtn}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Copied; the clipboard is cleared in 30 s');
   await waitFor(async () => clipboard() === MESSAGE, undefined, 'the message on the clipboard');
 }
 
@@ -60,10 +61,10 @@ test('the opened message is cleared from the clipboard, unless something else wa
     MESSAGE,
     PHRASE,
   );
-  await app.session.click('#vault-encrypt-submit');
-  await app.session.waitForText('#vault-encrypt-status', LOCKED);
-  const vaultText = await app.session.text('#vault-encrypt-result-json');
-  await app.session.click('#app-tab-open');
+  await app.session.click(`#${PAGE.encryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
+  const vaultText = await app.session.text(`#${PAGE.encryptResultJson}`);
+  await app.session.click(`#${PAGE.tabOpen}`);
   await run(
     `const box = document.getElementById('vault-decrypt-input');
      box.value = arguments[0];
@@ -74,8 +75,8 @@ test('the opened message is cleared from the clipboard, unless something else wa
     PHRASE,
   );
 
-  await app.session.click('#vault-decrypt-submit');
-  await app.session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+  await app.session.click(`#${PAGE.decryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
   await copyMessage();
   await waitFor(async () => clipboard() === null, undefined, 'the copied message to be cleared');
 
@@ -87,9 +88,9 @@ test('the opened message is cleared from the clipboard, unless something else wa
 });
 
 test('the copied vault line is no secret: not marked, and not cleared', async () => {
-  await app.session.click('#app-tab-lock');
-  await app.session.click('#vault-copy-btn');
-  await app.session.waitForText('#vault-encrypt-status', 'Copied vault text to clipboard');
+  await app.session.click(`#${PAGE.tabLock}`);
+  await app.session.click(`#${PAGE.copyBtn}`);
+  await app.session.waitForText(`#${PAGE.encryptStatus}`, 'Copied vault text to clipboard');
   const line = clipboard();
   assert.ok(line?.startsWith('ZMT-VAULT-V2.'), line);
   assert.ok(!clipboard('TARGETS').split('\n').includes('x-kde-passwordManagerHint'));

@@ -4,16 +4,14 @@
 // fits the output too), a copy read back with wl-paste and pasted into the Open panel with Ctrl+V,
 // an open; a file dragged from another Wayland client and dropped; the quit question; and nothing
 // written under the home folder but the saved file. The cases run in order on one launch.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { Session, pageReady, startDriver, stopAll, waitFor } from './webdriver.mjs';
-import { xTools } from './desktop.mjs';
+import { pageReady, waitFor } from './webdriver.mjs';
 import { boxInPage, buildDragSource, dragOnto } from './drag.mjs';
-import { startWeston, stopWeston, waylandRecorder } from './wayland.mjs';
+import { launchOnWeston } from './wayland-launch.mjs';
 
 const OUTPUT = { width: 1366, height: 768 };
 const APP_ID = 'app.halvane.dovro';
@@ -30,27 +28,9 @@ let session;
 let x;
 let pageOrigin; // where the page's top left corner is on the output
 
-before(async () => {
-  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-wayland-'));
-  home = path.join(dir, 'home');
-  fs.mkdirSync(path.join(home, 'Downloads'), { recursive: true });
+launchOnWeston('dovro-wayland-', OUTPUT, (run) => {
+  ({ dir, home, weston, app, session, x } = run);
   fs.mkdirSync(SCREENSHOTS, { recursive: true });
-  weston = await startWeston(dir, OUTPUT);
-  x = xTools(weston.display);
-  app = waylandRecorder(dir);
-  const driver = await startDriver(null, { HOME: home, ...weston.waylandEnv });
-  session = await Session.start(driver, app.binary);
-});
-
-after(async () => {
-  try {
-    app?.kill();
-    await session?.end().catch(() => {});
-    await stopWeston();
-    await stopAll();
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
 });
 
 const screenshot = (name) => x('import', '-window', 'root', path.join(SCREENSHOTS, `wayland-${name}.png`));
