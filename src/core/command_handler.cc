@@ -12,6 +12,7 @@ constexpr std::string_view kCopy = "copy_to_clipboard";
 constexpr std::string_view kUnkept = "set_unkept_vault";
 constexpr std::string_view kCopySecret = "copy_secret_to_clipboard";
 constexpr std::string_view kTyped = "set_typed_message";
+constexpr std::string_view kPrint = "print_page";
 
 template <typename T>
 bool Failed(const Result<T>& v, const Reply& reply) {
@@ -24,7 +25,7 @@ bool Failed(const Result<T>& v, const Reply& reply) {
 
 bool CommandHandler::Answers(std::string_view name) {
   return name == kSave || name == kPick || name == kCopy || name == kUnkept ||
-         name == kCopySecret || name == kTyped;
+         name == kCopySecret || name == kTyped || name == kPrint;
 }
 
 void CommandHandler::Call(std::string_view name, std::string_view body, Reply reply) const {
@@ -61,6 +62,7 @@ void CommandHandler::Call(std::string_view name, std::string_view body, Reply re
         std::move(reply));
   }
   if (name == kPick) return PickVaultFile(host_, std::move(reply));
+  if (name == kPrint) return PrintPage(host_, std::move(reply));
   if (name == kCopy) {
     auto text = args.StringArg("text");
     if (Failed(text, reply)) return;

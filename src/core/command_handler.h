@@ -8,7 +8,8 @@
 namespace dovro {
 
 // The application's one handler: answers exactly `save_vault_file`, `pick_vault_file`,
-// `copy_to_clipboard` and `set_unkept_vault`, case-sensitively.
+// `copy_to_clipboard`, `copy_secret_to_clipboard`, `set_unkept_vault`, `set_typed_message` and
+// `print_page`, case-sensitively.
 class CommandHandler {
  public:
   explicit CommandHandler(CommandHost host) : host_(std::move(host)) {}

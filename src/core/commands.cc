@@ -122,6 +122,28 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
   Ask(host, &FileDialogs::PickFile, std::move(options), std::move(answered));
 }
 
+void PrintPage(const CommandHost& host, Reply reply) {
+  if (!host.printer) std::abort();  // set up at start-up; anything else is a bug
+  if (!ClaimDialog(host)) {
+    return reply(Fail(std::string("print dialog refused: ") + kDialogOpenDescription));
+  }
+  auto [tx, rx] = Oneshot<PrintAnswer>();
+  auto sender = std::make_shared<Sender<PrintAnswer>>(std::move(tx));
+  std::move(rx).Then([open_flag = host.dialog_open,
+                      reply = std::move(reply)](Received<PrintAnswer> r) {
+    // Cancelled, printed or dropped, the dialog is gone: the next one may come.
+    open_flag->store(false);
+    if (std::holds_alternative<ChannelClosed>(r)) {
+      return reply(
+          Fail(std::string("print dialog channel closed: ") + ChannelClosed::kDescription));
+    }
+    const PrintAnswer& answer = std::get<PrintAnswer>(r);
+    if (!answer.error.empty()) return reply(Fail("print failed: " + answer.error));
+    reply(Ok({{"printed", answer.printed}}));
+  });
+  host.printer->Print([sender](PrintAnswer answer) { (void)sender->Send(std::move(answer)); });
+}
+
 // The reply is taken like the dialog commands take theirs, which hand it on.
 void CopyToClipboard(const CommandHost& host, const std::string& text,
                      Reply reply) {   // NOLINT(performance-unnecessary-value-param)

@@ -8,6 +8,7 @@
 #include "core/clipboard.h"
 #include "core/file_dialogs.h"
 #include "core/paths.h"
+#include "core/print_dialog.h"
 #include "core/result.h"
 #include "core/vault_keeping.h"
 #include "core/worker_pool.h"
@@ -50,6 +51,7 @@ struct CommandHost {
   LastFolder* last_folder = nullptr;  // where save dialogs start; none: the default folder
   // Whether a dialog command's dialog is on screen: one at a time, shared by every copy.
   std::shared_ptr<std::atomic<bool>> dialog_open = std::make_shared<std::atomic<bool>>(false);
+  PrintDialog* printer = nullptr;  // the page's print dialog; it shares the one-dialog rule
 };
 
 // What a command reports when the platform dropped its work because the event loop has ended.
@@ -69,6 +71,9 @@ struct SavePayload {
 // copy while the main thread writes the clipboard.
 void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply);
 void PickVaultFile(const CommandHost& host, Reply reply);
+// Shows the print dialog for the page: resolves with `{"printed": bool}` once it was cancelled or
+// the printing has ended.
+void PrintPage(const CommandHost& host, Reply reply);
 void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply);
 // The opened message: resolves with `{"clears_in_seconds": 30}`.
 void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply);

@@ -47,13 +47,19 @@ class CommandsTest : public testing::Test {
   ClipboardFacility clipboard_{std::unique_ptr<Clipboard>(clip_)};
   VaultKeeping keeping_;
   LastFolder last_folder_;
-  CommandHandler handler_{CommandHost{&dialogs_, &clipboard_, &pool_,
+  FakePrintDialog printer_;
+  CommandHandler handler_{WithPrinter(CommandHost{&dialogs_, &clipboard_, &pool_,
                                       [this](const char* n) -> std::optional<std::string> {
                                         auto it = env_.find(n);
                                         if (it == env_.end()) return std::nullopt;
                                         return it->second;
                                       },
-                                      &keeping_, &last_folder_}};
+                                      &keeping_, &last_folder_})};
+
+  CommandHost WithPrinter(CommandHost host) {
+    host.printer = &printer_;
+    return host;
+  }
 };
 
 TEST_F(CommandsTest, SaveDialogFilterFollowsTheLowerCasedName) {
@@ -318,6 +324,40 @@ TEST_F(CommandsTest, OneDialogAtATime) {
   // Answered, the dialog is gone: the next one may come.
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{true, R"({"loaded":true,"text":"{}","filename":"box.vault.json"})"}));
+}
+
+TEST_F(CommandsTest, PrintAnswersWhenTheDialogEndsAndSharesTheOneDialogRule) {
+  const std::pair<std::optional<PrintAnswer>, Outcome> cases[] = {
+      {PrintAnswer{}, Outcome{true, R"({"printed":false})"}},
+      {PrintAnswer{true, ""}, Outcome{true, R"({"printed":true})"}},
+      {PrintAnswer{false, "the printer is out of paper"},
+       Outcome{false, "print failed: the printer is out of paper"}},
+      {std::nullopt, Outcome{false, "print dialog channel closed: channel closed"}},
+  };
+  for (const auto& [answer, outcome] : cases) {
+    auto first = std::make_shared<std::promise<Outcome>>();
+    handler_.Call("print_page", "{}", [first](Outcome o) { first->set_value(std::move(o)); });
+    ASSERT_EQ(printer_.Open(), 1u);
+    // While it is open, no other dialog comes, of either kind.
+    EXPECT_EQ(Call("print_page", "{}"),
+              (Outcome{false, "print dialog refused: another dialog is already open"}));
+    EXPECT_EQ(Save("a.vault.json", "x"),
+              (Outcome{false, "save dialog refused: another dialog is already open"}));
+    EXPECT_EQ(printer_.Open(), 1u);
+    printer_.Answer(answer);
+    auto answered = first->get_future();
+    EXPECT_EQ(AwaitOrFail(answered, "the print's reply"), outcome);
+  }
+  // Ended, the dialog lets a file dialog come, and the file dialog holds off a print.
+  dialogs_.Hold();
+  auto save = std::make_shared<std::promise<Outcome>>();
+  handler_.Call("pick_vault_file", "{}", [save](Outcome o) { save->set_value(std::move(o)); });
+  EXPECT_EQ(Call("print_page", "{}"),
+            (Outcome{false, "print dialog refused: another dialog is already open"}));
+  EXPECT_EQ(printer_.Open(), 0u);
+  dialogs_.ReleaseHeld();
+  auto picked = save->get_future();
+  EXPECT_TRUE(AwaitOrFail(picked, "the pick's reply").has_value());
 }
 
 // A written file is a kept vault: the save says so itself. A cancel or a failure keeps nothing.

@@ -14,6 +14,7 @@
 
 #include "core/clipboard.h"
 #include "core/file_dialogs.h"
+#include "core/print_dialog.h"
 
 namespace dovro {
 
@@ -162,6 +163,33 @@ class FakeClipboard : public Clipboard {
   bool throw_ = false;
   bool secret_ = false;
   std::vector<Done> held_;
+};
+
+// Keeps each print dialog open until the test answers or drops it, as a person takes their time.
+class FakePrintDialog : public PrintDialog {
+ public:
+  void Print(Done done) override {
+    std::lock_guard lock(mu_);
+    open_.push_back(std::move(done));
+  }
+  std::size_t Open() {
+    std::lock_guard lock(mu_);
+    return open_.size();
+  }
+  // Answers (or, with nullopt, destroys uncalled) the oldest open dialog.
+  void Answer(std::optional<PrintAnswer> answer) {
+    Done done;
+    {
+      std::lock_guard lock(mu_);
+      done = std::move(open_.front());
+      open_.erase(open_.begin());
+    }
+    if (answer) done(std::move(*answer));
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<Done> open_;
 };
 
 }  // namespace dovro

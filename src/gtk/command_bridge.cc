@@ -16,6 +16,7 @@
 #include "core/worker_pool.h"
 #include "gtk/app.h"
 #include "gtk/file_dialogs.h"
+#include "gtk/print_dialog.h"
 #include "gtk/scheme_response.h"
 #include "gtk/system_clipboard.h"
 #include "gtk/window.h"
@@ -95,8 +96,19 @@ class CommandBridge final : public WebViewExtension {
       Window* main = app.FindWindow("main");
       return main ? main->Toplevel() : nullptr;
     });
-    handler_.emplace(
-        CommandHost{&*dialogs_, &*clipboard_, &pool_, ProcessEnv(), &keeping_, &last_folder_});
+    printer_.emplace(
+        app,
+        [&app]() -> WebKitWebView* {
+          Window* main = app.FindWindow("main");
+          return main ? main->WebView() : nullptr;
+        },
+        [&app]() -> GtkWindow* {
+          Window* main = app.FindWindow("main");
+          return main ? main->Toplevel() : nullptr;
+        });
+    CommandHost host{&*dialogs_, &*clipboard_, &pool_, ProcessEnv(), &keeping_, &last_folder_};
+    host.printer = &*printer_;
+    handler_.emplace(std::move(host));
     bridge_.emplace(BridgeKey::Generate(), page_origin_, *handler_, pool_);
     webkit_web_context_register_uri_scheme(context, scheme_.c_str(), &CommandBridge::OnRequest,
                                            this, nullptr);
@@ -142,6 +154,7 @@ class CommandBridge final : public WebViewExtension {
   LastFolder last_folder_;
   std::optional<ClipboardFacility> clipboard_;
   std::optional<NativeFileDialogs> dialogs_;
+  std::optional<NativePrintDialog> printer_;
   std::optional<CommandHandler> handler_;
   std::optional<Bridge> bridge_;
   // Last, so it is joined first: its tasks use everything above.

@@ -61,13 +61,15 @@ async function freePort() {
 
 // The driver starts the app with its own environment, so `env` (HOME, say) reaches the app too.
 // Without an X `display` the app gets none (a Wayland client, say, finding its compositor in `env`).
-export async function startDriver(display, env = {}) {
+export async function startDriver(display, env = {}, cwd = undefined) {
   const port = await freePort();
   const driverEnv = { ...quietEnv, ...env, DISPLAY: display };
   if (!display) delete driverEnv.DISPLAY;
   const driver = track(
+    // The app starts in the driver's folder (`cwd`, or the tests' own).
     spawn('WebKitWebDriver', [`--port=${port}`], {
       env: driverEnv,
+      cwd,
       stdio: ['ignore', 'ignore', 'inherit'],
     }),
   );
@@ -208,9 +210,10 @@ export async function openApp({
   ready = pageLoaded,
   timeoutMs = HANG_GUARD_MS,
   screen,
+  cwd,
 } = {}) {
   const display = await startXvfb(screen);
-  const driver = await startDriver(display, env);
+  const driver = await startDriver(display, env, cwd);
   const session = await Session.start(driver, AUTOMATION_BINARY, args);
   await waitFor(() => ready(session), timeoutMs, 'the page to be ready');
   return { display, session };

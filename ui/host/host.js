@@ -14,6 +14,9 @@
 // - setUnkept(unkept, vault) → tells a host that guards quitting whether the latest vault (its
 //   envelope ID) is unkept; saveFile({ ..., vault }) names the vault a saved file keeps;
 // - setTypedMessage(typed) → the same for a message typed but never locked;
+// - print() → prints the page (its print view): the shell through its own print dialog, which
+//   resolves once the dialog was cancelled or the printing has ended; elsewhere the host's
+//   window.print();
 // - deliverFile(receive) → hands `receive` each file the user gives the app outside the page (a
 //   drop on the window, `dovro FILE`): { name, state: 'loading' }, then { name, text },
 //   { name, data } (the bytes in Base64, when they are no vault text: a picture, say) or
@@ -166,6 +169,14 @@ export function createHost(kind) {
     setTypedMessage(typed) {
       if (kind !== SHELL) return Promise.resolve();
       return invoke('set_typed_message', { typed: Boolean(typed) });
+    },
+
+    print() {
+      if (kind === SHELL) return invoke('print_page');
+      return new Promise((resolve) => {
+        globalThis.print();
+        resolve();
+      });
     },
 
     deliverFile(receive) {

@@ -4,6 +4,7 @@
 // symbol, and the record as numbered lines with check codes that the Open panel reads back.
 import { buildRecoverySheet, paperLines, vaultToText } from '../engine/index.js';
 import { qrSvg, qrSymbol } from './qr.js';
+import { pageHost } from '../host/host.js';
 
 const VIEW_ID = 'print-sheet';
 // Lines of the block on the first page (below the words) and on each later page; chosen so that
@@ -155,6 +156,14 @@ export function buildSheetPages({ vault, envelopeId, sheetName }) {
 
 let returnFocus = null;
 
+// The host prints the view: the shell through its own print dialog, a browser through its own. A
+// refusal (another dialog still open) leaves the view with its Print button for another try.
+function printSheet() {
+  pageHost()
+    .print()
+    .catch((error) => console.warn('DOVRO: printing failed:', error?.message ?? error));
+}
+
 function closeView() {
   const view = document.getElementById(VIEW_ID);
   if (view) view.remove();
@@ -187,11 +196,11 @@ export function printRecoverySheet(latest) {
   view.append(bar, ...pages);
   document.body.append(view);
   document.body.classList.add('print-sheet-open');
-  printButton.addEventListener('click', () => window.print());
+  printButton.addEventListener('click', printSheet);
   closeButton.addEventListener('click', closeView);
   view.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') closeView();
   });
   printButton.focus();
-  window.print();
+  printSheet();
 }
