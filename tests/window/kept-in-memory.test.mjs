@@ -157,7 +157,7 @@ test(
     await session.click('#vault-decrypt-submit');
     await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
     await session.click('#vault-decrypt-copy-btn');
-    await session.waitForText('#vault-decrypt-status', 'Copied message to clipboard');
+    await session.waitForText('#vault-decrypt-status', 'Copied; the clipboard is cleared in 30 s');
     // While the app owns the clipboard it holds the text for whoever pastes; another program's copy
     // takes that over.
     const other = spawn('xclip', ['-selection', 'clipboard', '-quiet'], {

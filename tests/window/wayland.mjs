@@ -124,7 +124,7 @@ const shellQuoted = (text) => `'${text.replaceAll("'", `'\\''`)}'`;
 // The requests kept from the client's protocol log (libwayland prints every message when
 // WAYLAND_DEBUG is set); everything else the app prints still goes to the test's error output.
 const KEPT =
-  'get_toplevel|set_app_id|set_title|set_window_geometry|xdg_(toplevel|surface)@[0-9]+\\.destroy\\(';
+  'get_toplevel|set_app_id|set_title|set_window_geometry|xdg_(toplevel|surface)[@#][0-9]+\\.destroy\\(';
 
 /**
  * Writes into `dir` a wrapper (hand `binary` to Session.start) that runs the automation build with
@@ -168,14 +168,15 @@ export function waylandRecorder(dir) {
       const byToplevel = new Map(); // object ids are reused once destroyed
       const bySurface = new Map();
       for (const line of readLog(protocol).split('\n')) {
-        const request = /-> (xdg_toplevel|xdg_surface)@(\d+)\.(\w+)\((.*)\)/.exec(line);
+        // libwayland 1.22 (Debian 12) writes `xdg_toplevel@27`, 1.23 (Debian 13) `xdg_toplevel#27`.
+        const request = /-> (xdg_toplevel|xdg_surface)[@#](\d+)\.(\w+)\((.*)\)/.exec(line);
         if (!request) continue;
         const [, kind, id, name, args] = request;
         if (name === 'get_toplevel') {
           const toplevel = { gone: false };
           made.push(toplevel);
           bySurface.set(id, toplevel);
-          byToplevel.set(/xdg_toplevel@(\d+)/.exec(args)[1], toplevel);
+          byToplevel.set(/xdg_toplevel[@#](\d+)/.exec(args)[1], toplevel);
           continue;
         }
         const toplevel = (kind === 'xdg_toplevel' ? byToplevel : bySurface).get(id);
