@@ -144,36 +144,37 @@ void PrintPage(const CommandHost& host, Reply reply) {
   host.printer->Print([sender](PrintAnswer answer) { (void)sender->Send(std::move(answer)); });
 }
 
-// The reply is taken like the dialog commands take theirs, which hand it on.
-void CopyToClipboard(const CommandHost& host, const std::string& text,
-                     Reply reply) {   // NOLINT(performance-unnecessary-value-param)
-  if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
+namespace {
+
+// The clipboard's answer, delivered to `reply` on the channel's side: `done` once the main thread
+// has written, the write's failure otherwise.
+Clipboard::Done ClipboardAnswer(Reply reply, Outcome done) {
   auto [tx, rx] = Oneshot<Status>();
   auto sender = std::make_shared<Sender<Status>>(std::move(tx));
-  std::move(rx).Then([reply = std::move(reply)](Received<Status> r) {
+  std::move(rx).Then([reply = std::move(reply), done = std::move(done)](Received<Status> r) {
     if (std::holds_alternative<ChannelClosed>(r))
       return reply(Fail(std::string("clipboard write failed: ") + kClosingDescription));
     const Status& written = std::get<Status>(r);
     if (!written) return reply(Fail("clipboard write failed: " + written.error().message));
-    reply(Outcome{true, "null"});
+    reply(done);
   });
+  return [sender](Status s) { (void)sender->Send(std::move(s)); };
+}
+
+}  // namespace
+
+void CopyToClipboard(const CommandHost& host, const std::string& text, Reply reply) {
+  if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
   // The worker returns at once; the answer comes when the main thread has written (or dropped
   // the write because the application is closing).
-  host.clipboard->WriteText(text, [sender](Status s) { (void)sender->Send(std::move(s)); });
+  host.clipboard->WriteText(text, ClipboardAnswer(std::move(reply), Outcome{true, "null"}));
 }
 
 void CopySecretToClipboard(const CommandHost& host, std::string text, Reply reply) {
   if (!host.clipboard) std::abort();  // set up at start-up; anything else is a bug
-  auto [tx, rx] = Oneshot<Status>();
-  auto sender = std::make_shared<Sender<Status>>(std::move(tx));
-  std::move(rx).Then([reply = std::move(reply)](Received<Status> r) {
-    if (std::holds_alternative<ChannelClosed>(r))
-      return reply(Fail(std::string("clipboard write failed: ") + kClosingDescription));
-    const Status& written = std::get<Status>(r);
-    if (!written) return reply(Fail("clipboard write failed: " + written.error().message));
-    reply(Ok({{"clears_in_seconds", kSecretClipboardSeconds}}));
-  });
-  host.clipboard->WriteSecret(std::move(text), [sender](Status s) { (void)sender->Send(std::move(s)); });
+  host.clipboard->WriteSecret(
+      std::move(text),
+      ClipboardAnswer(std::move(reply), Ok({{"clears_in_seconds", kSecretClipboardSeconds}})));
   WipeString(text);  // what a short string's move left behind
 }
 

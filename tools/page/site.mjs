@@ -142,6 +142,9 @@ function manifest() {
 async function bundle(entry, define = {}) {
   const result = await build({
     entryPoints: [path.join(root, entry)],
+    // Module paths in the bundle's comments are relative to the repository, whatever folder the
+    // build runs from, as the page build's are.
+    absWorkingDir: root,
     bundle: true,
     format: 'iife',
     platform: 'browser',
