@@ -10,6 +10,7 @@ import puppeteer from 'puppeteer-core';
 
 import { buildSite, serviceWorker, SERVICE_WORKER, writeRelease } from '../../tools/page/site.mjs';
 import { makeReleaseKey } from '../../tools/page/site-record.mjs';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from '../../tools/page/chromium.mjs';
 import { HANG_GUARD_MS, waitInPage } from '../single/harness.mjs';
 
 export { HANG_GUARD_MS, pasteInto, settledStatus, waitForBadge, waitInPage } from '../single/harness.mjs';
@@ -75,20 +76,12 @@ function launch(kind, { spki }) {
   if (kind === 'chromium') {
     return puppeteer.launch({
       browser: 'chrome',
-      executablePath: process.env.DOVRO_CHROMIUM ?? '/usr/bin/chromium',
+      executablePath: CHROMIUM_PATH,
       headless: true,
       protocolTimeout: HANG_GUARD_MS,
-      args: [
-        '--no-sandbox',
-        '--disable-gpu',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        // The throwaway certificate is trusted as a deployer's real one would be, so that the
-        // service worker may register over HTTPS.
-        `--ignore-certificate-errors-spki-list=${spki}`,
-      ],
+      // The throwaway certificate is trusted as a deployer's real one would be, so that the
+      // service worker may register over HTTPS.
+      args: [...CHROMIUM_ARGS, `--ignore-certificate-errors-spki-list=${spki}`],
     });
   }
   return puppeteer.launch({

@@ -11,6 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serveSite, throwawayCertificate } from './server.mjs';
 import { buildSignedSite, HANG_GUARD_MS, removeDir } from './harness.mjs';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from '../../tools/page/chromium.mjs';
 
 const CATEGORIES = ['pwa', 'accessibility', 'best-practices'];
 // Audits the page is known to miss, with the reason; any other failing audit fails the test.
@@ -28,18 +29,10 @@ before(async () => {
   server = await serveSite(site.siteDir, { tls });
   browser = await puppeteer.launch({
     browser: 'chrome',
-    executablePath: process.env.DOVRO_CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: CHROMIUM_PATH,
     headless: true,
     protocolTimeout: HANG_GUARD_MS,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      `--ignore-certificate-errors-spki-list=${tls.spki}`,
-    ],
+    args: [...CHROMIUM_ARGS, `--ignore-certificate-errors-spki-list=${tls.spki}`],
   });
 });
 after(async () => {

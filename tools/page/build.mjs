@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import identity from '../../ui/identity.json' with { type: 'json' };
 import { LOCK_PRESETS } from '../../ui/engine/constants.js';
 import { SINGLE_FILE_NAME, SUM_FILE_NAME, buildSingleFile, sumLine } from './single-file.mjs';
+import { BUNDLE_OPTIONS } from './bundle-options.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const outDir = path.resolve(process.argv[2] ?? path.join(root, 'build/page'));
@@ -18,20 +19,6 @@ const siteHost = process.env.DOVRO_SITE_HOST ?? identity.siteHost;
 if (!/^[a-z0-9.-]+(:[0-9]+)?$/i.test(siteHost)) {
   throw new Error(`DOVRO_SITE_HOST is not a host name: ${siteHost}`);
 }
-
-const common = {
-  // The bundles name each module's path in a comment, relative to this folder: the repository's,
-  // so the output is the same whatever folder the build is run from.
-  absWorkingDir: root,
-  bundle: true,
-  format: 'iife',
-  platform: 'browser',
-  target: 'es2020',
-  charset: 'utf8',
-  legalComments: 'inline',
-  logLevel: 'warning',
-  write: false,
-};
 
 await mkdir(outDir, { recursive: true });
 
@@ -45,7 +32,7 @@ async function keep(name, content) {
 }
 
 async function compile(name, options) {
-  const result = await build({ ...common, ...options, outfile: path.join(outDir, name) });
+  const result = await build({ ...BUNDLE_OPTIONS, ...options, outfile: path.join(outDir, name) });
   return result.outputFiles[0].text;
 }
 

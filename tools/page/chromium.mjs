@@ -4,7 +4,8 @@ import { chromium } from 'playwright-core';
 
 export const CHROMIUM_PATH = process.env.DOVRO_CHROMIUM ?? '/usr/bin/chromium';
 
-const ARGS = [
+// Also for the suites that drive this Chromium through another library.
+export const CHROMIUM_ARGS = [
   '--headless',
   '--no-sandbox',
   '--disable-gpu',
@@ -16,5 +17,5 @@ const ARGS = [
 ];
 
 export function launchChromium() {
-  return chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: ARGS });
+  return chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
 }

@@ -24,6 +24,7 @@ import {
   signRecord,
 } from './site-record.mjs';
 import { verifyPage } from './site-verify-page.mjs';
+import { BUNDLE_OPTIONS } from './bundle-options.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -141,18 +142,8 @@ function manifest() {
 
 async function bundle(entry, define = {}) {
   const result = await build({
+    ...BUNDLE_OPTIONS,
     entryPoints: [path.join(root, entry)],
-    // Module paths in the bundle's comments are relative to the repository, whatever folder the
-    // build runs from, as the page build's are.
-    absWorkingDir: root,
-    bundle: true,
-    format: 'iife',
-    platform: 'browser',
-    target: 'es2020',
-    charset: 'utf8',
-    legalComments: 'inline',
-    logLevel: 'warning',
-    write: false,
     define,
   });
   return Buffer.from(result.outputFiles[0].contents);
