@@ -4,16 +4,10 @@
 
 #include <map>
 
+#include "core/env_fake.h"
+
 namespace dovro {
 namespace {
-
-GetEnv FakeEnv(const std::map<std::string, std::string>& vars) {
-  return [vars](const char* name) -> std::optional<std::string> {
-    auto it = vars.find(name);
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
-  };
-}
 
 TEST(ShaderCacheTest, TurnedOffUnlessTheUserChoseForMesasCache) {
   const std::optional<EnvSetting> plain = ShaderCacheSetting(FakeEnv({{"HOME", "/home/a"}}));
