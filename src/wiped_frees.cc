@@ -4,9 +4,9 @@
 // has dropped the message. Linked into the app only, this makes freed memory hold nothing: WebKit
 // is told, before any library starts, to allocate through the C library (its documented Malloc=1
 // switch), and every block is wiped as it is freed.
-#include <limits.h>
 #include <malloc.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
