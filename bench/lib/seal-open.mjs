@@ -85,10 +85,18 @@ const WORKER_WARMED = `
     observer.observe({ type: 'mark' });
   });`;
 
+// Whether the Lock panel asks before discarding the vault it still shows (every seal after the
+// first: the bench keeps none of them).
+const REPLACE_ASKED = `return !document.getElementById('${PAGE.encryptReplace}').classList.contains('vault-hidden')`;
+
 async function timedSubmit(view, formId, statusId, success, submitCss, memlimit) {
   await view.execute(WORKER_WARMED, memlimit);
   await view.execute(ARM, statusId, success);
   await view.click(submitCss);
+  // The figure starts at the submit the page takes, so answering the question costs it nothing.
+  if (formId === PAGE.encryptForm && (await view.execute(REPLACE_ASKED))) {
+    await view.click(`#${PAGE.encryptReplaceYes}`);
+  }
   const timing = await view.execute(READ);
   if (timing.failure !== null) throw new Error(`${formId}: ${timing.failure}`);
   return { ms: timing.steps.painted, steps: timing.steps };
