@@ -76,39 +76,75 @@ WindowSize Decorations(GtkWindow* window) {
 
 #ifdef GDK_WINDOWING_X11
 // Under X the window manager adds its frame once it manages the window, and says how big it is
-// only then. The first time the frame is known, a window whose frame leaves the work area shrinks
-// and moves into it; later sizes are the user's.
-gboolean FitFrameOnce(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+// only then: in `_NET_FRAME_EXTENTS`, or (where it publishes none, as weston's does not) by the
+// size of the frame window it puts the window in. Neither need come with a configure event of the
+// window's own, and the frame window may be sized after it is first seen. Until the whole frame has been seen within
+// the work area once, a window whose frame leaves the area shrinks and moves into it; later sizes
+// are the user's.
+struct FrameFit {
+  GdkAtom extents = gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+  GdkRectangle asked{};  // the content size and frame position last asked for
+};
+
+// Whether the frame GDK reports is the window manager's final word: the extents property is set,
+// or the window manager does not publish one (then the frame window's size is all there is).
+bool FrameIsWhole(GdkWindow* surface, GdkAtom extents) {
+  if (!gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface), extents)) return true;
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  const bool set = gdk_property_get(surface, extents, GDK_NONE, 0, 4, FALSE, &type, &format,
+                                    &length, &data) != FALSE &&
+                   type != GDK_NONE;
+  g_free(data);
+  return set;
+}
+
+void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GtkWindow* window = GTK_WINDOW(widget);
   GdkWindow* surface = gtk_widget_get_window(widget);
   GdkRectangle frame{};
   gdk_window_get_frame_extents(surface, &frame);
-  int x = 0;
-  int y = 0;
-  gdk_window_get_origin(surface, &x, &y);
   const int width = gdk_window_get_width(surface);
   const int height = gdk_window_get_height(surface);
-  if (frame.width == width && frame.height == height) return FALSE;  // no frame (yet)
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&FitFrameOnce), nullptr);
+  if (frame.width == width && frame.height == height) return;  // no frame (yet)
 
   const GdkRectangle area = WorkArea(window);
-  if (area.width <= 0 || area.height <= 0) return FALSE;
   const int over_width = std::max(0, frame.width - area.width);
   const int over_height = std::max(0, frame.height - area.height);
   const bool outside = frame.x < area.x || frame.y < area.y ||
                        frame.x + frame.width - over_width > area.x + area.width ||
                        frame.y + frame.height - over_height > area.y + area.height;
-  if (over_width == 0 && over_height == 0 && !outside) return FALSE;
+  if (area.width <= 0 || area.height <= 0 ||
+      (over_width == 0 && over_height == 0 && !outside && FrameIsWhole(surface, fit->extents))) {
+    g_signal_handlers_disconnect_by_data(widget, fit);  // frees `fit`
+    return;
+  }
+  if (over_width == 0 && over_height == 0 && !outside) return;  // fits so far
   int content_width = 0;
   int content_height = 0;
   gtk_window_get_size(window, &content_width, &content_height);
-  if (over_width > 0 || over_height > 0) {
-    gtk_window_resize(window, content_width - over_width, content_height - over_height);
-  }
   // The position of the frame's top left corner, kept inside the area.
-  const int left = std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width));
-  const int top = std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height));
-  gtk_window_move(window, left, top);
+  const GdkRectangle asked{
+      std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
+      std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)),
+      content_width - over_width, content_height - over_height};
+  // The window manager answers a move with a configure event even when nothing changed, and a
+  // window at its minimum size cannot shrink further: asking again would never end.
+  if (gdk_rectangle_equal(&asked, &fit->asked)) return;
+  fit->asked = asked;
+  if (over_width > 0 || over_height > 0) gtk_window_resize(window, asked.width, asked.height);
+  gtk_window_move(window, asked.x, asked.y);
+}
+
+// The frame can show at any of these: the window manager's own properties (set once it manages the
+// window, after it has framed it), its configure events and the map.
+gboolean FitFrameOnEvent(GtkWidget* widget, GdkEvent* event, gpointer fit) {
+  const GdkEventType type = event->type;
+  if (type == GDK_CONFIGURE || type == GDK_MAP || type == GDK_PROPERTY_NOTIFY) {
+    FitFrame(widget, static_cast<FrameFit*>(fit));
+  }
   return FALSE;
 }
 #endif
@@ -117,7 +153,11 @@ gboolean FitFrameOnce(GtkWidget* widget, GdkEventConfigure*, gpointer) {
 void FitFrameWhenKnown(GtkWindow* window) {
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))) {
-    g_signal_connect(window, "configure-event", G_CALLBACK(FitFrameOnce), nullptr);
+    auto* fit = new FrameFit;
+    gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect_data(
+        window, "event", G_CALLBACK(FitFrameOnEvent), fit,
+        [](gpointer data, GClosure*) { delete static_cast<FrameFit*>(data); }, GConnectFlags{});
   }
 #else
   (void)window;
