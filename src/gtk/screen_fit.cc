@@ -78,9 +78,9 @@ WindowSize Decorations(GtkWindow* window) {
 // Under X the window manager adds its frame once it manages the window, and says how big it is
 // only then: in `_NET_FRAME_EXTENTS`, or (where it publishes none, as weston's does not) by the
 // size of the frame window it puts the window in. Neither need come with a configure event of the
-// window's own, and the frame window may be sized after it is first seen. Until the whole frame has been seen within
-// the work area once, a window whose frame leaves the area shrinks and moves into it; later sizes
-// are the user's.
+// window's own, and the frame window may be sized after it is first seen. Until the whole frame
+// has been seen within the work area once, a window whose frame leaves the area shrinks and moves
+// into it; later sizes are the user's.
 struct FrameFit {
   GdkAtom extents = gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
   GdkRectangle asked{};  // the content size and frame position last asked for
