@@ -106,9 +106,12 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GdkWindow* surface = gtk_widget_get_window(widget);
   GdkRectangle frame{};
   gdk_window_get_frame_extents(surface, &frame);
-  const int width = gdk_window_get_width(surface);
-  const int height = gdk_window_get_height(surface);
-  if (frame.width == width && frame.height == height) return;  // no frame (yet)
+  // Where the window is now: the toolkit's own idea of its size lags behind until its configure
+  // event comes.
+  GdkRectangle now{};
+  gdk_window_get_origin(surface, &now.x, &now.y);
+  gdk_window_get_geometry(surface, nullptr, nullptr, &now.width, &now.height);
+  if (gdk_rectangle_equal(&frame, &now)) return;  // no frame (yet)
 
   const GdkRectangle area = WorkArea(window);
   const int over_width = std::max(0, frame.width - area.width);
@@ -129,7 +132,7 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
   const GdkRectangle asked{
       std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
       std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)),
-      content_width - over_width, content_height - over_height};
+      std::max(1, content_width - over_width), std::max(1, content_height - over_height)};
   // The window manager answers a move with a configure event even when nothing changed, and a
   // window at its minimum size cannot shrink further: asking again would never end.
   if (gdk_rectangle_equal(&asked, &fit->asked)) return;
