@@ -9,7 +9,15 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { AUTOMATION_BINARY, Session, pageReady, startDriver, startXvfb, stopAll, waitFor } from './webdriver.mjs';
+import {
+  AUTOMATION_BINARY,
+  Session,
+  pageReady,
+  startDriver,
+  startXvfb,
+  stopAll,
+  waitFor,
+} from './webdriver.mjs';
 import { frameOf, mainWindow, placeOf, xTools } from './desktop.mjs';
 
 const SCREEN = { width: 1366, height: 768 };
@@ -25,13 +33,25 @@ before(async () => {
   fs.mkdirSync(path.join(dir, 'home'));
   const binary = path.join(dir, 'quiet_frame_wm');
   const x11 = execFileSync('pkg-config', ['--cflags', '--libs', 'x11']).toString().trim();
-  execFileSync('cc', ['-o', binary, new URL('./quiet_frame_wm.c', import.meta.url).pathname, ...x11.split(/\s+/)]);
+  execFileSync('cc', [
+    '-o',
+    binary,
+    new URL('./quiet_frame_wm.c', import.meta.url).pathname,
+    ...x11.split(/\s+/),
+  ]);
   display = await startXvfb(`${SCREEN.width}x${SCREEN.height}x24`);
-  manager = spawn(binary, [], { env: { ...process.env, DISPLAY: display }, stdio: ['pipe', 'pipe', 'inherit'] });
+  manager = spawn(binary, [], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
   manager.stdout.on('data', (chunk) => {
     said += chunk;
   });
-  await waitFor(async () => said.includes('ready\n') || manager.exitCode !== null, undefined, 'the window manager');
+  await waitFor(
+    async () => said.includes('ready\n') || manager.exitCode !== null,
+    undefined,
+    'the window manager',
+  );
   assert.equal(manager.exitCode, null, 'the window manager runs');
   const driver = await startDriver(display, { HOME: path.join(dir, 'home') });
   session = await Session.start(driver, AUTOMATION_BINARY);
