@@ -28,15 +28,24 @@ after(async () => {
   }
 });
 
-/** Starts `argv` in `cwd` with core files allowed as far as the hard limit lets a shell allow them. */
+/**
+ * Starts `argv` in `cwd` with core files allowed as far as the hard limit lets a shell allow them.
+ * `said` is what the program has written to stderr so far: the app's start-up trace, which is left
+ * out of the test's output, and anything else, which is passed on.
+ */
 function startWithCores(argv, cwd) {
   const child = spawn('sh', ['-c', 'ulimit -c unlimited 2>/dev/null; exec "$@"', 'sh', ...argv], {
     cwd,
-    env: { ...quietEnv, DISPLAY: display },
-    stdio: ['pipe', 'ignore', 'inherit'],
+    env: { ...quietEnv, DISPLAY: display, DOVRO_STARTUP_TRACE: '1' },
+    stdio: ['pipe', 'ignore', 'pipe'],
   });
-  const ended = new Promise((resolve) => child.once('exit', (_, signal) => resolve(signal)));
-  return { child, ended };
+  const started = { child, said: '' };
+  child.stderr.on('data', (chunk) => {
+    started.said += chunk;
+    process.stderr.write(String(chunk).replace(/^dovro-startup\t.*\n/gm, ''));
+  });
+  started.ended = new Promise((resolve) => child.once('exit', (_, signal) => resolve(signal)));
+  return started;
 }
 
 const read = (file) => {
@@ -101,6 +110,9 @@ test('an abort of the web process or a SIGQUIT of the app leaves no core where o
     }
     assert.equal(fs.realpathSync(`/proc/${webProcess}/cwd`), fs.realpathSync(folder));
 
+    // A web process that ends before it has told the app it runs makes WebKit end the app too
+    // (a trap, not the quit below); once it has begun the page's navigation, it has.
+    await waitFor(() => app.said.includes('dovro-startup\tload-committed\t'), 60000, 'the page to load');
     process.kill(Number(webProcess), 'SIGABRT');
     // A core is written before the process becomes a zombie.
     await waitFor(() => ended(webProcess), 60000, 'the web process to end');
