@@ -106,8 +106,8 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GdkWindow* surface = gtk_widget_get_window(widget);
   GdkRectangle frame{};
   gdk_window_get_frame_extents(surface, &frame);
-  // Where the window is now: the toolkit's own idea of its size lags behind until its configure
-  // event comes.
+  // Where the window is now: the toolkit's own idea of its size lags behind until it has taken the
+  // configure event that tells it.
   GdkRectangle now{};
   gdk_window_get_origin(surface, &now.x, &now.y);
   gdk_window_get_geometry(surface, nullptr, nullptr, &now.width, &now.height);
@@ -125,14 +125,11 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
     return;
   }
   if (over_width == 0 && over_height == 0 && !outside) return;  // fits so far
-  int content_width = 0;
-  int content_height = 0;
-  gtk_window_get_size(window, &content_width, &content_height);
   // The position of the frame's top left corner, kept inside the area.
   const GdkRectangle asked{
       std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
       std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)),
-      std::max(1, content_width - over_width), std::max(1, content_height - over_height)};
+      std::max(1, now.width - over_width), std::max(1, now.height - over_height)};
   // The window manager answers a move with a configure event even when nothing changed, and a
   // window at its minimum size cannot shrink further: asking again would never end.
   if (gdk_rectangle_equal(&asked, &fit->asked)) return;
