@@ -55,6 +55,17 @@ void LastFolder::Remember(const std::string& file_path) {
   folder_ = slash == 0 ? std::string("/") : file_path.substr(0, slash);
 }
 
+std::vector<FileFilter> PickFilters() {
+  return {
+      FileFilter{"Vault, recovery sheet or picture of one",
+                 {"json", "vault", "txt", "png", "jpg", "jpeg", "pdf"}},
+      FileFilter{"Vault", {"json", "vault"}},
+      FileFilter{"Recovery sheet (text)", {"txt"}},
+      FileFilter{"Picture of a recovery sheet (PNG, JPEG)", {"png", "jpg", "jpeg"}},
+      FileFilter{"PDF of a recovery sheet", {"pdf"}},
+  };
+}
+
 FileFilter SaveFilterFor(const std::string& filename) {
   g_autofree gchar* lower = g_utf8_strdown(filename.data(), static_cast<gssize>(filename.size()));
   const bool txt = std::string_view(lower).ends_with(".txt");
@@ -97,7 +108,7 @@ void SaveVaultFile(const CommandHost& host, SavePayload payload, Reply reply) {
 void PickVaultFile(const CommandHost& host, Reply reply) {
   DialogOptions options;
   options.title = "Open a vault";
-  options.filters = {FileFilter{"Vault", {"json", "vault", "txt"}}};
+  options.filters = PickFilters();
   if (!ClaimDialog(host)) {
     return reply(Fail(std::string("open dialog refused: ") + kDialogOpenDescription));
   }
@@ -111,13 +122,20 @@ void PickVaultFile(const CommandHost& host, Reply reply) {
     if (!answer)
       return reply(Ok({{"loaded", false}, {"text", nullptr}, {"filename", nullptr}}));
     if (!answer->path) return reply(Fail("invalid path: URL is not a valid path"));
-    Result<std::string> read = ReadVaultFile(*answer->path);
+    Result<PageFile> read = ReadFileForPage(*answer->path);
     if (!read) return reply(Fail(read.error().message, read.error().kind));
     const auto name = BaseName(*answer->path);
+    const ordered_json filename = name ? ordered_json(*name) : ordered_json(nullptr);
     if (folder) folder->Remember(*answer->path);
-    reply(Ok({{"loaded", true},
-              {"text", read.value()},
-              {"filename", name ? ordered_json(*name) : ordered_json(nullptr)}}));
+    const std::string& content = read.value().content;
+    if (!read.value().bytes) {
+      return reply(Ok({{"loaded", true}, {"text", content}, {"filename", filename}}));
+    }
+    // A picture or a PDF of a printed sheet: the page reads the bytes itself, as it does a
+    // dropped one's.
+    g_autofree char* data =
+        g_base64_encode(reinterpret_cast<const guchar*>(content.data()), content.size());
+    reply(Ok({{"loaded", true}, {"text", nullptr}, {"data", data}, {"filename", filename}}));
   };
   Ask(host, &FileDialogs::PickFile, std::move(options), std::move(answered));
 }

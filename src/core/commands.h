@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/clipboard.h"
 #include "core/file_dialogs.h"
@@ -82,6 +83,9 @@ void SetTypedMessage(const CommandHost& host, bool typed, const Reply& reply);
 // Records whether the page's latest vault is still unkept, so that quitting can ask first.
 void SetUnkeptVault(const CommandHost& host, bool unkept, std::optional<std::string> vault,
                     const Reply& reply);
+
+// What the open dialog offers: every file the page reads first, then each kind alone.
+std::vector<FileFilter> PickFilters();
 
 // "Vault"/json unless the Unicode-lower-cased name ends in ".txt".
 FileFilter SaveFilterFor(const std::string& filename);

@@ -1,15 +1,18 @@
 #include "core/commands.h"
 
 #include <gmock/gmock.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/command_handler.h"
+#include "core/file_io.h"
 #include "core/fakes_for_test.h"
 #include "core/files_for_test.h"
 #include "core/hang_guard_for_test.h"
@@ -196,10 +199,12 @@ TEST_F(CommandsTest, PickReturnsTheFilesTextAndItsBaseName) {
                          .dump()}));
   const auto shown = dialogs_.Shown().back();
   EXPECT_EQ(shown.kind, FakeFileDialogs::Kind::kPick);
-  EXPECT_EQ(shown.options, (DialogOptions{"Open a vault",
-                                          {FileFilter{"Vault", {"json", "vault", "txt"}}},
-                                          std::nullopt,
-                                          std::nullopt}));
+  EXPECT_EQ(shown.options.title, "Open a vault");
+  // The first filter, the one shown, takes every file the page reads.
+  EXPECT_EQ(shown.options.filters.front().extensions,
+            (std::vector<std::string>{"json", "vault", "txt", "png", "jpg", "jpeg", "pdf"}));
+  EXPECT_EQ(shown.options.default_name, std::nullopt);
+  EXPECT_EQ(shown.options.start_dir, std::nullopt);
 }
 
 TEST_F(CommandsTest, PickGivesNoNameWhenTheNameIsNotUtf8) {
@@ -209,18 +214,29 @@ TEST_F(CommandsTest, PickGivesNoNameWhenTheNameIsNotUtf8) {
             (Outcome{true, R"({"loaded":true,"text":"{}","filename":null})"}));
 }
 
-TEST_F(CommandsTest, PickRefusesFilesThatAreNotUtf8) {
+// Bytes that are no vault text (a picture or a PDF of a printed sheet, text with a NUL, text too
+// long for any vault) go to the page as they are, in Base64, for it to read or refuse.
+TEST_F(CommandsTest, PickHandsOverBytesThatAreNoVaultText) {
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const std::string long_text(3 * 1024 * 1024 + 1, 'A');
   const std::pair<std::string, std::string> cases[] = {
-      {"\xFF{}", "invalid utf-8 sequence of 1 bytes from index 0"},
-      {"{\"a\":\"\xFF\"}", "invalid utf-8 sequence of 1 bytes from index 6"},
-      {"abc\xE2\x82", "incomplete utf-8 byte sequence from index 3"},
-      {"ok \xF0\x9F\x94z", "invalid utf-8 sequence of 3 bytes from index 3"},
+      {"sheet.PNG", png},
+      {"v.txt", "{\"a\":\"\xFF\"}"},
+      {"v.txt", std::string("ZMT\0", 4)},
+      {"long.txt", long_text},
   };
-  for (const auto& [bytes, description] : cases) {
-    Put(dir_ / "v.txt", bytes);
-    dialogs_.AnswerPath((dir_ / "v.txt").string());
+  for (const auto& [name, bytes] : cases) {
+    Put(dir_ / name, bytes);
+    dialogs_.AnswerPath((dir_ / name).string());
+    g_autofree char* data =
+        g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
     EXPECT_EQ(Call("pick_vault_file", "{}"),
-              (Outcome{false, "file is not valid UTF-8: " + description, ErrorKind::kNotUtf8}));
+              (Outcome{true, nlohmann::ordered_json{{"loaded", true},
+                                                    {"text", nullptr},
+                                                    {"data", data},
+                                                    {"filename", name}}
+                                 .dump()}))
+        << name;
   }
 }
 
@@ -234,7 +250,11 @@ TEST_F(CommandsTest, PickCancelAndFailures) {
   dialogs_.AnswerPath(dir_.string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "read failed: Is a directory", ErrorKind::kUnreadable}));
-  Put(dir_ / "huge.json", std::string(3 * 1024 * 1024 + 1, ' '));
+  // Larger than the largest picture too: refused on its size before a byte of it is read.
+  {
+    std::ofstream(dir_ / "huge.json").close();
+    fs::resize_file(dir_ / "huge.json", kMaxOtherFileBytes + 1);
+  }
   dialogs_.AnswerPath((dir_ / "huge.json").string());
   EXPECT_EQ(Call("pick_vault_file", "{}"),
             (Outcome{false, "read failed: file is larger than the 3 MiB limit", ErrorKind::kTooLarge}));

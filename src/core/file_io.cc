@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "core/result.h"
 #include "core/vault_text.h"
@@ -155,6 +156,20 @@ Result<std::string> ReadVaultFile(const std::string& path) {
                  ErrorKind::kNotUtf8};
   }
   return text;
+}
+
+Result<PageFile> ReadFileForPage(const std::string& path) {
+  Result<std::string> read = ReadVaultFile(path);
+  const bool other = read ? read.value().find('\0') != std::string::npos
+                          : read.error().kind == ErrorKind::kNotUtf8 ||
+                                read.error().kind == ErrorKind::kTooLarge;
+  if (other) {
+    if (Result<std::string> bytes = ReadWholeFile(path, kMaxOtherFileBytes)) {
+      return PageFile{std::move(bytes.value()), true};
+    }
+  }
+  if (!read) return read.error();
+  return PageFile{std::move(read.value()), false};
 }
 
 }  // namespace dovro

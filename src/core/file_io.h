@@ -29,10 +29,23 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes
 // or kNotUtf8).
 Result<std::string> ReadVaultFile(const std::string& path);
 
+// A file the user hands the page (a pick, a drop, `dovro FILE`): its text as ReadVaultFile reads
+// it, or, when its bytes are no vault text (not text at all, or too large for any vault: a picture
+// or a PDF of a printed sheet), those bytes as they are, up to kMaxOtherFileBytes, for the page to
+// read itself. Text that holds a NUL counts as bytes: a NUL never occurs in any form of a vault.
+// Failures are ReadVaultFile's.
+struct PageFile {
+  std::string content;
+  bool bytes = false;  // `content` holds the file's bytes, not its text
+};
+Result<PageFile> ReadFileForPage(const std::string& path);
+
 // The largest file a pick, a drop or `dovro FILE` reads: the format's input limit, which the
 // largest valid vault in any of its text forms (a recovery sheet) fits with a margin.
 inline constexpr std::size_t kMaxVaultFileBytes = vault::kMaxInputBytes;
 inline constexpr const char* kFileTooLarge = "file is larger than the " DOVRO_MAX_INPUT_SIZE " limit";
+// The largest picture or PDF the page reads (a phone's photo is a few megabytes).
+inline constexpr std::size_t kMaxOtherFileBytes = std::size_t{40} * 1024 * 1024;
 inline constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace dovro

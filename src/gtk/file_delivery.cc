@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -27,53 +26,35 @@ void Hand(WebKitWebView* view, const std::string& name, const char* member, cons
                                                  nullptr, nullptr, nullptr);
 }
 
-// A file whose bytes are no vault text may still be one the page reads itself (a picture of a
-// printed recovery sheet): the page gets those bytes as they are, up to the largest picture it
-// reads, and decides.
-constexpr std::size_t kMaxOtherFileBytes = std::size_t{40} * 1024 * 1024;
-
 struct Job {
   std::string path;
   std::string name;
-  std::optional<Result<std::string>> read;
-  bool as_bytes = false;  // `read` holds the file's bytes, not its text
+  std::optional<Result<PageFile>> read;
 };
-
-bool ForThePageToRead(const Result<std::string>& read) {
-  // Text the page could hold but this call cannot carry (it ends at a NUL) is no vault text
-  // either: a NUL never occurs in any form of a vault.
-  if (read) return read.value().find('\0') != std::string::npos;
-  return read.error().kind == ErrorKind::kNotUtf8 || read.error().kind == ErrorKind::kTooLarge;
-}
 
 void Read(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<Job*>(data);
-  job->read = ReadVaultFile(job->path);
-  if (ForThePageToRead(*job->read)) {
-    if (Result<std::string> bytes = ReadWholeFile(job->path, kMaxOtherFileBytes)) {
-      job->read = std::move(bytes);
-      job->as_bytes = true;
-    }
-  }
+  job->read = ReadFileForPage(job->path);
   g_task_return_boolean(task, TRUE);
 }
 
 void OnRead(GObject* source, GAsyncResult* result, gpointer) {
   auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
   auto* view = WEBKIT_WEB_VIEW(source);
-  Result<std::string>& read = *job->read;
+  Result<PageFile>& read = *job->read;
   if (!read) {
     Hand(view, job->name, "failure", std::string(KindName(read.error().kind)).c_str());
     return;
   }
-  if (job->as_bytes) {
-    g_autofree char* data = g_base64_encode(reinterpret_cast<const guchar*>(read.value().data()),
-                                            read.value().size());
+  std::string& content = read.value().content;
+  if (read.value().bytes) {
+    g_autofree char* data =
+        g_base64_encode(reinterpret_cast<const guchar*>(content.data()), content.size());
     Hand(view, job->name, "data", data);
   } else {
-    Hand(view, job->name, "text", read.value().c_str());
+    Hand(view, job->name, "text", content.c_str());
   }
-  read.value().clear();  // the page has its own copy now
+  content.clear();  // the page has its own copy now
 }
 
 std::string ShownName(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "gtk/file_dialogs.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "gtk/lent_data.h"
@@ -48,6 +49,20 @@ void FitNewDialog(GList* before) {
   g_list_free(before);
 }
 
+// Scanners and cameras name their files in capitals (SCAN0001.PDF, IMG_0001.JPG): a filter's
+// pattern matches an extension in either case.
+std::string AnyCasePattern(const std::string& extension) {
+  std::string pattern = "*.";
+  for (const char c : extension) {
+    if (g_ascii_isalpha(c)) {
+      pattern += {'[', g_ascii_tolower(c), g_ascii_toupper(c), ']'};
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
 }  // namespace
 
 void NativeFileDialogs::PickFile(DialogOptions options, Done done) {
@@ -71,7 +86,7 @@ void NativeFileDialogs::Present(GtkFileChooserAction action, DialogOptions optio
       GtkFileFilter* filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.name.c_str());
       for (const std::string& ext : f.extensions) {
-        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+        gtk_file_filter_add_pattern(filter, AnyCasePattern(ext).c_str());
       }
       gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
     }

@@ -142,15 +142,22 @@ test('pick_vault_file returns the text of the file chosen in the real open dialo
   assert.deepEqual(await outcome(), { value: { loaded: false, text: null, filename: null } });
 });
 
-test('a failed pick names its kind beside the unchanged text, for the page to act on', async () => {
+test('a picked file that is no text comes as its bytes, for the page to read as a picture', async () => {
   const binary = path.join(app.dir, 'photo.vault.json');
   fs.writeFileSync(binary, Buffer.from([0x7b, 0xff, 0xfe, 0x7d]));
+  await start('pick_vault_file');
+  await chooseInOpenDialog(app.x, binary);
+  assert.deepEqual(await outcome(), {
+    value: { loaded: true, text: null, data: 'e//+fQ==', filename: 'photo.vault.json' },
+  });
+});
+
+test('a failed pick names its kind beside the unchanged text, for the page to act on', async () => {
   // Sparse: refused on its size before a byte of it is read.
   const huge = path.join(app.dir, 'huge.vault.json');
   fs.closeSync(fs.openSync(huge, 'w'));
   fs.truncateSync(huge, 64 * 1024 * 1024);
   for (const [file, message, kind] of [
-    [binary, /^file is not valid UTF-8: invalid utf-8 sequence of 1 bytes from index 1$/, 'not-utf8'],
     [huge, /^read failed: file is larger than the \d+ [KM]iB limit$/, 'too-large'],
   ]) {
     // The plain call keeps rejecting with the text alone.

@@ -9,7 +9,8 @@
 // - copySecret(value) → the same for a secret (the opened message): the shell marks it secret for
 //   clipboard managers and clears it again, resolving with { clearsInSeconds }; elsewhere it is
 //   an ordinary copy, resolving with null;
-// - pickFile() → { text, filename } or null; only the shell picks through a dialog of its own
+// - pickFile() → { text, filename }, { data, filename } (the bytes in Base64, when they are no
+//   vault text: a picture or a PDF, say) or null; only the shell picks through a dialog of its own
 //   (`picksFiles`), elsewhere the page's file input opens the host's chooser;
 // - setUnkept(unkept, vault) → tells a host that guards quitting whether the latest vault (its
 //   envelope ID) is unkept; saveFile({ ..., vault }) names the vault a saved file keeps;
@@ -154,9 +155,11 @@ export function createHost(kind) {
 
     pickFile() {
       if (kind !== SHELL) return Promise.resolve(null);
-      return invokeDetailed('pick_vault_file').then((result) =>
-        result && result.loaded === true ? { text: result.text, filename: result.filename } : null,
-      );
+      return invokeDetailed('pick_vault_file').then((result) => {
+        if (!result || result.loaded !== true) return null;
+        if (typeof result.data === 'string') return { data: result.data, filename: result.filename };
+        return { text: result.text, filename: result.filename };
+      });
     },
 
     setUnkept(unkept, vault) {

@@ -51,6 +51,11 @@ function acceptCopy(event) {
   if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
 }
 
+// The shell hands over a file's bytes in Base64 when they are no vault text.
+function fileOfBytes(base64, name) {
+  return new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name);
+}
+
 function showOpenPanel() {
   const tab = document.querySelector('[data-app-tab="open"]');
   if (tab && tab.getAttribute('aria-selected') !== 'true') tab.click();
@@ -194,8 +199,7 @@ export function wireDecryptForm() {
     }
     if (typeof file.data === 'string') {
       // Bytes that are no vault text: read as a file dropped on the page is (a picture, or why not).
-      const bytes = Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0));
-      loadFileIntoTextarea(new File([bytes], name));
+      loadFileIntoTextarea(fileOfBytes(file.data, name));
       phraseField?.focus();
       return;
     }
@@ -313,7 +317,12 @@ export function wireDecryptForm() {
         event.stopPropagation();
         host.pickFile().then(
           (picked) => {
-            if (picked) takeFileText(picked.text, picked.filename, 'The chosen file');
+            if (!picked) return;
+            if (typeof picked.data === 'string') {
+              loadFileIntoTextarea(fileOfBytes(picked.data, shownName(picked.filename)));
+            } else {
+              takeFileText(picked.text, picked.filename, 'The chosen file');
+            }
           },
           (err) => {
             console.error('DOVRO: pickFile failed:', err?.message ?? err);
