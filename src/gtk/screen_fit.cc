@@ -76,30 +76,13 @@ WindowSize Decorations(GtkWindow* window) {
 
 #ifdef GDK_WINDOWING_X11
 // Under X the window manager adds its frame once it manages the window, and says how big it is
-// only then: in `_NET_FRAME_EXTENTS`, or (where it publishes none, as weston's does not) by the
-// size of the frame window it puts the window in. Neither need come with a configure event of the
-// window's own, and the frame window may be sized after it is first seen. Until the whole frame
-// has been seen within the work area once, a window whose frame leaves the area shrinks and moves
-// into it; later sizes are the user's.
+// only then (in `_NET_FRAME_EXTENTS`, or by the size of the frame window it puts the window in).
+// It may do so after the window's last configure event; what does follow is the properties it sets
+// on a window it manages, and the map. Until the frame has been seen within the work area once, a
+// window whose frame leaves the area shrinks and moves into it; later sizes are the user's.
 struct FrameFit {
-  GdkAtom extents = gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
-  GdkRectangle asked{};  // the content size and frame position last asked for
+  GdkRectangle asked{};  // the frame position and content size last asked for
 };
-
-// Whether the frame GDK reports is the window manager's final word: the extents property is set,
-// or the window manager does not publish one (then the frame window's size is all there is).
-bool FrameIsWhole(GdkWindow* surface, GdkAtom extents) {
-  if (!gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface), extents)) return true;
-  GdkAtom type = GDK_NONE;
-  gint format = 0;
-  gint length = 0;
-  guchar* data = nullptr;
-  const bool set = gdk_property_get(surface, extents, GDK_NONE, 0, 4, FALSE, &type, &format,
-                                    &length, &data) != FALSE &&
-                   type != GDK_NONE;
-  g_free(data);
-  return set;
-}
 
 void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GtkWindow* window = GTK_WINDOW(widget);
@@ -119,12 +102,10 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
   const bool outside = frame.x < area.x || frame.y < area.y ||
                        frame.x + frame.width - over_width > area.x + area.width ||
                        frame.y + frame.height - over_height > area.y + area.height;
-  if (area.width <= 0 || area.height <= 0 ||
-      (over_width == 0 && over_height == 0 && !outside && FrameIsWhole(surface, fit->extents))) {
+  if (area.width <= 0 || area.height <= 0 || (over_width == 0 && over_height == 0 && !outside)) {
     g_signal_handlers_disconnect_by_data(widget, fit);  // frees `fit`
     return;
   }
-  if (over_width == 0 && over_height == 0 && !outside) return;  // fits so far
   // The position of the frame's top left corner, kept inside the area.
   const GdkRectangle asked{
       std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
