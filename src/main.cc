@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   // the typed message and phrase.
   (void)ForbidCoreDumps();
   KeepShaderCacheOutOfHome();
+  ::unsetenv("Malloc");
+  ::unsetenv("DOVRO_WIPED_FREES_STARTED");
   const StartupOptions options = ReadStartupOptions(ProcessEnv());
   if (options.startup_trace) gtk::EnableStartupTrace();
   gtk::StartupTraceMark("main");

@@ -42,7 +42,7 @@ AssetResponse AssetServer::Serve(std::string_view url_path) const {
         ExtendPolicy(policy_.base_policy, response.body, extension, nonces_);
     response.body = std::move(extended.document);
     response.headers.emplace_back("Content-Security-Policy", std::move(extended.policy));
-  } else if (resolved.path == kWorkerScriptPath) {
+  } else if (resolved.path == kWorkerScriptPath || resolved.path == kPdfWorkerScriptPath) {
     response.headers.emplace_back("Content-Security-Policy", WorkerPolicy(policy_.base_policy));
   }
   return response;

@@ -20,8 +20,10 @@ struct AssetResponse {
   std::string_view Header(std::string_view name) const;
 };
 
-// The crypto worker's script: served with a policy of its own (WorkerPolicy).
+// The page's worker scripts (the crypto worker's, the PDF reader's): each served with a policy of
+// its own (WorkerPolicy), as a worker runs under its own response's policy, not the page's.
 inline constexpr std::string_view kWorkerScriptPath = "/worker.js";
+inline constexpr std::string_view kPdfWorkerScriptPath = "/pdf-worker.js";
 
 // Answers the web view's requests on the asset scheme. Keeps nothing between requests: every
 // response is resolved, expanded and, for a page document, given fresh nonces anew.

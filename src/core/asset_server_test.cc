@@ -49,7 +49,10 @@ TEST_F(AssetServerTest, ServesEachFileWithItsTypeAndOrigin) {
 // A worker runs under its own response's policy, not the page's: without one it would have none.
 TEST(AssetServerWorkerTest, TheWorkerScriptCarriesThePagesFallbackAndScriptSourcesOnly) {
   testing::FakeAssetTable files{
-      {{"/index.html", kDocument}, {"/a.js", "1"}, {"/worker.js", "importScripts('./a.js')"}}};
+      {{"/index.html", kDocument},
+       {"/a.js", "1"},
+       {"/worker.js", "importScripts('./a.js')"},
+       {"/pdf-worker.js", "2"}}};
   testing::CountingNonceSource nonces;
   const PagePolicy policy = {kPolicy.asset_scheme, kPolicy.asset_host, kPolicy.bridge_scheme,
                              kPolicy.bridge_host, kPolicy.style_nonce_marker,
@@ -64,6 +67,8 @@ TEST(AssetServerWorkerTest, TheWorkerScriptCarriesThePagesFallbackAndScriptSourc
   EXPECT_EQ(worker.Header("Content-Security-Policy"),
             "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'");
   EXPECT_EQ(nonces.last_, 0U);  // a worker has no markup to carry a nonce
+  EXPECT_EQ(server.Serve("/pdf-worker.js").Header("Content-Security-Policy"),
+            "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'");
   EXPECT_EQ(server.Serve("/a.js").Header("Content-Security-Policy"), "");
 }
 

@@ -214,8 +214,9 @@ TEST_F(CommandsTest, PickGivesNoNameWhenTheNameIsNotUtf8) {
             (Outcome{true, R"({"loaded":true,"text":"{}","filename":null})"}));
 }
 
-// Bytes that are no vault text (a picture or a PDF of a printed sheet, text with a NUL, text too
-// long for any vault) go to the page as they are, in Base64, for it to read or refuse.
+// Bytes that are no vault text (a picture or a PDF of a printed sheet, even one in plain ASCII,
+// text with a NUL, text too long for any vault) go to the page as they are, in Base64, for it to
+// read or refuse.
 TEST_F(CommandsTest, PickHandsOverBytesThatAreNoVaultText) {
   const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
   const std::string long_text(3 * 1024 * 1024 + 1, 'A');
@@ -223,6 +224,7 @@ TEST_F(CommandsTest, PickHandsOverBytesThatAreNoVaultText) {
       {"sheet.PNG", png},
       {"v.txt", "{\"a\":\"\xFF\"}"},
       {"v.txt", std::string("ZMT\0", 4)},
+      {"ascii.pdf", "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n"},
       {"long.txt", long_text},
   };
   for (const auto& [name, bytes] : cases) {

@@ -27,9 +27,9 @@ std::string PageFile(const std::string& name) { return ReadFile(DOVRO_PAGE_DIR "
 
 TEST(EmbeddedPageTest, CarriesExactlyTheBuiltFiles) {
   const AssetTable& table = EmbeddedPageAssets();
-  ASSERT_EQ(table.assets.size(), 6u);
-  for (const char* name :
-       {"index.html", "styles.css", "app.js", "sodium.js", "chat.js", "worker.js"}) {
+  ASSERT_EQ(table.assets.size(), 8u);
+  for (const char* name : {"index.html", "styles.css", "app.js", "sodium.js", "chat.js",
+                           "worker.js", "pdf.js", "pdf-worker.js"}) {
     const EmbeddedAsset* asset = table.Find(std::string("/") + name);
     ASSERT_NE(asset, nullptr) << name;
     Result<std::string> raw = BrotliDecompress(asset->brotli, asset->raw_size);
@@ -61,13 +61,15 @@ TEST(EmbeddedPageTest, ServedDocumentHasTheExactPolicyAndHashesOfTheServedScript
 
   // The hash of each script as it is served, computed here, not taken from the packer.
   std::string hashes;
-  for (const char* script : {"/sodium.js", "/chat.js", "/app.js", "/worker.js"}) {
+  for (const char* script :
+       {"/sodium.js", "/chat.js", "/app.js", "/worker.js", "/pdf.js", "/pdf-worker.js"}) {
     const AssetResponse response = server.Serve(script);
     ASSERT_EQ(response.status, 200);
     EXPECT_EQ(response.Header("Content-Type"), "text/javascript");
     // The worker runs under its own response's policy; the page's scripts under the document's.
     EXPECT_EQ(response.Header("Content-Security-Policy"),
-              script == std::string_view(kWorkerScriptPath)
+              script == std::string_view(kWorkerScriptPath) ||
+                      script == std::string_view(kPdfWorkerScriptPath)
                   ? "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"
                   : "");
     const std::string source = testing::Sha256Source(response.body);

@@ -160,7 +160,9 @@ Result<std::string> ReadVaultFile(const std::string& path) {
 
 Result<PageFile> ReadFileForPage(const std::string& path) {
   Result<std::string> read = ReadVaultFile(path);
-  const bool other = read ? read.value().find('\0') != std::string::npos
+  // A PDF may be written in plain ASCII: its marker says what it is.
+  const bool other = read ? read.value().find('\0') != std::string::npos ||
+                                read.value().starts_with("%PDF-")
                           : read.error().kind == ErrorKind::kNotUtf8 ||
                                 read.error().kind == ErrorKind::kTooLarge;
   if (other) {

@@ -32,8 +32,8 @@ Result<std::string> ReadVaultFile(const std::string& path);
 // A file the user hands the page (a pick, a drop, `dovro FILE`): its text as ReadVaultFile reads
 // it, or, when its bytes are no vault text (not text at all, or too large for any vault: a picture
 // or a PDF of a printed sheet), those bytes as they are, up to kMaxOtherFileBytes, for the page to
-// read itself. Text that holds a NUL counts as bytes: a NUL never occurs in any form of a vault.
-// Failures are ReadVaultFile's.
+// read itself. Text that holds a NUL counts as bytes (a NUL never occurs in any form of a vault),
+// and so does text that starts as a PDF does. Failures are ReadVaultFile's.
 struct PageFile {
   std::string content;
   bool bytes = false;  // `content` holds the file's bytes, not its text

@@ -192,6 +192,11 @@ describe('shell host', () => {
         { ok: { text: '{"v":"Grüße"}\n', filename: 'mine.vault.json' } },
       ],
       [{ resolve: { loaded: true, text: '', filename: null } }, { ok: { text: '', filename: null } }],
+      // Bytes that are no vault text (a picture, a PDF) come as they are, for the page to read.
+      [
+        { resolve: { loaded: true, text: null, data: 'iVBORw==', filename: 'sheet.png' } },
+        { ok: { data: 'iVBORw==', filename: 'sheet.png' } },
+      ],
       [{ resolve: { loaded: false, text: null, filename: null } }, { ok: null }],
       [{ resolve: null }, { ok: null }],
       // The failure's kind comes through as the native side names it, for the status to follow.

@@ -13,6 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import { engine } from '../engine/support.mjs';
+import { jpegToPdf } from '../support/scan-pdf.mjs';
 import {
   HANG_GUARD_MS,
   buildPage,
@@ -133,6 +134,14 @@ async function chromiumPrinter() {
       writeFileSync(pdf, await page.pdf({ format: 'A4', printBackground: true }));
       return pdf;
     },
+    // The same print view with its QR code taken out: a sheet whose code was cut off or inked over.
+    async printWithoutCode(name) {
+      const svg = await page.$('.print-side svg');
+      await svg.evaluate((element) => element.remove());
+      const pdf = path.join(work, `${name}-no-code.pdf`);
+      writeFileSync(pdf, await page.pdf({ format: 'A4', printBackground: true }));
+      return pdf;
+    },
   };
 }
 
@@ -183,6 +192,33 @@ async function firefoxPrinter() {
 
 const PRINTERS = { chromium: chromiumPrinter, firefox: firefoxPrinter };
 
+const panelStatus = (page) => page.$eval('#vault-decrypt-status', (el) => el.textContent);
+
+/** Gives `file` to the Open panel's chooser and waits until it is read; the status then. */
+async function chooseFile(page, file) {
+  await page.evaluate(() => {
+    document.querySelector('[data-app-tab="open"]').click();
+    document.getElementById('vault-decrypt-status').textContent = '';
+  });
+  const chooser = await page.$('#vault-decrypt-file');
+  await chooser.uploadFile(file);
+  await waitInPage(page, `${path.basename(file)} to be read`, () => {
+    const status = document.getElementById('vault-decrypt-status').textContent;
+    return status !== '' && !status.startsWith('Looking for a QR code');
+  });
+  return panelStatus(page);
+}
+
+/** Opens `file` through the Open panel, which must show `text`. */
+async function openThroughPanel(page, file, text) {
+  assert.equal(await chooseFile(page, file), `Loaded ${path.basename(file)}. Now type the password.`);
+  await pasteInto(page, '#vault-decrypt-password', PHRASE);
+  await page.evaluate(() => document.getElementById('vault-decrypt-submit').click());
+  const opened = await settledStatus(page, 'vault-decrypt-status', 'Decrypting...');
+  assert.equal(opened.text, 'Decrypted successfully', path.basename(file));
+  assert.equal(await page.$eval('#vault-decrypt-result-text', (el) => el.textContent), text);
+}
+
 for (const kind of ['chromium', 'firefox']) {
   describe(`printed sheet from dovro.html in ${kind}`, () => {
     let printer;
@@ -218,6 +254,7 @@ for (const kind of ['chromium', 'firefox']) {
           about: document.querySelector('.print-about').textContent,
           qr: document.querySelector('.print-side svg') !== null,
         }));
+        const withoutCode = view.qr && printer.printWithoutCode ? await printer.printWithoutCode(name) : null;
         await page.evaluate(() => document.querySelector('.print-controls button:nth-child(2)').click());
 
         const pages = Number(/Pages:\s+(\d+)/.exec(run('pdfinfo', [pdf]).toString())[1]);
@@ -236,23 +273,23 @@ for (const kind of ['chromium', 'firefox']) {
         );
 
         const scans = rasterise(pdf, name).map((png, i) => scanned(png, `${name}-scan-${i + 1}`));
-        // (a) The QR code of the scanned first page, through the Open panel.
+        // (a) The QR code of the scanned first page, through the Open panel; then the printed PDF
+        // itself, and the scan made a PDF as a scanner makes one: by their QR code where the sheet
+        // has one, else (a large vault) by the PDF's own text.
         let qrOpened = 'no QR code';
         if (view.qr) {
-          await page.evaluate(() => document.querySelector('[data-app-tab="open"]').click());
-          const chooser = await page.$('#vault-decrypt-file');
-          await chooser.uploadFile(scans[0]);
-          await waitInPage(page, 'the picture to be read', () =>
-            /^(Loaded|No QR code)/.test(document.getElementById('vault-decrypt-status').textContent),
-          );
-          assert.match(await page.$eval('#vault-decrypt-status', (el) => el.textContent), /^Loaded /);
-          await pasteInto(page, '#vault-decrypt-password', PHRASE);
-          await page.evaluate(() => document.getElementById('vault-decrypt-submit').click());
-          const opened = await settledStatus(page, 'vault-decrypt-status', 'Decrypting...');
-          assert.equal(opened.text, 'Decrypted successfully');
-          assert.equal(await page.$eval('#vault-decrypt-result-text', (el) => el.textContent), text);
+          await openThroughPanel(page, scans[0], text);
           qrOpened = 'QR opened';
         }
+        await openThroughPanel(page, pdf, text);
+        const scanPdf = jpegToPdf(scans[0], path.join(work, `${name}-scan.pdf`));
+        let scanPdfOutcome = 'no QR code to read';
+        if (view.qr) {
+          await openThroughPanel(page, scanPdf, text);
+          scanPdfOutcome = 'opened by its QR code';
+        }
+        // Without its code, the printed PDF opens by its own text.
+        if (withoutCode) await openThroughPanel(page, withoutCode, text);
 
         // (b) OCR of every scanned page: it opens, or names the line to correct.
         const reading = openText(scans.map(ocr).join('\n'));
@@ -260,12 +297,66 @@ for (const kind of ['chromium', 'firefox']) {
         assert.match(ocrOutcome, /^(opened|Line \d+ of the block|The block does not match its envelope ID)/);
         figures.push(
           `${kind} ${label}: ${pages} page(s), ${toType} characters to retype in ${lines.length} lines, ` +
-            `${qrOpened}, pdftotext opened, OCR: ${ocrOutcome}`,
+            `${qrOpened}, the PDF opened in the page (${view.qr ? 'QR code' : 'its text'}), ` +
+            `the scanner's PDF ${scanPdfOutcome}, ` +
+            `${withoutCode ? 'the PDF without its code opened by its text, ' : ''}` +
+            `pdftotext opened, OCR: ${ocrOutcome}`,
         );
       });
     }
   });
 }
+
+describe('PDFs that hold no recovery sheet', () => {
+  let browser;
+  let page;
+  before(async () => {
+    browser = await startBrowser('chromium', built.url);
+    page = await browser.open();
+  });
+  after(() => browser?.close());
+
+  test('a PDF with neither a code nor the block, and a file that is no PDF, say what is wrong', async () => {
+    // Five pages of a letter: more pages than are drawn, which the status says.
+    const letter = path.join(work, 'letter.txt');
+    writeFileSync(letter, 'Dear Sam,\nthe keys are with the neighbour.\n'.repeat(150));
+    const ps = path.join(work, 'letter.ps');
+    run('enscript', ['-B', '-o', ps, letter], { stdio: 'ignore' });
+    const pdf = path.join(work, 'letter.pdf');
+    run('ps2pdf', [ps, pdf]);
+    const pages = Number(/Pages:\s+(\d+)/.exec(run('pdfinfo', [pdf]).toString())[1]);
+    assert.ok(pages > 3, `${pages} pages`);
+    const fake = path.join(work, 'fake.pdf');
+    writeFileSync(fake, 'this is no PDF at all');
+    const broken = path.join(work, 'broken.pdf');
+    writeFileSync(broken, readFileSync(pdf).subarray(0, 400));
+    for (const [file, status] of [
+      [
+        pdf,
+        `No QR code found in the first 3 pages of letter.pdf (it has ${pages}), and no recovery ` +
+          'sheet in its text; type or paste the block instead',
+      ],
+      [
+        fake,
+        'fake.pdf could not be read as a PDF. Choose a PDF, PNG or JPEG of the printed sheet, or the .vault.json file.',
+      ],
+      [
+        broken,
+        'broken.pdf could not be read as a PDF. Choose a PDF, PNG or JPEG of the printed sheet, or the .vault.json file.',
+      ],
+    ]) {
+      assert.equal(await chooseFile(page, file), status, path.basename(file));
+      assert.equal(await page.$eval('#vault-decrypt-input', (el) => el.value), '');
+    }
+    // Nothing was asked of the network while the PDFs were read.
+    assert.deepEqual(
+      page.requests.filter(
+        (url) => !url.startsWith('file:') && !url.startsWith('blob:') && !url.startsWith('data:'),
+      ),
+      [],
+    );
+  });
+});
 
 describe('the .txt recovery sheet printed as a text file', () => {
   test('enscript and paps print it; the text of the PDF opens, and a changed character is named', () => {

@@ -95,13 +95,15 @@ test('the policy admits exactly the inline scripts and styles by hash, and nothi
   const run = scripts.filter((m) => !/type="text\/plain"/.test(m[1] ?? '')).map((m) => hash(m[2]));
   const styles = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map((m) => hash(m[1]));
   assert.equal(run.length, 3);
-  assert.equal(scripts.length, 4, 'the three page scripts and the worker source');
+  assert.equal(scripts.length, 6, 'the three page scripts, the worker source, the PDF reader and its worker');
+  // The PDF reader is run only when a PDF arrives, as an inline script of its inert text.
+  const pdfReader = hash(scripts.find((m) => /id="app-pdf-library"/.test(m[1] ?? ''))[2]);
   assert.deepEqual(
     [...policy.keys()],
     ['default-src', 'script-src', 'worker-src', 'style-src', 'connect-src', 'form-action', 'base-uri'],
   );
   assert.deepEqual(policy.get('default-src'), ["'none'"]);
-  assert.deepEqual(policy.get('script-src').sort(), [...run, "'wasm-unsafe-eval'"].sort());
+  assert.deepEqual(policy.get('script-src').sort(), [...run, pdfReader, "'wasm-unsafe-eval'"].sort());
   assert.deepEqual(policy.get('worker-src'), ['blob:']);
   assert.deepEqual(policy.get('style-src').sort(), styles.sort());
   assert.deepEqual(policy.get('connect-src'), ["'none'"]);

@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { engine, FAST } from '../engine/support.mjs';
 import { scratch } from '../cli/support.mjs';
 import { serveSite, throwawayCertificate } from './server.mjs';
+import { qrCodePdf } from '../support/scan-pdf.mjs';
 import {
   buildSignedSite,
   copySite,
@@ -159,6 +160,19 @@ for (const name of Object.keys(PROFILES)) {
           document.getElementById('vault-decrypt-status').textContent.startsWith('Loaded picked.vault.json'),
         );
         assert.equal(await openText(target, page), MESSAGE, 'picked file');
+        // The PDF reader is asked for only once a PDF arrives; a scanner's PDF of the sheet's
+        // code then opens.
+        const reader = () => page.requests.filter((url) => /\/chat\/pdf(-worker)?\.js$/.test(url));
+        assert.deepEqual(reader(), []);
+        await input.uploadFile(await qrCodePdf(engine.vaultToText(record), files.dir, 'scan'));
+        await waitInPage(page, 'the PDF to be read', () =>
+          document.getElementById('vault-decrypt-status').textContent.startsWith('Loaded scan.pdf'),
+        );
+        assert.equal(await openText(target, page), MESSAGE, 'scanned PDF');
+        assert.deepEqual(
+          reader().map((url) => new URL(url).pathname),
+          ['/chat/pdf.js', '/chat/pdf-worker.js'],
+        );
         for (const [form, text] of [
           ['sheet', sheet],
           ['line', engine.vaultToText(record)],
@@ -289,6 +303,13 @@ for (const name of Object.keys(PROFILES)) {
         await target.press(page, '#app-tab-open');
         await pasteInto(page, '#vault-decrypt-input', engine.fileForm(record));
         assert.equal(await openText(target, page), MESSAGE, 'offline');
+        // The PDF reader was kept too.
+        const input = await page.$('#vault-decrypt-file');
+        await input.uploadFile(await qrCodePdf(engine.vaultToText(record), files.dir, 'offline-scan'));
+        await waitInPage(page, 'the PDF to be read offline', () =>
+          document.getElementById('vault-decrypt-status').textContent.startsWith('Loaded offline-scan.pdf'),
+        );
+        assert.equal(await openText(target, page), MESSAGE, 'offline PDF');
         await target.press(page, '#app-tab-lock');
 
         // A new release on the server, found by the update check while the page is in use.

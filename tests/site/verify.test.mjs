@@ -109,7 +109,7 @@ describe('what fails the check', () => {
       },
       status: 1,
       stdout: /^FAILED +chat\/chat\.js \(its size or SHA-256 differs from the record's\)$/m,
-      error: /^1 of 13 files do not match the signed record$/,
+      error: /^1 of 15 files do not match the signed record$/,
     },
     {
       name: 'a file slipped in beside the release',

@@ -1,6 +1,7 @@
 // A scanner's PDF: the scanned JPEG as the one image of a page of its size, passed through as it
 // is (DCT), written by Ghostscript (ImageMagick's own PDF writer is refused by Debian's policy).
 import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 
 /** Writes `pdf`, one page holding `jpeg` at `dpi`. */
 export function jpegToPdf(jpeg, pdf, dpi = 300) {
@@ -24,4 +25,14 @@ export function jpegToPdf(jpeg, pdf, dpi = 300) {
     `${scale} ${scale} scale (${jpeg}) viewJPEG`,
   ]);
   return pdf;
+}
+
+/** A scanner's PDF of a page showing `text` as a QR code, written as `dir/NAME.pdf`. */
+export async function qrCodePdf(text, dir, name) {
+  const { default: QRCode } = await import('qrcode');
+  const png = path.join(dir, `${name}.png`);
+  await QRCode.toFile(png, text, { type: 'png', errorCorrectionLevel: 'M', scale: 6 });
+  const jpeg = path.join(dir, `${name}.jpg`);
+  execFileSync('convert', [png, '-quality', '85', jpeg]);
+  return jpegToPdf(jpeg, path.join(dir, `${name}.pdf`), 150);
 }

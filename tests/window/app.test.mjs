@@ -223,6 +223,8 @@ test('"or choose a file" loads a saved vault or sheet through the native open di
   assert.equal(await app.session.text(`#${PAGE.decryptStatus}`), 'Decrypted successfully');
 });
 
+// The shell hands such a file over as its bytes (it might be a picture of a sheet); the page finds
+// it is no picture either, and says so by its name.
 test('a picked file that is binary or too large is refused in the Open panel; the box keeps its text', async () => {
   const CHOOSE = 'Choose the .vault.json file or the recovery sheet .txt file.';
   const binary = path.join(app.dir, 'photo.json');
@@ -230,8 +232,8 @@ test('a picked file that is binary or too large is refused in the Open panel; th
   const huge = path.join(app.dir, 'huge.json');
   fs.writeFileSync(huge, Buffer.alloc(3 * 1024 * 1024 + 1, 0x20));
   const cases = [
-    [binary, `The chosen file is not a text file, so it cannot be a vault. ${CHOOSE}`],
-    [huge, `The chosen file is larger than 3 MiB, too large to be a vault. ${CHOOSE}`],
+    [binary, `photo.json is not a text file, so it cannot be a vault. ${CHOOSE}`],
+    [huge, `huge.json is larger than 3 MiB, too large to be a vault. ${CHOOSE}`],
   ];
   await app.session.click(`#${PAGE.tabOpen}`);
   for (const [file, status] of cases) {

@@ -30,22 +30,20 @@ after(async () => {
 
 /**
  * Starts `argv` in `cwd` with core files allowed as far as the hard limit lets a shell allow them.
- * `said` is what the program has written to stderr so far: the app's start-up trace, which is left
- * out of the test's output, and anything else, which is passed on.
+ * What it writes to stderr is kept in `stderr()`.
  */
-function startWithCores(argv, cwd) {
+function startWithCores(argv, cwd, env = {}) {
   const child = spawn('sh', ['-c', 'ulimit -c unlimited 2>/dev/null; exec "$@"', 'sh', ...argv], {
     cwd,
-    env: { ...quietEnv, DISPLAY: display, DOVRO_STARTUP_TRACE: '1' },
+    env: { ...quietEnv, ...env, DISPLAY: display },
     stdio: ['pipe', 'ignore', 'pipe'],
   });
-  const started = { child, said: '' };
-  child.stderr.on('data', (chunk) => {
-    started.said += chunk;
-    process.stderr.write(String(chunk).replace(/^dovro-startup\t.*\n/gm, ''));
+  let written = '';
+  child.stderr.on('data', (data) => {
+    written += data;
   });
-  started.ended = new Promise((resolve) => child.once('exit', (_, signal) => resolve(signal)));
-  return started;
+  const ended = new Promise((resolve) => child.once('exit', (_, signal) => resolve(signal)));
+  return { child, ended, stderr: () => written };
 }
 
 const read = (file) => {
@@ -96,7 +94,8 @@ const coresLandInWorkingFolder = !pattern.startsWith('|') && !pattern.includes('
 test('an abort of the web process or a SIGQUIT of the app leaves no core where one would land', async (t) => {
   const folder = path.join(dir, 'app');
   fs.mkdirSync(folder);
-  const app = startWithCores([binary], folder);
+  // The start-up trace tells when the page has started loading in the web process.
+  const app = startWithCores([binary], folder, { DOVRO_STARTUP_TRACE: '1' });
   try {
     const webProcess = await waitFor(
       () =>
@@ -110,14 +109,14 @@ test('an abort of the web process or a SIGQUIT of the app leaves no core where o
     }
     assert.equal(fs.realpathSync(`/proc/${webProcess}/cwd`), fs.realpathSync(folder));
 
-    // A web process that ends before it has told the app it runs makes WebKit end the app too
-    // (a trap, not the quit below); once it has begun the page's navigation, it has.
-    await waitFor(() => app.said.includes('dovro-startup\tload-committed\t'), 60000, 'the page to load');
+    // Not before: WebKit ends the app at once (a fatal "short read from PID socket") when the web
+    // process dies before it has told the app its process id.
+    await waitFor(() => /^dovro-startup\tload-committed\t/m.test(app.stderr()), 60000, 'the page to load');
     process.kill(Number(webProcess), 'SIGABRT');
     // A core is written before the process becomes a zombie.
     await waitFor(() => ended(webProcess), 60000, 'the web process to end');
     app.child.kill('SIGQUIT');
-    assert.equal(await app.ended, 'SIGQUIT');
+    assert.equal(await app.ended, 'SIGQUIT', app.stderr());
     assert.deepEqual(cores(folder), []);
   } finally {
     if (app.child.exitCode === null && app.child.signalCode === null) app.child.kill('SIGKILL');

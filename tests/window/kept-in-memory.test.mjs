@@ -43,14 +43,10 @@ after(async () => {
 });
 
 /**
- * How many times `marker` (as UTF-8 and as UTF-16) is in the app process's memory: every
- * readable mapping, read through /proc/PID/mem, freed heap blocks included.
+ * Where `marker` (as UTF-8 and as UTF-16) is in the app process's memory, with the mapping's line
+ * from /proc/PID/maps: every readable mapping, read through /proc/PID/mem, freed heap blocks
+ * included.
  */
-function copiesInApp(marker) {
-  return whereInApp(marker).length;
-}
-
-/** Where `marker` is in the app process's memory, with the mapping's line from /proc/PID/maps. */
 function whereInApp(marker) {
   const needles = [Buffer.from(marker, 'utf8'), Buffer.from(marker, 'utf16le')];
   const overlap = Math.max(...needles.map((n) => n.length)) - 1;
@@ -103,76 +99,67 @@ async function typeByKeys(text) {
 // Only its length comes back, never the text: a reply with the text would pass through the app.
 const lengthOf = (css) => session.execute('return document.querySelector(arguments[0]).value.length', css);
 
-// Left: WebKit's own allocator in this process keeps, in freed space, the text around the caret
-// that the web view sends with every key (for the input method), one copy per key until the space
-// is reused; nothing the app can reach clears it.
-test(
-  'a typed and sealed message leaves no copy in the app process',
-  {
-    todo: "the text around the caret stays in WebKit's freed memory",
-  },
-  async () => {
-    const marker = `mark${randomBytes(6).toString('hex')}`;
-    const message = `the ${marker} message`;
-    await session.click('#vault-encrypt-message');
-    await typeByKeys(message);
-    assert.equal(await lengthOf('#vault-encrypt-message'), message.length, 'typed into the message box');
-    await session.type('#vault-encrypt-password', 'correct horse battery staple');
-    await session.click('#vault-lock-preset-quick');
-    await session.click('#vault-encrypt-submit');
-    await session.waitForText('#vault-encrypt-status', LOCKED);
-    assert.equal(copiesInApp(marker), 0);
-  },
-);
+// With every key the web view sends this process the text around the caret (for the input
+// method); freed, each copy would stay until its space is reused.
+test('a typed and sealed message leaves no copy in the app process', async () => {
+  const marker = `mark${randomBytes(6).toString('hex')}`;
+  const message = `the ${marker} message`;
+  await session.click('#vault-encrypt-message');
+  await typeByKeys(message);
+  assert.equal(await lengthOf('#vault-encrypt-message'), message.length, 'typed into the message box');
+  await session.type('#vault-encrypt-password', 'correct horse battery staple');
+  await session.click('#vault-lock-preset-quick');
+  await session.click('#vault-encrypt-submit');
+  await session.waitForText('#vault-encrypt-status', LOCKED);
+  assert.deepEqual(
+    whereInApp(marker).map(({ line }) => line),
+    [],
+  );
+});
 
-// Left after this: the copy request's own body, live on the heap and on the main thread's stack,
-// which the copy command itself is to wipe once it has handed the text to the clipboard.
-test(
-  'an opened message copied with "Copy message" leaves no copy once the clipboard moves on',
-  {
-    todo: 'the copy request body is still held',
-  },
-  async () => {
-    const marker = `mark${randomBytes(6).toString('hex')}`;
-    const message = `the ${marker} message`;
-    const phrase = 'correct horse battery staple';
-    await session.execute(
-      "document.getElementById('vault-encrypt-submit').scrollIntoView({ block: 'center' })",
-    );
-    await session.click('#vault-encrypt-message');
-    await typeByKeys(message);
-    await session.type('#vault-encrypt-password', phrase);
-    await session.click('#vault-encrypt-submit');
-    await session.waitForText('#vault-encrypt-status', LOCKED);
-    const vaultText = await session.text('#vault-encrypt-result-json');
+test('an opened message copied with "Copy message" leaves no copy once the clipboard moves on', async () => {
+  const marker = `mark${randomBytes(6).toString('hex')}`;
+  const message = `the ${marker} message`;
+  const phrase = 'correct horse battery staple';
+  await session.execute(
+    "document.getElementById('vault-encrypt-submit').scrollIntoView({ block: 'center' })",
+  );
+  await session.click('#vault-encrypt-message');
+  await typeByKeys(message);
+  await session.type('#vault-encrypt-password', phrase);
+  await session.click('#vault-encrypt-submit');
+  await session.waitForText('#vault-encrypt-status', LOCKED);
+  const vaultText = await session.text('#vault-encrypt-result-json');
 
-    await session.click('#app-tab-open');
-    await session.execute(
-      `const box = document.getElementById('vault-decrypt-input');
+  await session.click('#app-tab-open');
+  await session.execute(
+    `const box = document.getElementById('vault-decrypt-input');
      box.value = arguments[0];
      box.dispatchEvent(new Event('input', { bubbles: true }));`,
-      vaultText,
+    vaultText,
+  );
+  await session.type('#vault-decrypt-password', phrase);
+  await session.click('#vault-decrypt-submit');
+  await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
+  await session.click('#vault-decrypt-copy-btn');
+  await session.waitForText('#vault-decrypt-status', 'Copied; the clipboard is cleared in 30 s');
+  // While the app owns the clipboard it holds the text for whoever pastes; another program's copy
+  // takes that over.
+  const other = spawn('xclip', ['-selection', 'clipboard', '-quiet'], {
+    env: { ...process.env, DISPLAY: display },
+  });
+  try {
+    other.stdin.end('something else');
+    await waitFor(
+      async () => x('xclip', '-selection', 'clipboard', '-o') === 'something else',
+      60000,
+      'the other copy',
     );
-    await session.type('#vault-decrypt-password', phrase);
-    await session.click('#vault-decrypt-submit');
-    await session.waitForText('#vault-decrypt-status', 'Decrypted successfully');
-    await session.click('#vault-decrypt-copy-btn');
-    await session.waitForText('#vault-decrypt-status', 'Copied; the clipboard is cleared in 30 s');
-    // While the app owns the clipboard it holds the text for whoever pastes; another program's copy
-    // takes that over.
-    const other = spawn('xclip', ['-selection', 'clipboard', '-quiet'], {
-      env: { ...process.env, DISPLAY: display },
-    });
-    try {
-      other.stdin.end('something else');
-      await waitFor(
-        async () => x('xclip', '-selection', 'clipboard', '-o') === 'something else',
-        60000,
-        'the other copy',
-      );
-      assert.equal(copiesInApp(marker), 0);
-    } finally {
-      other.kill();
-    }
-  },
-);
+    assert.deepEqual(
+      whereInApp(marker).map(({ line }) => line),
+      [],
+    );
+  } finally {
+    other.kill();
+  }
+});

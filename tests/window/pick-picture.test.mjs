@@ -36,7 +36,7 @@ async function pictures() {
 
 test('a PNG and a PDF chosen in the real open dialog open the vault their QR code holds', async () => {
   const files = await pictures();
-  for (const [kind, file] of Object.entries(files).filter(([kind]) => kind === 'png')) {
+  for (const [kind, file] of Object.entries(files)) {
     await run(`document.querySelector('[data-app-tab="open"]').click();
       document.getElementById('${PAGE.decryptInput}').value = '';
       document.querySelector('label[for="vault-decrypt-file"]').click();`);

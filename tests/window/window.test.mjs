@@ -107,27 +107,30 @@ test('the scheme answers with types, a fresh nonce per document and the document
                  policy: r.headers.get('content-security-policy'),
                  nonce: (text.match(/<style nonce="([0-9]+)"/) || [])[1] };
       };
-      Promise.all(['./app.js', './styles.css', './', './no-such-file', './worker.js'].map(head))
+      Promise.all(['./app.js', './styles.css', './', './no-such-file', './worker.js', './pdf-worker.js'].map(head))
         .then((list) => done({ list, current: document.querySelector('style[nonce]').nonce }),
               (e) => done({ error: String(e) }));`,
     args: [],
   });
   assert.equal(result.error, undefined);
-  const [script, css, root, stray, worker] = result.list;
+  const [script, css, root, stray, ...workers] = result.list;
   assert.deepEqual([script.status, script.type, script.policy], [200, 'text/javascript', null]);
-  // A worker runs under the policy of its own response, so the crypto worker brings one: the
-  // page's fallback and script sources, nothing else (the seal tests show it still works).
-  assert.deepEqual(
-    [worker.status, worker.type, worker.policy],
-    [200, 'text/javascript', "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"],
-  );
+  // A worker runs under the policy of its own response, so the crypto worker and the PDF reader's
+  // bring one: the page's fallback and script sources, nothing else (the seal and pick tests show
+  // they still work).
+  for (const worker of workers) {
+    assert.deepEqual(
+      [worker.status, worker.type, worker.policy],
+      [200, 'text/javascript', "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'"],
+    );
+  }
   assert.deepEqual([css.status, css.type], [200, 'text/css']);
   for (const doc of [root, stray]) {
     assert.equal(doc.status, 200);
     assert.equal(doc.type, 'text/html');
     assert.ok(doc.policy.includes(`'nonce-${doc.nonce}'`), 'header and document share the nonce');
-    // One hash per script file: the page's three and the crypto worker's.
-    assert.equal((doc.policy.match(/'sha256-[A-Za-z0-9+/]{43}='/g) || []).length, 4);
+    // One hash per script file: the page's three, the crypto worker's and the PDF reader's two.
+    assert.equal((doc.policy.match(/'sha256-[A-Za-z0-9+/]{43}='/g) || []).length, 6);
   }
   assert.notEqual(root.nonce, stray.nonce);
   assert.notEqual(root.nonce, result.current);

@@ -53,6 +53,22 @@ const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/host/main
 // the page's own origin so the policy needs no blob: or data: script source for it.
 await bundle('worker.js', { entryPoints: [path.join(root, 'ui/worker/entry.js')] });
 
+// The PDF library (pdf.js) and its worker, two scripts the page asks for only when a PDF arrives.
+// Its files come minified; they are bundled for today's engines, which keeps them so, and carry
+// the library's licence notice at their head.
+const pdfLicence = (
+  await readFile(path.join(root, 'node_modules/pdfjs-dist/build/pdf.min.mjs'), 'utf8')
+).match(/^\/\*\*[\s\S]*?\*\//)[0];
+const PDF_OPTIONS = { target: 'es2022', minify: true, banner: { js: pdfLicence } };
+const pdfLibrary = await bundle('pdf.js', {
+  ...PDF_OPTIONS,
+  entryPoints: [path.join(root, 'ui/pdf/library-entry.js')],
+});
+const pdfWorker = await bundle('pdf-worker.js', {
+  ...PDF_OPTIONS,
+  entryPoints: [path.join(root, 'ui/pdf/worker-entry.js')],
+});
+
 // libsodium's own loader probes for Node modules it never needs in the page.
 const sodium = await bundle('sodium.js', {
   stdin: {
@@ -97,6 +113,7 @@ const single = buildSingleFile({
   styles,
   scripts: { app, sodium, chat },
   worker,
+  pdf: { library: pdfLibrary, worker: pdfWorker },
   styleNonceMarker: policy.styleNonceMarker,
 });
 const sum = sumLine(single);

@@ -10,6 +10,9 @@ export const SUM_FILE_NAME = `${SINGLE_FILE_NAME}.sha256`;
 // Element ids the host bridge looks for (ui/host/single-file.js).
 const WORKER_SOURCE_ID = 'app-worker-source';
 const CRYPTO_LIBRARY_ID = 'app-crypto-library';
+// ui/files/pdf.js
+const PDF_LIBRARY_ID = 'app-pdf-library';
+const PDF_WORKER_ID = 'app-pdf-worker';
 
 const hashSource = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
@@ -31,16 +34,19 @@ function replaceOnce(html, from, to) {
 
 /**
  * @param {{ html: string, styles: string, scripts: { app: string, sodium: string, chat: string },
- *   worker: string, styleNonceMarker: string }} page the built page: the document as the app
- *   serves it (meta policy and style nonce marker still in it), the stylesheet, the three scripts
- *   and the worker's code without the library
+ *   worker: string, pdf: { library: string, worker: string }, styleNonceMarker: string }} page
+ *   the built page: the document as the app serves it (meta policy and style nonce marker still in
+ *   it), the stylesheet, the three scripts, the worker's code without the library, and the PDF
+ *   library and its worker
  * @returns {string} the single-file document
  */
-export function buildSingleFile({ html, styles, scripts, worker, styleNonceMarker }) {
+export function buildSingleFile({ html, styles, scripts, worker, pdf, styleNonceMarker }) {
   const app = checkInlinable('app.js', scripts.app, 'script');
   const sodium = checkInlinable('sodium.js', scripts.sodium, 'script');
   const chat = checkInlinable('chat.js', scripts.chat, 'script');
   const workerCode = checkInlinable('the worker', worker, 'script');
+  const pdfLibrary = checkInlinable('pdf.js', pdf.library, 'script');
+  const pdfWorker = checkInlinable('pdf-worker.js', pdf.worker, 'script');
   checkInlinable('styles.css', styles, 'style');
 
   let doc = replaceOnce(html, ` nonce="${styleNonceMarker}"`, '');
@@ -60,10 +66,18 @@ export function buildSingleFile({ html, styles, scripts, worker, styleNonceMarke
     '<script src="./chat.js"></script>',
     `<script id="${CRYPTO_LIBRARY_ID}">${sodium}</script>\n<script>${chat}</script>`,
   );
+  // The PDF library and its worker, inert until a PDF arrives: the page then runs the library as an
+  // inline script (admitted by its hash) and starts the worker from a blob: of its text.
+  doc = replaceOnce(
+    doc,
+    '</body>',
+    `<script type="text/plain" id="${PDF_LIBRARY_ID}">${pdfLibrary}</script>\n` +
+      `<script type="text/plain" id="${PDF_WORKER_ID}">${pdfWorker}</script>\n</body>`,
+  );
 
   const policy = [
     "default-src 'none'",
-    `script-src ${[app, sodium, chat].map(hashSource).join(' ')} 'wasm-unsafe-eval'`,
+    `script-src ${[app, sodium, chat, pdfLibrary].map(hashSource).join(' ')} 'wasm-unsafe-eval'`,
     'worker-src blob:',
     `style-src ${[styles, pageStyle[1]].map(hashSource).join(' ')}`,
     "connect-src 'none'",

@@ -29,7 +29,7 @@ import { BUNDLE_OPTIONS } from './bundle-options.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 // The page's files as the page build writes them; the site serves them unchanged but the document.
-const PAGE_FILES = ['styles.css', 'app.js', 'sodium.js', 'chat.js', 'worker.js'];
+const PAGE_FILES = ['styles.css', 'app.js', 'sodium.js', 'chat.js', 'worker.js', 'pdf.js', 'pdf-worker.js'];
 export const SITE_SCRIPT = 'site.js';
 export const SITE_STYLES = 'site.css';
 export const SERVICE_WORKER = 'service-worker.js';

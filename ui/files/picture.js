@@ -1,10 +1,9 @@
 // A picture of a printed recovery sheet (a scan or a photo) brought to the Open panel: the QR
 // code in it is read by the jsQR library, inside the page, and its text is what the box takes.
+// A PDF's pages are looked at the same way once drawn (pdf.js).
 import jsQR from 'jsqr';
 
 export const NO_QR_CODE = 'No QR code found in the picture; type or paste the block instead';
-export const PDF_NOT_READ =
-  'A PDF cannot be read here: open a picture of the page (PNG or JPEG), or type or paste the block instead';
 
 export function notAPicture(name) {
   return `${name} could not be read as a picture. Choose a PNG or JPEG of the printed sheet, or the .vault.json file.`;
@@ -21,10 +20,6 @@ const PICTURE_NAMES = /\.(png|jpe?g)$/i;
 
 export function isPicture(file) {
   return PICTURE_TYPES.test(file?.type ?? '') || PICTURE_NAMES.test(file?.name ?? '');
-}
-
-export function isPdf(file) {
-  return file?.type === 'application/pdf' || /\.pdf$/i.test(file?.name ?? '');
 }
 
 function pixelsAt(bitmap, scale) {
@@ -46,13 +41,33 @@ function decodeAt(bitmap, scale) {
 }
 
 /**
+ * The text of a QR code in `image` (a bitmap or a canvas), or null. It is looked for first at most
+ * FIRST_SIDE pixels on the longer side, then, since a dense code in a noisy scan is found at one
+ * scale and missed at another, at a few larger scales.
+ */
+export function findCode(image) {
+  const longer = Math.max(image.width, image.height);
+  const first = Math.min(1, FIRST_SIDE / longer);
+  const scales = [first, ...[1, 0.8, 0.65].filter((scale) => scale > first)];
+  for (const scale of scales) {
+    const text = decodeAt(image, scale);
+    if (text) return text;
+  }
+  return null;
+}
+
+/** The status for a file over the largest picture or PDF read. */
+export function tooLargeToRead(file, what) {
+  return `${file.name} is larger than 40 MiB, too large for ${what}`;
+}
+
+/**
  * The text of the QR code in a PNG or JPEG.
  * @returns {Promise<{ text: string } | { error: string }>}
  */
 export async function readPictureCode(file) {
-  if (isPdf(file)) return { error: PDF_NOT_READ };
   if (file.size > MAX_PICTURE_BYTES) {
-    return { error: `${file.name} is larger than 40 MiB, too large for a picture of a page` };
+    return { error: tooLargeToRead(file, 'a picture of a page') };
   }
   let bitmap;
   try {
@@ -61,16 +76,8 @@ export async function readPictureCode(file) {
     return { error: notAPicture(file.name) };
   }
   try {
-    const longer = Math.max(bitmap.width, bitmap.height);
-    const first = Math.min(1, FIRST_SIDE / longer);
-    // A dense code in a noisy scan is found at one scale and missed at another: try a few.
-    const scales = [first, ...[1, 0.8, 0.65].filter((scale) => scale > first)];
-    let text = null;
-    for (const scale of scales) {
-      text = decodeAt(bitmap, scale);
-      if (text) break;
-    }
-    return text === null || text === '' ? { error: NO_QR_CODE } : { text };
+    const text = findCode(bitmap);
+    return text === null ? { error: NO_QR_CODE } : { text };
   } catch {
     return { error: notAPicture(file.name) };
   } finally {

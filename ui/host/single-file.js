@@ -31,9 +31,11 @@ export function installInlineWorker(makeObjectUrl) {
     return url;
   };
   window.Worker = class Worker extends OwnWorker {
-    // The page has one worker script; whichever name it asks for, this is its code.
-    constructor(_scriptUrl, options) {
-      super(source(), options);
+    // The page asks for its crypto worker by name, and whatever name it asks for, this is its code.
+    // A blob: the page made itself of text the document carries (the PDF reader's worker) is
+    // started as it is.
+    constructor(scriptUrl, options) {
+      super(String(scriptUrl).startsWith('blob:') ? scriptUrl : source(), options);
     }
   };
 }

@@ -16,7 +16,8 @@ import {
   textTooLarge,
   tooLargeTextMessage,
 } from '../files/vault-file.js';
-import { isPdf, isPicture, readPictureCode } from '../files/picture.js';
+import { isPicture, readPictureCode } from '../files/picture.js';
+import { isPdf, readPdf } from '../files/pdf.js';
 import { wireTypingHelp } from '../files/typing-help.js';
 import { wireBusySubmit } from './busy-form.js';
 import { runInWorker } from '../worker/client.js';
@@ -168,16 +169,21 @@ export function wireDecryptForm() {
   // The one way a dropped or chosen file reaches the box: too large, unreadable or not text, it
   // leaves the box as it was and says why.
   function loadFileIntoTextarea(file) {
-    const picture = isPicture(file) || isPdf(file);
+    const pdf = isPdf(file);
+    const picture = pdf || isPicture(file);
     if (picture) setStatus(STATUS_ID, `Looking for a QR code in ${file.name}...`, 'info');
-    (picture ? readPictureCode(file) : readVaultFile(file)).then((read) => {
+    let read;
+    if (pdf) read = readPdf(file);
+    else read = picture ? readPictureCode(file) : readVaultFile(file);
+    read.then((read) => {
       if ('error' in read) {
         setStatus(STATUS_ID, read.error, 'err');
         return;
       }
-      // A code's text is held to the limit of any other input.
+      // A code's or a PDF's text is held to the limit of any other input.
       if (textTooLarge(read.text)) {
-        setStatus(STATUS_ID, tooLargeTextMessage('The text of the QR code'), 'err');
+        const what = read.from === 'text' ? 'The text of the PDF' : 'The text of the QR code';
+        setStatus(STATUS_ID, tooLargeTextMessage(what), 'err');
         return;
       }
       takeFileText(read.text, file.name);
@@ -283,8 +289,8 @@ export function wireDecryptForm() {
       if (keptText.isKept()) reportFileLoaded(`the ${name.toLowerCase()}`);
     };
     input.addEventListener('paste', (event) => {
-      // A picture pasted (a screenshot, a copied photo) is read for its QR code.
-      const pasted = Array.from(event.clipboardData?.files ?? []).find(isPicture);
+      // A picture pasted (a screenshot, a copied photo) or a copied PDF is read for its QR code.
+      const pasted = Array.from(event.clipboardData?.files ?? []).find((f) => isPicture(f) || isPdf(f));
       if (pasted && !event.clipboardData.getData('text/plain')) {
         event.preventDefault();
         loadFileIntoTextarea(pasted);
