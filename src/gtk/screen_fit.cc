@@ -81,20 +81,39 @@ WindowSize Decorations(GtkWindow* window) {
 // on a window it manages, and the map. Until the frame has been seen within the work area once, a
 // window whose frame leaves the area shrinks and moves into it; later sizes are the user's.
 struct FrameFit {
-  GdkRectangle asked{};  // the frame position and content size last asked for
+  // Where the frame and the window were when the window last asked to be moved.
+  GdkRectangle frame{};
+  GdkRectangle window{};
 };
+
+// Whether a window manager has put the window in a frame window of its own. (What the toolkit
+// reports as the frame of a window not yet framed is the window's own place, as the toolkit last
+// heard of it or as it really is.)
+bool Framed(GdkWindow* surface) {
+  GdkDisplay* display = gdk_window_get_display(surface);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  gdk_x11_display_error_trap_push(display);
+  const Status known = XQueryTree(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), &root,
+                                  &parent, &children, &count);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (children != nullptr) XFree(children);
+  return known != 0 && parent != root;
+}
 
 void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GtkWindow* window = GTK_WINDOW(widget);
   GdkWindow* surface = gtk_widget_get_window(widget);
+  if (!Framed(surface)) return;
   GdkRectangle frame{};
   gdk_window_get_frame_extents(surface, &frame);
-  // Where the window is now: the toolkit's own idea of its size lags behind until it has taken the
-  // configure event that tells it.
+  // Where the window really is: the toolkit's idea of it lags until it has taken the configure
+  // event that tells it.
   GdkRectangle now{};
   gdk_window_get_origin(surface, &now.x, &now.y);
   gdk_window_get_geometry(surface, nullptr, nullptr, &now.width, &now.height);
-  if (gdk_rectangle_equal(&frame, &now)) return;  // no frame (yet)
 
   const GdkRectangle area = WorkArea(window);
   const int over_width = std::max(0, frame.width - area.width);
@@ -106,17 +125,21 @@ void FitFrame(GtkWidget* widget, FrameFit* fit) {
     g_signal_handlers_disconnect_by_data(widget, fit);  // frees `fit`
     return;
   }
+  // A window manager that is still taking the window on may place it anew, over what the window
+  // asked for; then the window asks again. But it answers a move with a configure event even when
+  // nothing moved, and a window at its minimum size cannot shrink further: asking again from where
+  // the window already asked would never end.
+  if (gdk_rectangle_equal(&frame, &fit->frame) && gdk_rectangle_equal(&now, &fit->window)) return;
+  fit->frame = frame;
+  fit->window = now;
+  if (over_width > 0 || over_height > 0) {
+    gtk_window_resize(window, std::max(1, now.width - over_width),
+                      std::max(1, now.height - over_height));
+  }
   // The position of the frame's top left corner, kept inside the area.
-  const GdkRectangle asked{
-      std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
-      std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)),
-      std::max(1, now.width - over_width), std::max(1, now.height - over_height)};
-  // The window manager answers a move with a configure event even when nothing changed, and a
-  // window at its minimum size cannot shrink further: asking again would never end.
-  if (gdk_rectangle_equal(&asked, &fit->asked)) return;
-  fit->asked = asked;
-  if (over_width > 0 || over_height > 0) gtk_window_resize(window, asked.width, asked.height);
-  gtk_window_move(window, asked.x, asked.y);
+  gtk_window_move(window,
+                  std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
+                  std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)));
 }
 
 // The frame can show at any of these: the window manager's own properties (set once it manages the
