@@ -76,39 +76,79 @@ WindowSize Decorations(GtkWindow* window) {
 
 #ifdef GDK_WINDOWING_X11
 // Under X the window manager adds its frame once it manages the window, and says how big it is
-// only then. The first time the frame is known, a window whose frame leaves the work area shrinks
-// and moves into it; later sizes are the user's.
-gboolean FitFrameOnce(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+// only then (in `_NET_FRAME_EXTENTS`, or by the size of the frame window it puts the window in).
+// It may do so after the window's last configure event; what does follow is the properties it sets
+// on a window it manages, and the map. Until the frame has been seen within the work area once, a
+// window whose frame leaves the area shrinks and moves into it; later sizes are the user's.
+struct FrameFit {
+  // Where the frame and the window were when the window last asked to be moved.
+  GdkRectangle frame{};
+  GdkRectangle window{};
+};
+
+// Whether a window manager has put the window in a frame window of its own. (What the toolkit
+// reports as the frame of a window not yet framed is the window's own place, as the toolkit last
+// heard of it or as it really is.)
+bool Framed(GdkWindow* surface) {
+  GdkDisplay* display = gdk_window_get_display(surface);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  gdk_x11_display_error_trap_push(display);
+  const Status known = XQueryTree(GDK_WINDOW_XDISPLAY(surface), GDK_WINDOW_XID(surface), &root,
+                                  &parent, &children, &count);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (children != nullptr) XFree(children);
+  return known != 0 && parent != root;
+}
+
+void FitFrame(GtkWidget* widget, FrameFit* fit) {
   GtkWindow* window = GTK_WINDOW(widget);
   GdkWindow* surface = gtk_widget_get_window(widget);
+  if (!Framed(surface)) return;
   GdkRectangle frame{};
   gdk_window_get_frame_extents(surface, &frame);
-  int x = 0;
-  int y = 0;
-  gdk_window_get_origin(surface, &x, &y);
-  const int width = gdk_window_get_width(surface);
-  const int height = gdk_window_get_height(surface);
-  if (frame.width == width && frame.height == height) return FALSE;  // no frame (yet)
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&FitFrameOnce), nullptr);
+  // Where the window really is: the toolkit's idea of it lags until it has taken the configure
+  // event that tells it.
+  GdkRectangle now{};
+  gdk_window_get_origin(surface, &now.x, &now.y);
+  gdk_window_get_geometry(surface, nullptr, nullptr, &now.width, &now.height);
 
   const GdkRectangle area = WorkArea(window);
-  if (area.width <= 0 || area.height <= 0) return FALSE;
   const int over_width = std::max(0, frame.width - area.width);
   const int over_height = std::max(0, frame.height - area.height);
   const bool outside = frame.x < area.x || frame.y < area.y ||
                        frame.x + frame.width - over_width > area.x + area.width ||
                        frame.y + frame.height - over_height > area.y + area.height;
-  if (over_width == 0 && over_height == 0 && !outside) return FALSE;
-  int content_width = 0;
-  int content_height = 0;
-  gtk_window_get_size(window, &content_width, &content_height);
+  if (area.width <= 0 || area.height <= 0 || (over_width == 0 && over_height == 0 && !outside)) {
+    g_signal_handlers_disconnect_by_data(widget, fit);  // frees `fit`
+    return;
+  }
+  // A window manager that is still taking the window on may place it anew, over what the window
+  // asked for; then the window asks again. But it answers a move with a configure event even when
+  // nothing moved, and a window at its minimum size cannot shrink further: asking again from where
+  // the window already asked would never end.
+  if (gdk_rectangle_equal(&frame, &fit->frame) && gdk_rectangle_equal(&now, &fit->window)) return;
+  fit->frame = frame;
+  fit->window = now;
   if (over_width > 0 || over_height > 0) {
-    gtk_window_resize(window, content_width - over_width, content_height - over_height);
+    gtk_window_resize(window, std::max(1, now.width - over_width),
+                      std::max(1, now.height - over_height));
   }
   // The position of the frame's top left corner, kept inside the area.
-  const int left = std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width));
-  const int top = std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height));
-  gtk_window_move(window, left, top);
+  gtk_window_move(window,
+                  std::clamp(frame.x, area.x, area.x + area.width - (frame.width - over_width)),
+                  std::clamp(frame.y, area.y, area.y + area.height - (frame.height - over_height)));
+}
+
+// The frame can show at any of these: the window manager's own properties (set once it manages the
+// window, after it has framed it), its configure events and the map.
+gboolean FitFrameOnEvent(GtkWidget* widget, GdkEvent* event, gpointer fit) {
+  const GdkEventType type = event->type;
+  if (type == GDK_CONFIGURE || type == GDK_MAP || type == GDK_PROPERTY_NOTIFY) {
+    FitFrame(widget, static_cast<FrameFit*>(fit));
+  }
   return FALSE;
 }
 #endif
@@ -117,7 +157,11 @@ gboolean FitFrameOnce(GtkWidget* widget, GdkEventConfigure*, gpointer) {
 void FitFrameWhenKnown(GtkWindow* window) {
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))) {
-    g_signal_connect(window, "configure-event", G_CALLBACK(FitFrameOnce), nullptr);
+    auto* fit = new FrameFit;
+    gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect_data(
+        window, "event", G_CALLBACK(FitFrameOnEvent), fit,
+        [](gpointer data, GClosure*) { delete static_cast<FrameFit*>(data); }, GConnectFlags{});
   }
 #else
   (void)window;

@@ -30,6 +30,30 @@ export function mainWindow(x) {
   return windowsNamed(x, 'DOVRO').find((id) => !isMenu(x, id)) ?? '';
 }
 
+/** Where window `id` is on the screen: { left, top, width, height }. */
+export function placeOf(x, id) {
+  const info = x('xwininfo', '-id', id);
+  const number = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  return {
+    left: number('Absolute upper-left X'),
+    top: number('Absolute upper-left Y'),
+    width: number('Width'),
+    height: number('Height'),
+  };
+}
+
+/** The window manager's frame around window `id`: its ancestor that is a child of the root window. */
+export function frameOf(x, id) {
+  let window = id;
+  for (;;) {
+    const tree = x('xwininfo', '-tree', '-id', window);
+    const root = /Root window id: (0x[0-9a-f]+)/.exec(tree)[1];
+    const parent = /Parent window id: (0x[0-9a-f]+)/.exec(tree)[1];
+    if (parent === root) return window;
+    window = parent;
+  }
+}
+
 // The time of the last key or click the toolkit has handled in window `id`: GTK writes it to the
 // window's _NET_WM_USER_TIME property as it takes each event (with no window manager, on the
 // window itself). '' until the first one.

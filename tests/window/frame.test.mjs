@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { AUTOMATION_BINARY, Session, pageReady, startDriver, stopAll, waitFor } from './webdriver.mjs';
-import { dialog, dialogGone, mainWindow, xTools } from './desktop.mjs';
+import { dialog, dialogGone, frameOf, mainWindow, placeOf, xTools } from './desktop.mjs';
 import { assertMainButtonsShow } from './main-buttons.mjs';
 import { startWeston, stopWeston } from './wayland.mjs';
 
@@ -36,30 +36,6 @@ after(async () => {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
-
-// Where window `id` is on the screen: { left, top, width, height }.
-function placeOf(x, id) {
-  const info = x('xwininfo', '-id', id);
-  const number = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
-  return {
-    left: number('Absolute upper-left X'),
-    top: number('Absolute upper-left Y'),
-    width: number('Width'),
-    height: number('Height'),
-  };
-}
-
-// The window manager's frame around window `id`: its parent, a child of the root window.
-function frameOf(x, id) {
-  let window = id;
-  for (;;) {
-    const tree = x('xwininfo', '-tree', '-id', window);
-    const root = /Root window id: (0x[0-9a-f]+)/.exec(tree)[1];
-    const parent = /Parent window id: (0x[0-9a-f]+)/.exec(tree)[1];
-    if (parent === root) return window;
-    window = parent;
-  }
-}
 
 const inside = (box) =>
   box.left >= 0 &&
