@@ -7,11 +7,13 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pageReady, waitFor } from './webdriver.mjs';
-import { dialog, dialogGone } from './desktop.mjs';
+import { chooseInOpenDialog, dialog, dialogGone } from './desktop.mjs';
 import { launchForFile } from './launch.mjs';
 import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
+const PHRASE = 'paper keeps what files lose';
+const MESSAGE = 'hello paper';
 
 // The app starts in the scratch folder, where the dialog's "Print to File" writes by default.
 const app = launchForFile({
@@ -32,8 +34,8 @@ async function openPrintDialog() {
 }
 
 test('the print button shows the print dialog; a cancel leaves the sheet view open', async () => {
-  await app.session.type(`#${PAGE.encryptMessage}`, 'hello paper');
-  await app.session.click(`#${PAGE.pwGenerate}`);
+  await app.session.type(`#${PAGE.encryptMessage}`, MESSAGE);
+  await app.session.type(`#${PAGE.encryptPassword}`, PHRASE);
   await app.session.click(`#${PAGE.lockPresetQuick}`);
   await app.session.click(`#${PAGE.encryptSubmit}`);
   await app.session.waitForText(`#${PAGE.encryptStatus}`, LOCKED);
@@ -80,4 +82,19 @@ test('"Print to File" writes a PDF that holds the numbered block', async () => {
   assert.ok(lines.includes(firstLine), `${firstLine} in:\n${text}`);
   // Printed is the sheet alone, not the window's panels behind it.
   assert.ok(!text.includes('Lock a message'), text.slice(0, 400));
+});
+
+test('the printed PDF, chosen in the open dialog, opens the vault again', async () => {
+  const pdf = path.join(app.dir, 'output.pdf');
+  assert.ok(fs.existsSync(pdf), 'the PDF printed above');
+  await app.session.click('#print-sheet .print-controls button + button');
+  await run(`document.querySelector('[data-app-tab="open"]').click();
+    document.querySelector('label[for="vault-decrypt-file"]').click();`);
+  await chooseInOpenDialog(app.x, pdf);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Loaded output.pdf. Now type the password.');
+  await app.session.type(`#${PAGE.decryptPassword}`, PHRASE);
+  await app.session.click(`#${PAGE.decryptSubmit}`);
+  await app.session.waitForText(`#${PAGE.decryptStatus}`, 'Decrypted successfully');
+  assert.equal(await run(`return document.getElementById('${PAGE.decryptResultText}').textContent`), MESSAGE);
+  screenshot('reopened');
 });
