@@ -54,10 +54,11 @@ const app = await bundle('app.js', { entryPoints: [path.join(root, 'ui/host/main
 await bundle('worker.js', { entryPoints: [path.join(root, 'ui/worker/entry.js')] });
 
 // The PDF library (pdf.js) and its worker, two scripts the page asks for only when a PDF arrives.
-// Its files come minified; they are bundled for today's engines, which keeps them so, and carry
-// the library's licence notice at their head.
+// Its files come minified and carry the library's licence notice at their head. They are the
+// library's build for older engines: its main build needs language features newer than the
+// browsers people still run (Firefox ESR 140 lacks Map's getOrInsertComputed and Math.sumPrecise).
 const pdfLicence = (
-  await readFile(path.join(root, 'node_modules/pdfjs-dist/build/pdf.min.mjs'), 'utf8')
+  await readFile(path.join(root, 'node_modules/pdfjs-dist/legacy/build/pdf.min.mjs'), 'utf8')
 ).match(/^\/\*\*[\s\S]*?\*\//)[0];
 const PDF_OPTIONS = { target: 'es2022', minify: true, banner: { js: pdfLicence } };
 const pdfLibrary = await bundle('pdf.js', {
