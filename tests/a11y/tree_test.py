@@ -147,7 +147,10 @@ class WindowTree(unittest.TestCase):
         wait_for(lambda: len(self.text(element_id) or "") == len(text), f"the text typed into {element_id}")
 
     def wait_text(self, element_id, wanted):
-        wait_for(lambda: self.text(element_id) == wanted, f'{element_id} to read "{wanted}"')
+        try:
+            wait_for(lambda: self.text(element_id) == wanted, f'{element_id} to read "{wanted}"')
+        except AssertionError as timed_out:
+            raise AssertionError(f'{timed_out}; it reads "{self.text(element_id)}"') from None
 
     def unnamed_controls(self, panel_id):
         """The interactive controls on screen inside a panel that a screen reader could not name."""
