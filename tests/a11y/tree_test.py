@@ -78,7 +78,9 @@ def text_of(node):
         text = node.queryText()
     except NotImplementedError:
         return "".join(text_of(child) for child in node)
-    return text.getText(0, text.characterCount)
+    # All of it (an end of -1), not up to the character count, which the web view can report
+    # from before the text last changed.
+    return text.getText(0, -1)
 
 
 def has_state(node, state):
