@@ -1,6 +1,7 @@
 // The X side of the window tests: running xdotool and xclip on the test display, and finding the
 // native dialogs that WebDriver cannot reach.
 import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 import { waitFor } from './webdriver.mjs';
 
 /** Returns a runner for X tools on `display`: x('xdotool', 'key', 'Return') gives their stdout. */
@@ -129,4 +130,15 @@ export async function pressInMainWindow(x, keys) {
   x('xdotool', 'mousemove', '--sync', '--window', id, '500', '400');
   await keysHandled(x, id, 'the window');
   x('xdotool', 'key', keys);
+}
+
+/**
+ * Compiles the test's own C program `name`.c (beside this file) against the pkg-config `library`
+ * into `dir`, and returns the binary's path.
+ */
+export function buildHelper(dir, name, library) {
+  const binary = path.join(dir, name);
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', library]).toString().trim();
+  execFileSync('cc', ['-o', binary, new URL(`./${name}.c`, import.meta.url).pathname, ...flags.split(/\s+/)]);
+  return binary;
 }

@@ -1,21 +1,13 @@
 // Real X drags onto the window from another program: a small GTK drag source (drag_source.c,
 // compiled by the test) offers files as text/uri-list the way a file manager does, or a text, and
 // xdotool drags with a real press, moves and release.
-import { execFileSync, spawn } from 'node:child_process';
-import path from 'node:path';
+import { spawn } from 'node:child_process';
 import { quietEnv, waitFor } from './webdriver.mjs';
+import { buildHelper } from './desktop.mjs';
 
 /** Builds the drag source (drag_source.c) into `dir` and returns its path. */
 export function buildDragSource(dir) {
-  const binary = path.join(dir, 'drag_source');
-  const gtk = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']).toString().trim();
-  execFileSync('cc', [
-    '-o',
-    binary,
-    new URL('./drag_source.c', import.meta.url).pathname,
-    ...gtk.split(/\s+/),
-  ]);
-  return binary;
+  return buildHelper(dir, 'drag_source', 'gtk+-3.0');
 }
 
 /** Where element `css` is in the page: { left, top, width, height }. */

@@ -4,11 +4,12 @@
 // of its own; the app and its window are the real ones.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { closeApp, openApp, pageReady, waitFor } from './webdriver.mjs';
+import { buildHelper } from './desktop.mjs';
 import { PAGE } from '../support/page.mjs';
 
 const LOCKED = 'Locked! Save the box file and remember your secret phrase.';
@@ -52,14 +53,7 @@ before(async () => {
   children.push(bus);
   const address = await new Promise((resolve) => lines(bus, resolve));
 
-  const binary = path.join(dir, 'session_manager');
-  const gio = execFileSync('pkg-config', ['--cflags', '--libs', 'gio-2.0']).toString().trim();
-  execFileSync('cc', [
-    '-o',
-    binary,
-    new URL('./session_manager.c', import.meta.url).pathname,
-    ...gio.split(/\s+/),
-  ]);
+  const binary = buildHelper(dir, 'session_manager', 'gio-2.0');
   const manager = spawn(binary, [], {
     env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
     stdio: ['ignore', 'pipe', 'inherit'],

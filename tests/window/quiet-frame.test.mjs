@@ -5,7 +5,7 @@
 // manager frames late now and then; tests/window/frame.test.mjs runs the app under the real one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,7 +18,7 @@ import {
   stopAll,
   waitFor,
 } from './webdriver.mjs';
-import { frameOf, mainWindow, placeOf, xTools } from './desktop.mjs';
+import { buildHelper, frameOf, mainWindow, placeOf, xTools } from './desktop.mjs';
 
 const SCREEN = { width: 1366, height: 768 };
 
@@ -31,14 +31,7 @@ let said = '';
 before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dovro-quiet-frame-'));
   fs.mkdirSync(path.join(dir, 'home'));
-  const binary = path.join(dir, 'quiet_frame_wm');
-  const x11 = execFileSync('pkg-config', ['--cflags', '--libs', 'x11']).toString().trim();
-  execFileSync('cc', [
-    '-o',
-    binary,
-    new URL('./quiet_frame_wm.c', import.meta.url).pathname,
-    ...x11.split(/\s+/),
-  ]);
+  const binary = buildHelper(dir, 'quiet_frame_wm', 'x11');
   display = await startXvfb(`${SCREEN.width}x${SCREEN.height}x24`);
   manager = spawn(binary, [], {
     env: { ...process.env, DISPLAY: display },
